@@ -1,0 +1,11 @@
+#pragma once
+// The foundation: errors, logging, delegates and events, observable values, small collections, big
+// integers, text formatting, versions, domains and object pools.
+#include "foundation/bi_direction_dictionary.h"
+#include "foundation/delegate.h"
+#include "foundation/hash_list.h"
+#include "foundation/hook_event.h"
+#include "foundation/printed_form.h"
+#include "foundation/zb_event.h"
+#include "foundation/zb_exception.h"
+#include "foundation/zb_log.h"
