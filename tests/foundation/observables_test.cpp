@@ -1,0 +1,143 @@
+// Observable values and dictionaries: notification on every write, order of calls, and errors.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/observable_dictionary.h"
+#include "foundation/observable_object.h"
+
+using Zorbel::Data::ObservableObject;
+
+namespace {
+
+// Records every notification it receives as text.
+struct Watcher {
+  std::vector<std::string> seen;
+  void OnInt(int value) { seen.push_back(std::to_string(value)); }
+  void OnText(const std::string& value) { seen.push_back("'" + value + "'"); }
+  void OnAdd(const std::string& key, int value) { seen.push_back("add " + key + "=" + std::to_string(value)); }
+  void OnRemove(const std::string& key, int value) { seen.push_back("remove " + key + "=" + std::to_string(value)); }
+};
+
+std::vector<std::string> Keys(const std::vector<std::pair<std::string, int>>& pairs) {
+  std::vector<std::string> keys;
+  for (const auto& pair : pairs) keys.push_back(pair.first);
+  return keys;
+}
+
+}  // namespace
+
+TEST(ObservableObjectTest, NotifiesEveryWriteButNotClear) {
+  ObservableObject<int> coins;
+  Watcher watcher;
+  std::vector<int> readBack;
+  coins.RegisterOnChange(OnNotify<int>(&watcher, &Watcher::OnInt));
+  coins.RegisterOnChange(OnNotify<int>::FromCallable([&](int) { readBack.push_back(coins.Value()); }));
+  coins.SetValue(5);
+  coins.SetValue(5);
+  coins.ClearValue();
+  EXPECT_EQ(coins.Value(), 0);
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"5", "5"}));
+  EXPECT_EQ(readBack, (std::vector<int>{5, 5})) << "the value is stored before callbacks run";
+}
+
+TEST(ObservableObjectTest, CallbackJoinedTwiceRunsTwiceAndRemovingOnceLeavesOne) {
+  ObservableObject<std::string> name;
+  Watcher watcher;
+  name.RegisterOnChange(OnNotify<std::string>(&watcher, &Watcher::OnText));
+  name.RegisterOnChange(OnNotify<std::string>(&watcher, &Watcher::OnText));
+  name.SetValue("a");
+  name.UnRegisterOnChange(OnNotify<std::string>(&watcher, &Watcher::OnText));  // a fresh, equal callback
+  name.SetValue("b");
+  name.UnRegisterOnChange(OnNotify<std::string>(&watcher, &Watcher::OnText));
+  name.UnRegisterOnChange(OnNotify<std::string>(&watcher, &Watcher::OnText));  // not joined: no change
+  name.SetValue("c");
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"'a'", "'a'", "'b'"}));
+}
+
+TEST(ObservableObjectTest, FailingCallbackStopsLaterOnesAndKeepsTheValue) {
+  ObservableObject<int> level;
+  Watcher watcher;
+  level.RegisterOnChange(OnNotify<int>::FromCallable([](int) { throw std::runtime_error("view gone"); }));
+  level.RegisterOnChange(OnNotify<int>(&watcher, &Watcher::OnInt));
+  EXPECT_THROW(level.SetValue(3), std::runtime_error);
+  EXPECT_EQ(level.Value(), 3);
+  EXPECT_TRUE(watcher.seen.empty());
+}
+
+TEST(ObservableObjectTest, CallbackMayUnregisterItselfDuringTheCall) {
+  ObservableObject<int> value;
+  int calls = 0;
+  OnNotify<int> once;
+  once = OnNotify<int>::FromCallable([&](int) {
+    ++calls;
+    value.UnRegisterOnChange(once);
+  });
+  value.RegisterOnChange(once);
+  value.SetValue(1);
+  value.SetValue(2);
+  EXPECT_EQ(calls, 1);
+}
+
+class ObservableDictionaryTest : public ::testing::Test {
+ protected:
+  ObservableDictionary<std::string, int> dict;
+  Watcher watcher;
+};
+
+TEST_F(ObservableDictionaryTest, AddWriteAndRemoveNotifyInTheirFixedOrder) {
+  dict.RegisterOnAdd(OnNotify<std::string, int>(&watcher, &Watcher::OnAdd));
+  dict.RegisterOnRemove(OnNotify<std::string, int>(&watcher, &Watcher::OnRemove));
+  dict.RegisterOnRemove(OnNotify<std::string, int>::FromCallable([&](const std::string& key, int) {
+    watcher.seen.push_back("still counted " + std::to_string(dict.Count()) + " " + std::to_string(dict[key]));
+  }));
+  dict.Add("block1", 2);
+  dict.RegisterOnChange("block1", OnNotify<int>(&watcher, &Watcher::OnInt));
+  dict.Set("block1", 3);
+  dict.Set("block1", 3);
+  EXPECT_TRUE(dict.Remove("block1"));
+  EXPECT_FALSE(dict.ContainsKey("block1"));
+  EXPECT_EQ(dict.Observers().Count(), 0);
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"add block1=2", "3", "3", "0", "remove block1=3",
+                                                    "still counted 1 3"}));
+}
+
+TEST_F(ObservableDictionaryTest, CallerErrorsFailBeforeAnyChange) {
+  dict.RegisterOnAdd(OnNotify<std::string, int>(&watcher, &Watcher::OnAdd));
+  dict.Add("a", 1);
+  EXPECT_THROW(dict.Add("a", 2), std::invalid_argument);
+  EXPECT_THROW(dict.Remove("missing"), std::out_of_range);
+  EXPECT_THROW(dict.Set("missing", 1), std::out_of_range);
+  EXPECT_THROW(dict.RegisterOnChange("missing", OnNotify<int>(&watcher, &Watcher::OnInt)), std::out_of_range);
+  EXPECT_THROW((void)dict["missing"], std::out_of_range);
+  EXPECT_THROW(dict.GetFirstKeyOfValue(99), std::out_of_range);
+  EXPECT_EQ(dict.Count(), 1);
+  EXPECT_EQ(dict["a"], 1);
+  EXPECT_FALSE(dict.ContainsKey("missing"));
+  EXPECT_EQ(dict.Observers().Count(), 1);
+  EXPECT_EQ(watcher.seen, std::vector<std::string>{"add a=1"});
+}
+
+TEST_F(ObservableDictionaryTest, SearchesFollowAdditionOrderWithReusedSlots) {
+  for (const char* key : {"a", "b", "c"}) dict.Add(key, 7);
+  dict.Add("x", 1);
+  EXPECT_EQ(Keys(dict.GetKeysOfValue(7)), (std::vector<std::string>{"a", "b", "c"}));
+  dict.Remove("b");
+  dict.Add("d", 7);
+  EXPECT_EQ(Keys(dict.GetKeysOfValue(7)), (std::vector<std::string>{"a", "d", "c"}));
+  EXPECT_EQ(dict.CountValues(7), 3);
+  EXPECT_EQ(dict.GetFirstKeyOfValue(7), "a");
+  EXPECT_EQ(dict.GetFirstKeyOfValue(1), "x");
+
+  // Two removals: the most recently removed slot is reused first.
+  dict.Remove("a");
+  dict.Remove("c");
+  dict.Add("e", 7);
+  dict.Add("f", 7);
+  std::vector<std::string> order;
+  for (const auto& [key, value] : dict) order.push_back(key);
+  EXPECT_EQ(order, (std::vector<std::string>{"f", "d", "e", "x"}));
+}
