@@ -1,0 +1,96 @@
+#pragma once
+// An arbitrary-precision signed integer for coins and coin rewards, stored and sent as decimal text.
+// Division truncates towards zero; dividing by zero and converting out-of-range values fail with
+// clear errors instead of stopping the program.
+#include <gmpxx.h>
+
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Zorbel::Base {
+
+class BigInteger {
+ public:
+  BigInteger() = default;
+  template <std::integral Integer>
+  BigInteger(Integer value) : _value(ToMpz(value)) {}  // NOLINT: implicit like a built-in integer
+
+  // The whole part of `value` (towards zero); fails with std::overflow_error for NaN or infinity.
+  static BigInteger FromDouble(double value);
+
+  // Decimal text with an optional sign and surrounding white space; fails with ZbException otherwise.
+  static BigInteger Parse(std::string_view text);
+  static bool TryParse(std::string_view text, BigInteger& result);
+
+  // Decimal text, "-" for negatives.
+  std::string ToString() const;
+  // Decimal text with "," between groups of three digits ("1,234,567"), as the "N0" format gives.
+  std::string ToGroupedString() const;
+
+  int Sign() const { return sgn(_value); }
+  bool IsZero() const { return sgn(_value) == 0; }
+
+  // Fail with std::overflow_error when the value does not fit.
+  int32_t ToInt32() const;
+  int64_t ToInt64() const;
+  explicit operator int32_t() const { return ToInt32(); }
+  explicit operator int64_t() const { return ToInt64(); }
+  // The nearest double (for display and ratios); very large values become infinity.
+  double ToDouble() const;
+
+  BigInteger operator-() const;
+  BigInteger& operator+=(const BigInteger& other);
+  BigInteger& operator-=(const BigInteger& other);
+  BigInteger& operator*=(const BigInteger& other);
+  // Truncates towards zero; fails with std::domain_error when `other` is zero.
+  BigInteger& operator/=(const BigInteger& other);
+
+  friend BigInteger operator+(BigInteger a, const BigInteger& b) { return a += b; }
+  friend BigInteger operator-(BigInteger a, const BigInteger& b) { return a -= b; }
+  friend BigInteger operator*(BigInteger a, const BigInteger& b) { return a *= b; }
+  friend BigInteger operator/(BigInteger a, const BigInteger& b) { return a /= b; }
+
+  friend bool operator==(const BigInteger& a, const BigInteger& b) { return cmp(a._value, b._value) == 0; }
+  friend std::strong_ordering operator<=>(const BigInteger& a, const BigInteger& b) {
+    return cmp(a._value, b._value) <=> 0;
+  }
+  template <std::integral Integer>
+  friend bool operator==(const BigInteger& a, Integer b) {
+    return a.CompareWith(b) == 0;
+  }
+  template <std::integral Integer>
+  friend std::strong_ordering operator<=>(const BigInteger& a, Integer b) {
+    return a.CompareWith(b) <=> 0;
+  }
+
+  // The underlying GMP value, for operations not offered here.
+  const mpz_class& Mpz() const { return _value; }
+
+ private:
+  explicit BigInteger(mpz_class value) : _value(std::move(value)) {}
+
+  template <std::integral Integer>
+  static mpz_class ToMpz(Integer value) {
+    if constexpr (std::is_signed_v<Integer>) {
+      return mpz_class(static_cast<long>(value));
+    } else {
+      return mpz_class(static_cast<unsigned long>(value));
+    }
+  }
+
+  template <std::integral Integer>
+  int CompareWith(Integer value) const {
+    if constexpr (std::is_signed_v<Integer>) {
+      return cmp(_value, static_cast<long>(value));
+    } else {
+      return cmp(_value, static_cast<unsigned long>(value));
+    }
+  }
+
+  mpz_class _value;
+};
+
+}  // namespace Zorbel::Base
