@@ -1,0 +1,98 @@
+// zorbel-server: the game backend over HTTP + JSON. Settings come from flags or the environment
+// (ZORBEL_SERVER_*); it stops cleanly on SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "server/backend.h"
+#include "server/game_content.h"
+#include "server/http_front.h"
+#include "server/log.h"
+#include "server/postgres_storage.h"
+#include "server/sqlite_storage.h"
+
+using namespace Zorbel::Server;
+
+int main(int argc, char** argv) {
+  CLI::App app{"zorbel-server: the Zorbel Park game backend (HTTP + JSON)"};
+  HttpSettings http;
+  BackendOptions options;
+  std::string storage = "sqlite";
+  std::string sqlitePath = "zorbel-server.db";
+  std::string postgres;
+  int poolSize = 8;
+  std::string content = ZORBEL_CONTENT_DIR;
+  std::string logLevel = "info";
+
+  app.add_option("--port", http.port, "TCP port (0 picks a free one)")->envname("ZORBEL_SERVER_PORT");
+  app.add_option("--bind", http.bindAddress, "address to listen on")->envname("ZORBEL_SERVER_BIND");
+  app.add_option("--threads", http.workerThreads, "HTTP worker threads")->envname("ZORBEL_SERVER_THREADS")
+      ->check(CLI::Range(1, 1024));
+  app.add_option("--max-body", http.maxBodyBytes, "largest accepted request body in bytes")
+      ->envname("ZORBEL_SERVER_MAX_BODY");
+  app.add_option("--storage", storage, "sqlite or postgres")->envname("ZORBEL_SERVER_STORAGE")
+      ->check(CLI::IsMember({"sqlite", "postgres"}));
+  app.add_option("--sqlite-path", sqlitePath, "SQLite database file")->envname("ZORBEL_SERVER_SQLITE_PATH");
+  app.add_option("--postgres", postgres, "PostgreSQL connection string")->envname("ZORBEL_SERVER_POSTGRES");
+  app.add_option("--pool-size", poolSize, "PostgreSQL connections")->envname("ZORBEL_SERVER_POOL_SIZE")
+      ->check(CLI::Range(1, 256));
+  app.add_option("--content", content, "content folder (holding data/*.json)")->envname("ZORBEL_SERVER_CONTENT");
+  app.add_flag("--developer-mode", options.developerMode, "allow the developer (cheat) functions")
+      ->envname("ZORBEL_SERVER_DEVELOPER_MODE");
+  app.add_option("--session-lifetime", options.sessionLifetimeSeconds, "seconds an unused session ticket lives")
+      ->envname("ZORBEL_SERVER_SESSION_LIFETIME")->check(CLI::Range(int64_t{60}, int64_t{90} * 86400));
+  app.add_option("--min-version", options.minVersion, "minimum client version (default: the content's)")
+      ->envname("ZORBEL_SERVER_MIN_VERSION");
+  app.add_option("--current-version", options.currentVersion, "current client version (default: the content's)")
+      ->envname("ZORBEL_SERVER_CURRENT_VERSION");
+  app.add_option("--log-level", logLevel, "debug, info, warn, error or off")->envname("ZORBEL_SERVER_LOG_LEVEL");
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    SetLogLevel(ParseLogLevel(logLevel));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zorbel-server: %s\n", e.what());
+    return 2;
+  }
+
+  // SIGINT and SIGTERM are taken by this thread only (sigwait below), never by the worker threads.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  try {
+    auto gameContent = GameContent::Load(content);
+    std::shared_ptr<Storage> store;
+    if (storage == "postgres") {
+      if (postgres.empty()) throw std::runtime_error("--storage postgres needs --postgres <connection string>");
+      store = std::make_shared<PostgresStorage>(postgres, poolSize);
+    } else {
+      store = std::make_shared<SqliteStorage>(sqlitePath);
+    }
+    Log(LogLevel::INFO, "storage_ready", {{"storage", store->Kind()}, {"schemaVersion", store->SchemaVersion()}});
+    if (options.developerMode) Log(LogLevel::WARN, "developer_mode", {{"cheats", "enabled"}});
+
+    Backend backend(store, gameContent, options);
+    HttpFront front(backend, http);
+    front.Start();
+    // Tell a supervising script which port was taken (useful with --port 0).
+    std::printf("listening on %s:%d\n", http.bindAddress.c_str(), front.Port());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    Log(LogLevel::INFO, "shutdown", {{"signal", signal == SIGINT ? "SIGINT" : "SIGTERM"}});
+    front.Stop();
+    return 0;
+  } catch (const std::exception& e) {
+    Log(LogLevel::ERROR, "startup_failed", {{"report", e.what()}});
+    std::fprintf(stderr, "zorbel-server: %s\n", e.what());
+    return 1;
+  }
+}

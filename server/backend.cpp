@@ -1,0 +1,240 @@
+#include "server/backend.h"
+
+#include <chrono>
+#include <thread>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "server/arguments.h"
+#include "server/crypto.h"
+#include "server/game_content.h"
+#include "server/game_functions.h"
+#include "server/log.h"
+
+namespace Zorbel::Server {
+namespace {
+
+constexpr std::size_t MAX_KEYS = 200;
+constexpr std::size_t MAX_KEY_LENGTH = 128;
+constexpr std::size_t MAX_DEVICE_ID_LENGTH = 256;
+constexpr std::size_t TICKET_BYTES = 32;  // 256 random bits
+
+std::string DeviceHash(const std::string& deviceId) { return Sha256Hex("zorbel-device:" + deviceId); }
+std::string TicketHash(std::string_view ticket) { return Sha256Hex("zorbel-ticket:" + std::string(ticket)); }
+
+}  // namespace
+
+Backend::Backend(std::shared_ptr<Storage> storage, std::shared_ptr<const GameContent> content,
+                 BackendOptions options, std::shared_ptr<const Clock> clock, std::shared_ptr<RandomSource> random)
+    : _storage(std::move(storage)),
+      _content(std::move(content)),
+      _options(std::move(options)),
+      _clock(std::move(clock)),
+      _random(std::move(random)),
+      _functions(std::make_unique<GameFunctions>(*_content, *_random, _options)) {}
+
+Backend::~Backend() = default;
+
+template <typename Body>
+Response Backend::Guard(std::string_view operation, Body&& body) {
+  try {
+    return Response::Success(body());
+  } catch (const BackendError& e) {
+    Log(e.Code() == ErrorCode::INTERNAL_ERROR ? LogLevel::ERROR : LogLevel::DEBUG, "request_refused",
+        {{"operation", operation}, {"code", static_cast<int>(e.Code())}, {"report", e.what()}});
+    return Response::Failure(e.Code(), e.what());
+  } catch (const StorageUnavailable& e) {
+    Log(LogLevel::ERROR, "storage_unavailable", {{"operation", operation}, {"report", e.what()}});
+    return Response::Failure(ErrorCode::SERVICE_UNAVAILABLE, "the game's storage is unavailable; try again later");
+  } catch (const ContentError& e) {
+    Log(LogLevel::ERROR, "content_error", {{"operation", operation}, {"report", e.what()}});
+    return Response::Failure(ErrorCode::CONTENT_ERROR, e.what());
+  } catch (const std::exception& e) {
+    Log(LogLevel::ERROR, "internal_error", {{"operation", operation}, {"report", e.what()}});
+    return Response::Failure(ErrorCode::INTERNAL_ERROR, "internal server error");
+  }
+}
+
+template <typename Body>
+auto Backend::InTransaction(Body&& body) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      auto tx = _storage->Begin();
+      auto result = body(*tx);
+      if constexpr (std::is_same_v<decltype(result), FunctionResult>) {
+        if (result.commit) tx->Commit();  // a refused batch keeps nothing but still answers
+      } else {
+        tx->Commit();
+      }
+      return result;
+    } catch (const StorageConflict& e) {
+      if (attempt >= _options.conflictRetries) {
+        throw StorageUnavailable(fmt::format("the request kept conflicting with others: {}", e.what()));
+      }
+      // Back off a little, growing with the attempts, so that racing requests spread out.
+      std::this_thread::sleep_for(std::chrono::microseconds(200 * (attempt + 1) + _random->UniformBelow(500)));
+    }
+  }
+}
+
+std::string Backend::Authenticate(StorageTransaction& tx, std::string_view ticket) {
+  if (ticket.empty()) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: no session ticket");
+  const int64_t now = _clock->NowSeconds();
+  const std::string hash = TicketHash(ticket);
+  auto session = tx.FindSession(hash, now);
+  if (!session) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: the session ticket is unknown or expired");
+  // A ticket in use stays valid: once half its lifetime has passed, it is extended to a full one.
+  if (session->second - now < _options.sessionLifetimeSeconds / 2) {
+    tx.ExtendSession(hash, now + _options.sessionLifetimeSeconds);
+  }
+  if (!tx.PlayerExists(session->first)) throw BackendError(ErrorCode::PLAYER_NOT_FOUND, "the player no longer exists");
+  return session->first;
+}
+
+Response Backend::LoginWithDeviceId(const nlohmann::json& request) {
+  return Guard("login", [&] {
+    Arguments args(request, "login");
+    const std::string deviceId = args.String("deviceId", MAX_DEVICE_ID_LENGTH);
+    if (deviceId.empty()) args.Fail("deviceId", "must not be empty");
+    const bool create = request.is_object() && request.contains("createAccount") ? args.Bool("createAccount") : true;
+    const std::string ticket = RandomHex(TICKET_BYTES);
+    return InTransaction([&](StorageTransaction& tx) {
+      const int64_t now = _clock->NowSeconds();
+      const std::string deviceHash = DeviceHash(deviceId);
+      bool created = false;
+      auto playerId = tx.FindPlayerByDevice(deviceHash);
+      if (!playerId) {
+        if (!create) throw BackendError(ErrorCode::PLAYER_NOT_FOUND, "no account for this device");
+        playerId = RandomHex(8);
+        // A unique key taken by a racing log-in of the same device makes this a conflict: the retry
+        // then finds that account.
+        tx.CreatePlayer(*playerId, deviceHash, now);
+        created = true;
+      }
+      tx.DeleteExpiredSessions(now);
+      tx.InsertSession(TicketHash(ticket), *playerId, now, now + _options.sessionLifetimeSeconds);
+      Log(LogLevel::INFO, "login", {{"playerId", *playerId}, {"newlyCreated", created}});
+      return nlohmann::json{{"playerId", *playerId}, {"newlyCreated", created}, {"sessionTicket", ticket}};
+    });
+  });
+}
+
+Response Backend::IsLoggedIn(std::string_view ticket) {
+  if (ticket.empty()) return Response::Success({{"loggedIn", false}});
+  try {
+    auto tx = _storage->Begin();
+    const bool found = tx->FindSession(TicketHash(ticket), _clock->NowSeconds()).has_value();
+    return Response::Success({{"loggedIn", found}});
+  } catch (const std::exception&) {
+    return Response::Success({{"loggedIn", false}});
+  }
+}
+
+Response Backend::GetPlayerData(std::string_view ticket, const nlohmann::json& request) {
+  return Guard("player-data", [&] {
+    Arguments args(request, "player-data");
+    const auto keys = args.StringArray("keys", MAX_KEYS, MAX_KEY_LENGTH);
+    const bool hasPlayerId = request.is_object() && request.contains("playerId");
+    const std::string playerId = hasPlayerId ? args.String("playerId", 64) : std::string();
+    return InTransaction([&](StorageTransaction& tx) {
+      const std::string self = Authenticate(tx, ticket);
+      if (hasPlayerId && playerId != self) {
+        throw BackendError(ErrorCode::NOT_ALLOWED, "a session may read only its own player's data");
+      }
+      nlohmann::json data = nlohmann::json::object();
+      for (const auto& [key, value] : tx.ReadData(self, keys)) data[key] = value;
+      return nlohmann::json{{"data", std::move(data)}};
+    });
+  });
+}
+
+Response Backend::GetTitleData(std::string_view ticket, const nlohmann::json& request) {
+  return Guard("title-data", [&] {
+    Arguments args(request, "title-data");
+    const auto keys = args.StringArray("keys", MAX_KEYS, MAX_KEY_LENGTH);
+    return InTransaction([&](StorageTransaction& tx) {
+      Authenticate(tx, ticket);
+      nlohmann::json data = nlohmann::json::object();
+      const auto& title = _content->TitleData();
+      for (const auto& key : keys) {
+        if (auto it = title.find(key); it != title.end()) data[key] = it->second;
+      }
+      return nlohmann::json{{"data", std::move(data)}};
+    });
+  });
+}
+
+Response Backend::GetInventory(std::string_view ticket) {
+  return Guard("inventory", [&] {
+    return InTransaction([&](StorageTransaction& tx) {
+      const std::string self = Authenticate(tx, ticket);
+      nlohmann::json items = nlohmann::json::array();
+      for (const auto& item : tx.ReadInventory(self)) {
+        items.push_back({{"itemId", item.itemId}, {"itemInstanceId", item.instanceId}});
+      }
+      return nlohmann::json{{"items", std::move(items)}};
+    });
+  });
+}
+
+Response Backend::GetCatalog(std::string_view ticket) {
+  return Guard("catalog", [&] {
+    InTransaction([&](StorageTransaction& tx) { return Authenticate(tx, ticket); });
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& item : _content->Catalog()) {
+      items.push_back({{"itemId", item.itemId},
+                       {"displayName", item.displayName},
+                       {"customData", nlohmann::json{{"Price", item.price}}.dump()}});
+    }
+    return nlohmann::json{{"items", std::move(items)}};
+  });
+}
+
+Response Backend::CallFunction(std::string_view ticket, std::string_view name, const nlohmann::json& args) {
+  const std::string function(name);
+  return Guard(function, [&] {
+    if (!_functions->Exists(function)) {
+      throw BackendError(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown server function \"{}\"", function));
+    }
+    if (_functions->IsDeveloperOnly(function) && !_options.developerMode) {
+      throw BackendError(ErrorCode::NOT_ALLOWED,
+                         fmt::format("{} is a developer function; the server does not run in developer mode",
+                                     function));
+    }
+    const Arguments arguments(args, function);
+    return InTransaction([&](StorageTransaction& tx) {
+      const std::string playerId = Authenticate(tx, ticket);
+      tx.LockPlayer(playerId);
+      return _functions->Call(function, arguments, tx, playerId, _clock->NowSeconds());
+    }).value;
+  });
+}
+
+Response Backend::Dispatch(std::string_view operation, std::string_view ticket, const nlohmann::json& request) {
+  constexpr std::string_view FUNCTIONS = "functions/";
+  if (operation == "login") return LoginWithDeviceId(request);
+  if (operation == "is-logged-in") return IsLoggedIn(ticket);
+  if (operation == "player-data") return GetPlayerData(ticket, request);
+  if (operation == "title-data") return GetTitleData(ticket, request);
+  if (operation == "inventory") return GetInventory(ticket);
+  if (operation == "catalog") return GetCatalog(ticket);
+  if (operation.substr(0, FUNCTIONS.size()) == FUNCTIONS) {
+    return CallFunction(ticket, operation.substr(FUNCTIONS.size()), request);
+  }
+  return Response::Failure(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown operation \"{}\"", operation));
+}
+
+std::vector<LedgerEntry> Backend::ReadLedger(const std::string& playerId) {
+  return InTransaction([&](StorageTransaction& tx) { return tx.ReadLedger(playerId); });
+}
+
+DataMap Backend::ReadPlayerData(const std::string& playerId) {
+  return InTransaction([&](StorageTransaction& tx) { return tx.ReadAllData(playerId); });
+}
+
+std::vector<InventoryItem> Backend::ReadInventory(const std::string& playerId) {
+  return InTransaction([&](StorageTransaction& tx) { return tx.ReadInventory(playerId); });
+}
+
+}  // namespace Zorbel::Server

@@ -1,0 +1,154 @@
+#include "server/http_front.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "server/backend.h"
+#include "server/log.h"
+
+namespace Zorbel::Server {
+namespace {
+
+constexpr const char* JSON_TYPE = "application/json";
+
+std::string TicketOf(const httplib::Request& request) {
+  const std::string header = request.get_header_value("Authorization");
+  constexpr std::string_view BEARER = "Bearer ";
+  if (header.size() > BEARER.size() && header.compare(0, BEARER.size(), BEARER) == 0) {
+    return header.substr(BEARER.size());
+  }
+  return {};
+}
+
+void WriteError(httplib::Response& res, ErrorCode code, const std::string& report) {
+  res.status = HttpStatusFor(static_cast<int>(code));
+  res.set_content(nlohmann::json{{"code", static_cast<int>(code)}, {"error", ErrorName(code)}, {"report", report}}
+                      .dump(),
+                  JSON_TYPE);
+}
+
+void Write(httplib::Response& res, const Response& answer) {
+  if (!answer.Ok()) {
+    WriteError(res, answer.code, answer.report);
+    return;
+  }
+  res.status = 200;
+  res.set_content(nlohmann::json{{"code", 0}, {"data", answer.value}}.dump(), JSON_TYPE);
+}
+
+}  // namespace
+
+int HttpStatusFor(int code) {
+  switch (static_cast<ErrorCode>(code)) {
+    case ErrorCode::OK: return 200;
+    case ErrorCode::INVALID_REQUEST: return 400;
+    case ErrorCode::NOT_LOGGED_IN: return 401;
+    case ErrorCode::NOT_ALLOWED: return 403;
+    case ErrorCode::UNKNOWN_FUNCTION:
+    case ErrorCode::PLAYER_NOT_FOUND: return 404;
+    case ErrorCode::ACTION_REFUSED: return 409;
+    case ErrorCode::REQUEST_TOO_LARGE: return 413;
+    case ErrorCode::SERVICE_UNAVAILABLE: return 503;
+    case ErrorCode::CONTENT_ERROR:
+    case ErrorCode::INTERNAL_ERROR: return 500;
+  }
+  return 500;
+}
+
+HttpFront::HttpFront(Backend& backend, HttpSettings settings)
+    : _backend(backend), _settings(std::move(settings)), _server(std::make_unique<httplib::Server>()) {
+  Routes();
+}
+
+HttpFront::~HttpFront() { Stop(); }
+
+void HttpFront::Routes() {
+  auto& server = *_server;
+  const int threads = _settings.workerThreads < 1 ? 1 : _settings.workerThreads;
+  server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  server.set_payload_max_length(_settings.maxBodyBytes);
+
+  server.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+    const bool healthy = _backend.GetStorage().Healthy();
+    res.status = healthy ? 200 : 503;
+    res.set_content(nlohmann::json{{"status", healthy ? "ok" : "unavailable"},
+                                   {"storage", _backend.GetStorage().Kind()}}
+                        .dump(),
+                    JSON_TYPE);
+  });
+  server.Get("/v1/noop", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"code":0,"data":null})", JSON_TYPE);
+  });
+
+  const auto handle = [this](const std::string& operation, const httplib::Request& req, httplib::Response& res) {
+    nlohmann::json body = nullptr;
+    if (!req.body.empty()) {
+      body = nlohmann::json::parse(req.body, nullptr, false);
+      if (body.is_discarded()) {
+        WriteError(res, ErrorCode::INVALID_REQUEST, "the request body is not valid JSON");
+        return;
+      }
+    }
+    Write(res, _backend.Dispatch(operation, TicketOf(req), body));
+  };
+  for (const char* operation : {"login", "is-logged-in", "player-data", "title-data", "inventory", "catalog"}) {
+    server.Post(fmt::format("/v1/{}", operation),
+                [handle, op = std::string(operation)](const httplib::Request& req, httplib::Response& res) {
+                  handle(op, req, res);
+                });
+  }
+  server.Post(R"(/v1/functions/([A-Za-z0-9_]{1,64}))", [handle](const httplib::Request& req, httplib::Response& res) {
+    handle("functions/" + req.matches[1].str(), req, res);
+  });
+
+  // Anything the routes above did not answer (unknown paths, oversize bodies, wrong methods) still gets
+  // a JSON error body.
+  server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    const int status = res.status;
+    ErrorCode code = ErrorCode::INVALID_REQUEST;
+    std::string report = fmt::format("the HTTP request is malformed (HTTP {})", status);
+    if (status == 413) {
+      code = ErrorCode::REQUEST_TOO_LARGE;
+      report = "the request body is too large";
+    } else if (status == 404 || status == 405) {
+      code = ErrorCode::UNKNOWN_FUNCTION;
+      report = fmt::format("no such endpoint (HTTP {})", status);
+    }
+    WriteError(res, code, report);
+    res.status = status;
+    return httplib::Server::HandlerResponse::Handled;
+  }));
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    WriteError(res, ErrorCode::INTERNAL_ERROR, "internal server error");
+  });
+  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    Log(LogLevel::DEBUG, "http_request", {{"method", req.method}, {"path", req.path}, {"status", res.status}});
+  });
+}
+
+void HttpFront::Start() {
+  if (_thread.joinable()) return;
+  if (_settings.port == 0) {
+    _port = _server->bind_to_any_port(_settings.bindAddress);
+  } else {
+    _port = _server->bind_to_port(_settings.bindAddress, _settings.port) ? _settings.port : -1;
+  }
+  if (_port <= 0) {
+    throw std::runtime_error(fmt::format("cannot listen on {}:{}", _settings.bindAddress, _settings.port));
+  }
+  _thread = std::thread([this] { _server->listen_after_bind(); });
+  Log(LogLevel::INFO, "http_listening", {{"address", _settings.bindAddress}, {"port", _port}});
+}
+
+void HttpFront::Stop() {
+  if (!_thread.joinable()) return;
+  _server->stop();
+  _thread.join();
+  Log(LogLevel::INFO, "http_stopped", {{"port", _port}});
+}
+
+}  // namespace Zorbel::Server

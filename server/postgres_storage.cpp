@@ -1,0 +1,307 @@
+#include "server/postgres_storage.h"
+
+#include <fmt/format.h>
+
+#include <functional>
+
+#include <pqxx/pqxx>
+
+namespace Zorbel::Server {
+
+struct PgConnection {
+  explicit PgConnection(const std::string& connectionString) : connection(connectionString) {}
+  pqxx::connection connection;
+};
+
+namespace {
+
+// Turns libpqxx's errors into the storage's two kinds.
+[[noreturn]] void Rethrow(const std::string& what) {
+  try {
+    throw;
+  } catch (const pqxx::serialization_failure& e) {
+    throw StorageConflict(fmt::format("{}: {}", what, e.what()));
+  } catch (const pqxx::deadlock_detected& e) {
+    throw StorageConflict(fmt::format("{}: {}", what, e.what()));
+  } catch (const pqxx::unique_violation& e) {
+    throw StorageConflict(fmt::format("{}: {}", what, e.what()));
+  } catch (const pqxx::broken_connection& e) {
+    throw StorageUnavailable(fmt::format("{}: the database connection was lost: {}", what, e.what()));
+  } catch (const pqxx::sql_error& e) {
+    throw StorageUnavailable(fmt::format("{}: {}", what, e.what()));
+  } catch (const pqxx::failure& e) {
+    throw StorageUnavailable(fmt::format("{}: {}", what, e.what()));
+  }
+}
+
+}  // namespace
+
+class PostgresTransaction : public StorageTransaction {
+ public:
+  PostgresTransaction(PostgresStorage* owner, std::unique_ptr<PgConnection> connection,
+                      std::function<void(std::unique_ptr<PgConnection>)> release)
+      : _connection(std::move(connection)), _release(std::move(release)) {
+    (void)owner;
+    try {
+      _work = std::make_unique<pqxx::work>(_connection->connection);
+    } catch (...) {
+      _broken = true;
+      Rethrow("begin");
+    }
+  }
+  ~PostgresTransaction() override {
+    try {
+      _work.reset();  // aborts when not committed
+    } catch (...) {
+      _broken = true;
+    }
+    if (_broken || !_connection->connection.is_open()) _connection.reset();
+    _release(std::move(_connection));
+  }
+
+  template <typename... Args>
+  pqxx::result Exec(const char* sql, Args&&... args) {
+    try {
+      return _work->exec_params(sql, std::forward<Args>(args)...);
+    } catch (const pqxx::broken_connection&) {
+      _broken = true;
+      Rethrow("query");
+    } catch (...) {
+      Rethrow("query");
+    }
+  }
+
+  std::optional<std::string> FindPlayerByDevice(const std::string& deviceHash) override {
+    auto r = Exec("SELECT player_id FROM players WHERE device_hash = $1", deviceHash);
+    if (r.empty()) return std::nullopt;
+    return r[0][0].as<std::string>();
+  }
+  void CreatePlayer(const std::string& playerId, const std::string& deviceHash, int64_t now) override {
+    Exec("INSERT INTO players (player_id, device_hash, created_at) VALUES ($1, $2, $3)", playerId, deviceHash, now);
+  }
+  bool PlayerExists(const std::string& playerId) override {
+    return !Exec("SELECT 1 FROM players WHERE player_id = $1", playerId).empty();
+  }
+  void LockPlayer(const std::string& playerId) override {
+    Exec("SELECT 1 FROM players WHERE player_id = $1 FOR UPDATE", playerId);
+  }
+
+  DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) override {
+    DataMap out;
+    for (const auto& key : keys) {
+      auto r = Exec("SELECT value FROM player_data WHERE player_id = $1 AND key = $2", playerId, key);
+      if (!r.empty()) out[key] = r[0][0].as<std::string>();
+    }
+    return out;
+  }
+  DataMap ReadAllData(const std::string& playerId) override {
+    DataMap out;
+    for (const auto& row : Exec("SELECT key, value FROM player_data WHERE player_id = $1", playerId)) {
+      out[row[0].as<std::string>()] = row[1].as<std::string>();
+    }
+    return out;
+  }
+  void WriteData(const std::string& playerId, const std::string& key, const std::string& value) override {
+    Exec("INSERT INTO player_data (player_id, key, value) VALUES ($1, $2, $3) "
+         "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+         playerId, key, value);
+  }
+  void DeleteAllData(const std::string& playerId) override {
+    Exec("DELETE FROM player_data WHERE player_id = $1", playerId);
+  }
+
+  std::vector<InventoryItem> ReadInventory(const std::string& playerId) override {
+    std::vector<InventoryItem> out;
+    for (const auto& row : Exec("SELECT instance_id, item_id FROM inventory WHERE player_id = $1 ORDER BY seq",
+                                playerId)) {
+      out.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
+    }
+    return out;
+  }
+  void AddInventoryItem(const std::string& playerId, const InventoryItem& item, int64_t now) override {
+    Exec("INSERT INTO inventory (instance_id, player_id, item_id, acquired_at) VALUES ($1, $2, $3, $4)",
+         item.instanceId, playerId, item.itemId, now);
+  }
+  bool RemoveInventoryItem(const std::string& playerId, const std::string& instanceId) override {
+    return Exec("DELETE FROM inventory WHERE player_id = $1 AND instance_id = $2", playerId, instanceId)
+               .affected_rows() > 0;
+  }
+  void DeleteInventory(const std::string& playerId) override {
+    Exec("DELETE FROM inventory WHERE player_id = $1", playerId);
+  }
+
+  void AppendLedger(const LedgerEntry& e) override {
+    Exec("INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "
+         "VALUES ($1, $2, $3, $4, $5, $6)",
+         e.playerId, e.function, e.currency, e.delta, e.balanceAfter, e.at);
+  }
+  std::vector<LedgerEntry> ReadLedger(const std::string& playerId) override {
+    std::vector<LedgerEntry> out;
+    for (const auto& row : Exec("SELECT function, currency, delta, balance_after, at FROM ledger "
+                                "WHERE player_id = $1 ORDER BY entry_id",
+                                playerId)) {
+      out.push_back({playerId, row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(),
+                     row[3].as<std::string>(), row[4].as<int64_t>()});
+    }
+    return out;
+  }
+
+  void InsertSession(const std::string& ticketHash, const std::string& playerId, int64_t now,
+                     int64_t expiresAt) override {
+    Exec("INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES ($1, $2, $3, $4)",
+         ticketHash, playerId, now, expiresAt);
+  }
+  std::optional<std::pair<std::string, int64_t>> FindSession(const std::string& ticketHash, int64_t now) override {
+    auto r = Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
+                  ticketHash, now);
+    if (r.empty()) return std::nullopt;
+    return std::make_pair(r[0][0].as<std::string>(), r[0][1].as<int64_t>());
+  }
+  void ExtendSession(const std::string& ticketHash, int64_t expiresAt) override {
+    Exec("UPDATE sessions SET expires_at = $1 WHERE ticket_hash = $2", expiresAt, ticketHash);
+  }
+  void DeleteExpiredSessions(int64_t now) override {
+    Exec("DELETE FROM sessions WHERE expires_at <= $1", now);
+  }
+
+  void Commit() override {
+    try {
+      _work->commit();
+    } catch (const pqxx::in_doubt_error& e) {
+      _broken = true;
+      throw StorageUnavailable(fmt::format("commit in doubt: {}", e.what()));
+    } catch (const pqxx::broken_connection&) {
+      _broken = true;
+      Rethrow("commit");
+    } catch (...) {
+      Rethrow("commit");
+    }
+  }
+
+ private:
+  std::unique_ptr<PgConnection> _connection;
+  std::function<void(std::unique_ptr<PgConnection>)> _release;
+  std::unique_ptr<pqxx::work> _work;
+  bool _broken = false;
+};
+
+const std::vector<Migration>& PostgresStorage::Migrations() {
+  static const std::vector<Migration> migrations = {
+      {1,
+       "accounts, player data, inventory, ledger, sessions",
+       {"CREATE TABLE players (player_id TEXT PRIMARY KEY, device_hash TEXT NOT NULL UNIQUE, "
+        "created_at BIGINT NOT NULL)",
+        "CREATE TABLE player_data (player_id TEXT NOT NULL REFERENCES players(player_id), key TEXT NOT NULL, "
+        "value TEXT NOT NULL, PRIMARY KEY (player_id, key))",
+        "CREATE TABLE inventory (seq BIGSERIAL PRIMARY KEY, instance_id TEXT NOT NULL UNIQUE, "
+        "player_id TEXT NOT NULL REFERENCES players(player_id), item_id TEXT NOT NULL, "
+        "acquired_at BIGINT NOT NULL)",
+        "CREATE TABLE ledger (entry_id BIGSERIAL PRIMARY KEY, "
+        "player_id TEXT NOT NULL REFERENCES players(player_id), function TEXT NOT NULL, "
+        "currency TEXT NOT NULL, delta TEXT NOT NULL, balance_after TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players(player_id), "
+        "created_at BIGINT NOT NULL, expires_at BIGINT NOT NULL)"}},
+      {2,
+       "lookup indexes for inventory, ledger and session expiry",
+       {"CREATE INDEX inventory_player ON inventory (player_id)",
+        "CREATE INDEX ledger_player ON ledger (player_id, entry_id)",
+        "CREATE INDEX sessions_expiry ON sessions (expires_at)"}},
+  };
+  return migrations;
+}
+
+PostgresStorage::PostgresStorage(const std::string& connectionString, int poolSize)
+    : _connectionString(connectionString), _capacity(poolSize < 1 ? 1 : poolSize) {
+  Migrate();
+}
+
+PostgresStorage::~PostgresStorage() = default;
+
+std::unique_ptr<PgConnection> PostgresStorage::Connect() {
+  try {
+    return std::make_unique<PgConnection>(_connectionString);
+  } catch (const std::exception& e) {
+    throw StorageUnavailable(fmt::format("cannot connect to PostgreSQL: {}", e.what()));
+  }
+}
+
+std::unique_ptr<PgConnection> PostgresStorage::Acquire() {
+  std::unique_lock lock(_mutex);
+  _available.wait(lock, [&] { return !_idle.empty() || _open < _capacity; });
+  if (!_idle.empty()) {
+    auto connection = std::move(_idle.back());
+    _idle.pop_back();
+    return connection;
+  }
+  ++_open;
+  lock.unlock();
+  try {
+    return Connect();
+  } catch (...) {
+    lock.lock();
+    --_open;
+    _available.notify_one();
+    throw;
+  }
+}
+
+void PostgresStorage::Release(std::unique_ptr<PgConnection> connection) {
+  std::lock_guard lock(_mutex);
+  if (connection) {
+    _idle.push_back(std::move(connection));
+  } else {
+    --_open;  // a broken connection is dropped; the next Acquire opens a fresh one
+  }
+  _available.notify_one();
+}
+
+std::unique_ptr<StorageTransaction> PostgresStorage::Begin() {
+  auto connection = Acquire();
+  return std::make_unique<PostgresTransaction>(
+      this, std::move(connection), [this](std::unique_ptr<PgConnection> c) { Release(std::move(c)); });
+}
+
+void PostgresStorage::Migrate() {
+  auto connection = Connect();
+  try {
+    pqxx::work work(connection->connection);
+    // One process migrates at a time; the others wait here and then find nothing left to do.
+    work.exec("SELECT pg_advisory_xact_lock(7428190311)");
+    work.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+              "description TEXT NOT NULL, applied_at BIGINT NOT NULL)");
+    const int current = work.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0].as<int>();
+    for (const auto& migration : Migrations()) {
+      if (migration.version <= current) continue;
+      for (const auto& sql : migration.statements) work.exec(sql);
+      work.exec_params("INSERT INTO schema_migrations (version, description, applied_at) "
+                       "VALUES ($1, $2, EXTRACT(EPOCH FROM now())::BIGINT)",
+                       migration.version, migration.description);
+    }
+    work.commit();
+  } catch (const StorageUnavailable&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw StorageUnavailable(fmt::format("PostgreSQL migration failed: {}", e.what()));
+  }
+  Release(std::move(connection));
+  std::lock_guard lock(_mutex);
+  ++_open;  // the migration connection now belongs to the pool
+}
+
+int PostgresStorage::SchemaVersion() {
+  auto tx = Begin();
+  auto* pg = static_cast<PostgresTransaction*>(tx.get());
+  return pg->Exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0].as<int>();
+}
+
+bool PostgresStorage::Healthy() {
+  try {
+    auto tx = Begin();
+    static_cast<PostgresTransaction*>(tx.get())->Exec("SELECT 1");
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace Zorbel::Server

@@ -1,0 +1,45 @@
+#pragma once
+// Storage on PostgreSQL through libpqxx. A small pool of connections serves the process's threads; a
+// request locks its player's row (SELECT ... FOR UPDATE) so that requests of one player, from any
+// server process, run one after the other. Lost connections are replaced on the next use.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/storage.h"
+
+namespace Zorbel::Server {
+
+struct PgConnection;  // one libpqxx connection (defined where libpqxx is included)
+
+class PostgresStorage : public Storage {
+ public:
+  // Connects with the libpq connection string and runs the migrations.
+  // Throws StorageUnavailable when the database cannot be reached or migrated.
+  PostgresStorage(const std::string& connectionString, int poolSize);
+  ~PostgresStorage() override;
+
+  std::unique_ptr<StorageTransaction> Begin() override;
+  int SchemaVersion() override;
+  std::string Kind() const override { return "postgres"; }
+  bool Healthy() override;
+
+  static const std::vector<Migration>& Migrations();
+
+ private:
+  std::unique_ptr<PgConnection> Connect();
+  std::unique_ptr<PgConnection> Acquire();
+  void Release(std::unique_ptr<PgConnection> connection);
+  void Migrate();
+
+  std::string _connectionString;
+  std::mutex _mutex;
+  std::condition_variable _available;
+  std::vector<std::unique_ptr<PgConnection>> _idle;
+  int _capacity;
+  int _open = 0;
+};
+
+}  // namespace Zorbel::Server

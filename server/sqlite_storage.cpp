@@ -1,0 +1,296 @@
+#include "server/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+namespace Zorbel::Server {
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const std::string& what) {
+  const std::string message = fmt::format("{}: {}", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw StorageConflict(message);
+  throw StorageUnavailable(message);
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw StorageConflict(message);
+    throw StorageUnavailable(fmt::format("sqlite: {} ({})", message, sql.substr(0, 60)));
+  }
+}
+
+// A prepared statement with bound parameters; values are bound, never spliced into the SQL text.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : _db(db) {
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr);
+    if (rc != SQLITE_OK) Fail(db, rc, "sqlite prepare");
+  }
+  ~Statement() { sqlite3_finalize(_stmt); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(const std::string& text) {
+    sqlite3_bind_text(_stmt, ++_index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Bind(int64_t value) {
+    sqlite3_bind_int64(_stmt, ++_index, value);
+    return *this;
+  }
+  // Steps once: true while a row is available.
+  bool Step() {
+    const int rc = sqlite3_step(_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(_db, rc, "sqlite step");
+  }
+  void Run() {
+    while (Step()) {
+    }
+  }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(_stmt, column))) : std::string();
+  }
+  int64_t Int(int column) const { return sqlite3_column_int64(_stmt, column); }
+
+ private:
+  sqlite3* _db;
+  sqlite3_stmt* _stmt = nullptr;
+  int _index = 0;
+};
+
+class SqliteTransaction : public StorageTransaction {
+ public:
+  SqliteTransaction(sqlite3* db, std::unique_lock<std::mutex> lock) : _db(db), _lock(std::move(lock)) {
+    Exec(_db, "BEGIN IMMEDIATE");
+  }
+  ~SqliteTransaction() override {
+    if (!_done) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  std::optional<std::string> FindPlayerByDevice(const std::string& deviceHash) override {
+    Statement s(_db, "SELECT player_id FROM players WHERE device_hash = ?");
+    s.Bind(deviceHash);
+    if (s.Step()) return s.Text(0);
+    return std::nullopt;
+  }
+  void CreatePlayer(const std::string& playerId, const std::string& deviceHash, int64_t now) override {
+    Statement s(_db, "INSERT INTO players (player_id, device_hash, created_at) VALUES (?, ?, ?)");
+    s.Bind(playerId).Bind(deviceHash).Bind(now);
+    try {
+      s.Run();
+    } catch (const StorageUnavailable& e) {
+      if (sqlite3_extended_errcode(_db) == SQLITE_CONSTRAINT_UNIQUE ||
+          sqlite3_extended_errcode(_db) == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        throw StorageConflict(e.what());
+      }
+      throw;
+    }
+  }
+  bool PlayerExists(const std::string& playerId) override {
+    Statement s(_db, "SELECT 1 FROM players WHERE player_id = ?");
+    s.Bind(playerId);
+    return s.Step();
+  }
+  void LockPlayer(const std::string&) override {}  // BEGIN IMMEDIATE already holds the write lock
+
+  DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) override {
+    DataMap out;
+    for (const auto& key : keys) {
+      Statement one(_db, "SELECT value FROM player_data WHERE player_id = ? AND key = ?");
+      one.Bind(playerId).Bind(key);
+      if (one.Step()) out[key] = one.Text(0);
+    }
+    return out;
+  }
+  DataMap ReadAllData(const std::string& playerId) override {
+    DataMap out;
+    Statement s(_db, "SELECT key, value FROM player_data WHERE player_id = ?");
+    s.Bind(playerId);
+    while (s.Step()) out[s.Text(0)] = s.Text(1);
+    return out;
+  }
+  void WriteData(const std::string& playerId, const std::string& key, const std::string& value) override {
+    Statement s(_db,
+                "INSERT INTO player_data (player_id, key, value) VALUES (?, ?, ?) "
+                "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value");
+    s.Bind(playerId).Bind(key).Bind(value).Run();
+  }
+  void DeleteAllData(const std::string& playerId) override {
+    Statement s(_db, "DELETE FROM player_data WHERE player_id = ?");
+    s.Bind(playerId).Run();
+  }
+
+  std::vector<InventoryItem> ReadInventory(const std::string& playerId) override {
+    std::vector<InventoryItem> out;
+    Statement s(_db, "SELECT instance_id, item_id FROM inventory WHERE player_id = ? ORDER BY seq");
+    s.Bind(playerId);
+    while (s.Step()) out.push_back({s.Text(0), s.Text(1)});
+    return out;
+  }
+  void AddInventoryItem(const std::string& playerId, const InventoryItem& item, int64_t now) override {
+    Statement s(_db, "INSERT INTO inventory (instance_id, player_id, item_id, acquired_at) VALUES (?, ?, ?, ?)");
+    s.Bind(item.instanceId).Bind(playerId).Bind(item.itemId).Bind(now).Run();
+  }
+  bool RemoveInventoryItem(const std::string& playerId, const std::string& instanceId) override {
+    Statement s(_db, "DELETE FROM inventory WHERE player_id = ? AND instance_id = ?");
+    s.Bind(playerId).Bind(instanceId).Run();
+    return sqlite3_changes(_db) > 0;
+  }
+  void DeleteInventory(const std::string& playerId) override {
+    Statement s(_db, "DELETE FROM inventory WHERE player_id = ?");
+    s.Bind(playerId).Run();
+  }
+
+  void AppendLedger(const LedgerEntry& e) override {
+    Statement s(_db,
+                "INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "
+                "VALUES (?, ?, ?, ?, ?, ?)");
+    s.Bind(e.playerId).Bind(e.function).Bind(e.currency).Bind(e.delta).Bind(e.balanceAfter).Bind(e.at).Run();
+  }
+  std::vector<LedgerEntry> ReadLedger(const std::string& playerId) override {
+    std::vector<LedgerEntry> out;
+    Statement s(_db,
+                "SELECT function, currency, delta, balance_after, at FROM ledger WHERE player_id = ? "
+                "ORDER BY entry_id");
+    s.Bind(playerId);
+    while (s.Step()) out.push_back({playerId, s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4)});
+    return out;
+  }
+
+  void InsertSession(const std::string& ticketHash, const std::string& playerId, int64_t now,
+                     int64_t expiresAt) override {
+    Statement s(_db, "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    s.Bind(ticketHash).Bind(playerId).Bind(now).Bind(expiresAt).Run();
+  }
+  std::optional<std::pair<std::string, int64_t>> FindSession(const std::string& ticketHash, int64_t now) override {
+    Statement s(_db, "SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ? AND expires_at > ?");
+    s.Bind(ticketHash).Bind(now);
+    if (s.Step()) return std::make_pair(s.Text(0), s.Int(1));
+    return std::nullopt;
+  }
+  void ExtendSession(const std::string& ticketHash, int64_t expiresAt) override {
+    Statement s(_db, "UPDATE sessions SET expires_at = ? WHERE ticket_hash = ?");
+    s.Bind(expiresAt).Bind(ticketHash).Run();
+  }
+  void DeleteExpiredSessions(int64_t now) override {
+    Statement s(_db, "DELETE FROM sessions WHERE expires_at <= ?");
+    s.Bind(now).Run();
+  }
+
+  void Commit() override {
+    Exec(_db, "COMMIT");
+    _done = true;
+  }
+
+ private:
+  sqlite3* _db;
+  std::unique_lock<std::mutex> _lock;
+  bool _done = false;
+};
+
+}  // namespace
+
+const std::vector<Migration>& SqliteStorage::Migrations() {
+  static const std::vector<Migration> migrations = {
+      {1,
+       "accounts, player data, inventory, ledger, sessions",
+       {"CREATE TABLE players (player_id TEXT PRIMARY KEY, device_hash TEXT NOT NULL UNIQUE, "
+        "created_at INTEGER NOT NULL)",
+        "CREATE TABLE player_data (player_id TEXT NOT NULL REFERENCES players(player_id), key TEXT NOT NULL, "
+        "value TEXT NOT NULL, PRIMARY KEY (player_id, key))",
+        "CREATE TABLE inventory (seq INTEGER PRIMARY KEY AUTOINCREMENT, instance_id TEXT NOT NULL UNIQUE, "
+        "player_id TEXT NOT NULL REFERENCES players(player_id), item_id TEXT NOT NULL, "
+        "acquired_at INTEGER NOT NULL)",
+        "CREATE TABLE ledger (entry_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "player_id TEXT NOT NULL REFERENCES players(player_id), function TEXT NOT NULL, "
+        "currency TEXT NOT NULL, delta TEXT NOT NULL, balance_after TEXT NOT NULL, at INTEGER NOT NULL)",
+        "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players(player_id), "
+        "created_at INTEGER NOT NULL, expires_at INTEGER NOT NULL)"}},
+      {2,
+       "lookup indexes for inventory, ledger and session expiry",
+       {"CREATE INDEX inventory_player ON inventory (player_id)",
+        "CREATE INDEX ledger_player ON ledger (player_id, entry_id)",
+        "CREATE INDEX sessions_expiry ON sessions (expires_at)"}},
+  };
+  return migrations;
+}
+
+SqliteStorage::SqliteStorage(const std::string& path, int busyTimeoutMs) {
+  const int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                          SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = fmt::format("cannot open the SQLite database {}: {}", path,
+                                            _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
+    sqlite3_close(_db);
+    _db = nullptr;
+    throw StorageUnavailable(message);
+  }
+  try {
+    sqlite3_busy_timeout(_db, busyTimeoutMs);
+    Exec(_db, "PRAGMA journal_mode = WAL");
+    Exec(_db, "PRAGMA synchronous = NORMAL");
+    Exec(_db, "PRAGMA foreign_keys = ON");
+    Migrate();
+  } catch (...) {
+    sqlite3_close(_db);
+    _db = nullptr;
+    throw;
+  }
+}
+
+SqliteStorage::~SqliteStorage() { sqlite3_close(_db); }
+
+void SqliteStorage::Migrate() {
+  std::lock_guard lock(_mutex);
+  Exec(_db, "BEGIN IMMEDIATE");
+  try {
+    Exec(_db, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+              "description TEXT NOT NULL, applied_at INTEGER NOT NULL)");
+    int current = 0;
+    {
+      Statement s(_db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+      if (s.Step()) current = static_cast<int>(s.Int(0));
+    }
+    for (const auto& migration : Migrations()) {
+      if (migration.version <= current) continue;
+      for (const auto& sql : migration.statements) Exec(_db, sql);
+      Statement s(_db, "INSERT INTO schema_migrations (version, description, applied_at) "
+                       "VALUES (?, ?, CAST(strftime('%s','now') AS INTEGER))");
+      s.Bind(int64_t{migration.version}).Bind(migration.description).Run();
+    }
+    Exec(_db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+std::unique_ptr<StorageTransaction> SqliteStorage::Begin() {
+  return std::make_unique<SqliteTransaction>(_db, std::unique_lock(_mutex));
+}
+
+int SqliteStorage::SchemaVersion() {
+  std::lock_guard lock(_mutex);
+  Statement s(_db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+bool SqliteStorage::Healthy() {
+  try {
+    std::lock_guard lock(_mutex);
+    Statement s(_db, "SELECT 1");
+    return s.Step();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace Zorbel::Server

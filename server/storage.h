@@ -1,0 +1,104 @@
+#pragma once
+// Storage behind one interface. A transaction is the unit of every request: it is either committed
+// whole or rolled back whole (when it is destroyed without Commit). Implementations: SqliteStorage and
+// PostgresStorage; both run their versioned schema migrations when they open.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Zorbel::Server {
+
+// A transaction lost a race with another one (a busy database, a serialisation failure, a unique key
+// taken meanwhile); the caller may run the whole request again.
+class StorageConflict : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The database cannot be reached or fails; the request answers "service unavailable".
+class StorageUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct InventoryItem {
+  std::string instanceId;
+  std::string itemId;
+};
+
+// One change of a player's coins, spins or experience.
+struct LedgerEntry {
+  std::string playerId;
+  std::string function;      // the server function (or operation) that made the change
+  std::string currency;      // "coins", "spins" or "xp"
+  std::string delta;         // signed decimal integer
+  std::string balanceAfter;  // decimal integer
+  int64_t at = 0;            // seconds since 1970
+};
+
+using DataMap = std::map<std::string, std::string>;
+
+class StorageTransaction {
+ public:
+  virtual ~StorageTransaction() = default;
+
+  // Accounts. Devices are known only by the hash of their id.
+  virtual std::optional<std::string> FindPlayerByDevice(const std::string& deviceHash) = 0;
+  virtual void CreatePlayer(const std::string& playerId, const std::string& deviceHash, int64_t now) = 0;
+  virtual bool PlayerExists(const std::string& playerId) = 0;
+  // Holds the player's row until the end of the transaction so that requests of one player run one
+  // after the other.
+  virtual void LockPlayer(const std::string& playerId) = 0;
+
+  // Player data: string keys to string values.
+  virtual DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) = 0;
+  virtual DataMap ReadAllData(const std::string& playerId) = 0;
+  virtual void WriteData(const std::string& playerId, const std::string& key, const std::string& value) = 0;
+  virtual void DeleteAllData(const std::string& playerId) = 0;
+
+  // Inventory: one row per building the player owns.
+  virtual std::vector<InventoryItem> ReadInventory(const std::string& playerId) = 0;
+  virtual void AddInventoryItem(const std::string& playerId, const InventoryItem& item, int64_t now) = 0;
+  virtual bool RemoveInventoryItem(const std::string& playerId, const std::string& instanceId) = 0;
+  virtual void DeleteInventory(const std::string& playerId) = 0;
+
+  // Ledger, in the order of writing.
+  virtual void AppendLedger(const LedgerEntry& entry) = 0;
+  virtual std::vector<LedgerEntry> ReadLedger(const std::string& playerId) = 0;
+
+  // Sessions, known only by the hash of their ticket.
+  virtual void InsertSession(const std::string& ticketHash, const std::string& playerId, int64_t now,
+                             int64_t expiresAt) = 0;
+  // The player of an unexpired session and its expiry time.
+  virtual std::optional<std::pair<std::string, int64_t>> FindSession(const std::string& ticketHash,
+                                                                     int64_t now) = 0;
+  virtual void ExtendSession(const std::string& ticketHash, int64_t expiresAt) = 0;
+  virtual void DeleteExpiredSessions(int64_t now) = 0;
+
+  virtual void Commit() = 0;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  virtual std::unique_ptr<StorageTransaction> Begin() = 0;
+  // The highest schema version applied.
+  virtual int SchemaVersion() = 0;
+  // "sqlite" or "postgres".
+  virtual std::string Kind() const = 0;
+  // Whether a trivial query succeeds now.
+  virtual bool Healthy() = 0;
+};
+
+// One step of the schema: applied once, in version order, inside its own transaction.
+struct Migration {
+  int version;
+  std::string description;
+  std::vector<std::string> statements;
+};
+
+}  // namespace Zorbel::Server
