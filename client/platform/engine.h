@@ -1,0 +1,132 @@
+#pragma once
+// The engine: owns the scene, clock, scheduler, frame routines, content templates, scene builders
+// and device services, and runs the frame loop.
+//
+// One Tick(dt), in this order:
+//   1. the clock advances (frameCount + 1) and scene loads started with LoadSceneAsync complete
+//   2. input (the installed input source)
+//   3. Start for components not yet started, then Update
+//   4. frame routines waiting for the next frame, seconds or a condition
+//   5. the scheduler's phases 0..13
+//   6. trigger contacts (the installed trigger step)
+//   7. LateUpdate
+//   8. render (the installed renderer)
+//   9. frame routines waiting for the end of the frame
+//  10. deferred destruction
+// Engine::Current() is the engine constructed last that still exists (tests make their own).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/data_folder.h"
+#include "platform/engine_systems.h"
+#include "platform/frame_routine.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+#include "platform/templates.h"
+
+namespace Zorbel::Platform {
+
+struct EngineSettings {
+  // The application's data folder (preferences, device id, saves).
+  std::filesystem::path dataFolder = std::filesystem::temp_directory_path() / "zorbel-park-engine";
+  // The content folder the game reads its tables from.
+  std::filesystem::path contentFolder;
+  std::string version = "0.0.0";
+  // Seed of the engine's random numbers; nothing: a fresh random seed.
+  std::optional<uint32_t> seed;
+  Application::UrlMode urlMode = Application::UrlMode::Log;
+};
+
+// An asynchronous scene load: it completes at the start of a later tick.
+class SceneLoad {
+ public:
+  explicit SceneLoad(std::string sceneName) : _sceneName(std::move(sceneName)) {}
+  const std::string& sceneName() const { return _sceneName; }
+  bool isDone() const { return _done; }
+  float progress() const { return _done ? 1.0f : 0.0f; }
+  // Calls `callback` when the load completes (at once when it already has).
+  void OnCompleted(std::function<void()> callback);
+
+ private:
+  friend class Engine;
+  void Complete();
+
+  std::string _sceneName;
+  bool _done = false;
+  std::vector<std::function<void()>> _callbacks;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  // Runs one frame that lasted `deltaTime` unscaled seconds.
+  void Tick(float deltaTime);
+  bool inTick() const { return _inTick; }
+
+  const EngineSettings& settings() const { return _settings; }
+  Clock& clock() { return _clock; }
+  Scheduler& scheduler() { return _scheduler; }
+  RoutineRunner& routines() { return _routines; }
+  Scene& scene() { return *_scene; }
+  TemplateRegistry& templates() { return _templates; }
+  SceneRegistry& scenes() { return _scenes; }
+  Random& random() { return _random; }
+  DataFolder& files() { return _files; }
+  Preferences& preferences() { return _preferences; }
+  Application& application() { return *_application; }
+
+  // Loads a registered scene now: the objects that do not survive scene loads are destroyed (at
+  // the end of the frame) and the scene's builder runs. Raises EngineError for an unknown name.
+  void LoadScene(std::string_view name);
+  // Loads a registered scene at the start of the next tick. Raises EngineError for an unknown name.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
+
+  void SetInputSource(std::unique_ptr<IInputSource> source) { _input = std::move(source); }
+  void SetTriggerStep(std::unique_ptr<ITriggerStep> step) { _triggers = std::move(step); }
+  void SetRenderer(std::unique_ptr<IRenderer> renderer) { _renderer = std::move(renderer); }
+  IInputSource* inputSource() const { return _input.get(); }
+  ITriggerStep* triggerStep() const { return _triggers.get(); }
+  IRenderer* renderer() const { return _renderer.get(); }
+
+ private:
+  const SceneBuilder& SceneBuilderFor(std::string_view name) const;
+  void CompleteSceneLoads();
+  template <class Fn>
+  void RunSystem(const char* what, Fn&& step);
+
+  EngineSettings _settings;
+  Clock _clock;
+  Scheduler _scheduler;
+  RoutineRunner _routines;
+  TemplateRegistry _templates;
+  SceneRegistry _scenes;
+  Random _random;
+  DataFolder _files;
+  Preferences _preferences;
+  std::unique_ptr<Scene> _scene;
+  std::unique_ptr<Application> _application;
+  std::unique_ptr<IInputSource> _input;
+  std::unique_ptr<ITriggerStep> _triggers;
+  std::unique_ptr<IRenderer> _renderer;
+  std::vector<std::shared_ptr<SceneLoad>> _pendingLoads;
+  std::vector<std::shared_ptr<SceneLoad>> _loadsInProgress;
+  bool _inTick = false;
+};
+
+}  // namespace Zorbel::Platform

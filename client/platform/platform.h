@@ -1,0 +1,22 @@
+#pragma once
+// The engine core: scene objects and components, the frame loop, frame routines, the scheduler,
+// content templates and scenes, the engine log and the device services.
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/component.h"
+#include "platform/data_folder.h"
+#include "platform/engine.h"
+#include "platform/engine_error.h"
+#include "platform/engine_log.h"
+#include "platform/engine_systems.h"
+#include "platform/frame_routine.h"
+#include "platform/game_object.h"
+#include "platform/math_types.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+#include "platform/signal.h"
+#include "platform/templates.h"
+#include "platform/transform.h"
+#include "platform/weak_ref.h"
