@@ -81,6 +81,15 @@ TEST(ZbActionTest, CallsThroughBaseMethodsAndConvertsArguments) {
   ZbAction<std::string> action(&sink, &Sink::Take);
   action("coins");
   EXPECT_EQ(sink.seen, "coins");
+
+  struct Reader {
+    mutable int reads = 0;
+    void Read() const { ++reads; }
+  };
+  const Reader reader;
+  ZbAction<> read(&reader, &Reader::Read);
+  read();
+  EXPECT_EQ(reader.reads, 1);
   ZbAction<std::string>()("ignored");  // an empty delegate does nothing
 }
 
