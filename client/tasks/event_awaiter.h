@@ -1,0 +1,92 @@
+#pragma once
+// EventAwaiter<Args...>: waits for the next invocation of a ZbEvent<Args...>, watching a token.
+//
+//   int coins = co_await EventAwaiter<int>(CoinsChangedEvent, token);
+//
+// The wait adds its own listener to the event when it starts. The first invocation after that
+// removes the listener, keeps the invocation's arguments and resumes the waiting code from inside
+// the invocation (before the event's later listeners run). A cancel request removes the listener and
+// resumes the waiting code at once with default arguments; a token that is already cancelled lets
+// the code go on without waiting. Either way the wait resumes once: the other path is withdrawn.
+//
+// The event must outlive the wait.
+#include <memory>
+#include <tuple>
+#include <utility>
+
+#include "foundation/zb_event.h"
+#include "tasks/cancel_token_source.h"
+#include "tasks/event_result.h"
+#include "tasks/i_awaiter.h"
+
+namespace Zorbel::Task {
+
+template <class... Args>
+class EventAwaiter : public IAwaiter<EventValue<Args...>> {
+ public:
+  using Event = Base::ZbEvent<Args...>;
+  using Value = EventValue<Args...>;
+
+  EventAwaiter(Event& event, CancelTokenPtr token) : _event(event), _cancelToken(std::move(token)) {}
+  ~EventAwaiter() override { StopListening(); }
+  EventAwaiter(const EventAwaiter&) = delete;
+  EventAwaiter& operator=(const EventAwaiter&) = delete;
+
+  bool IsCompleted() const override { return false; }
+
+  void OnCompleted(Continuation continuation) override {
+    if (IsCancelled(_cancelToken)) {
+      continuation();
+      return;
+    }
+    _continuation = std::move(continuation);
+    _cancelRegistration = CancelRegistration(_cancelToken, [this] { OnCancel(); });
+    // The listener reaches this awaiter through a shared cell, so a copy that the event still holds
+    // after the wait is over (for instance when the resumed code invokes the event again within
+    // the same invocation) calls nobody.
+    _cell = std::make_shared<EventAwaiter*>(this);
+    _listener = Base::ZbAction<Args...>::FromCallable([cell = _cell](Args... args) {
+      if (EventAwaiter* awaiter = *cell) awaiter->OnInvoke(args...);
+    });
+    _event.AddListener(_listener);
+  }
+
+  Value GetResult() override {
+    if constexpr (sizeof...(Args) == 1) {
+      return std::get<0>(_arguments);
+    } else if constexpr (sizeof...(Args) >= 2) {
+      return std::apply([](const auto&... values) { return Value{values...}; }, _arguments);
+    }
+  }
+
+ private:
+  void OnInvoke(Args... args) {
+    _arguments = std::tuple<std::remove_cvref_t<Args>...>(args...);
+    Resume();
+  }
+
+  void OnCancel() { Resume(); }
+
+  void Resume() {
+    StopListening();
+    _cancelRegistration.Release();
+    if (Continuation continuation = std::exchange(_continuation, nullptr)) continuation();
+  }
+
+  void StopListening() {
+    if (!_cell) return;
+    *_cell = nullptr;
+    _cell.reset();
+    _event.RemoveListener(_listener);
+  }
+
+  Event& _event;
+  CancelTokenPtr _cancelToken;
+  Continuation _continuation;
+  CancelRegistration _cancelRegistration;
+  std::shared_ptr<EventAwaiter*> _cell;
+  Base::ZbAction<Args...> _listener;
+  std::tuple<std::remove_cvref_t<Args>...> _arguments{};
+};
+
+}  // namespace Zorbel::Task

@@ -1,0 +1,46 @@
+#pragma once
+// ThreadAwaiter: moves the waiting code to a worker thread and back to the main thread.
+//
+//   co_await ThreadAwaiter::SwitchToThreadPool();        // now on a worker thread
+//   ... work that touches no engine or framework object ...
+//   co_await ThreadAwaiter::SwitchToMainThread(token);   // back, at the next main update
+//
+// The worker side is a stand-in for a thread pool: every switch runs the waiting code on a new
+// worker thread of its own. The way back is the scheduler's thread-safe Post, so it needs a running
+// engine; it raises the cancellation error once back if the token reports a request.
+#include "platform/scheduler.h"
+#include "tasks/cancel_token_source.h"
+#include "tasks/frame_update.h"
+#include "tasks/i_awaiter.h"
+
+namespace Zorbel::Task {
+
+class ThreadAwaiter {
+ public:
+  class SwitchToThreadPoolAwaiter : public IAwaiter<> {
+   public:
+    bool IsCompleted() const override { return false; }
+    void OnCompleted(Continuation continuation) override;
+    void GetResult() override {}
+  };
+
+  class SwitchToMainThreadAwaitor : public IAwaiter<> {
+   public:
+    SwitchToMainThreadAwaitor(CancelTokenPtr token, Platform::FramePhase phase)
+        : _token(std::move(token)), _timing(phase) {}
+    bool IsCompleted() const override { return false; }
+    void OnCompleted(Continuation continuation) override;
+    void GetResult() override { if (_token) _token->ThrowIfCancellationRequested(); }
+
+   private:
+    CancelTokenPtr _token;
+    Platform::FramePhase _timing;
+  };
+
+  static SwitchToThreadPoolAwaiter SwitchToThreadPool() { return {}; }
+  static SwitchToMainThreadAwaitor SwitchToMainThread(CancelTokenPtr token = {}, Platform::FramePhase phase = kMainUpdate) {
+    return SwitchToMainThreadAwaitor(std::move(token), phase);
+  }
+};
+
+}  // namespace Zorbel::Task

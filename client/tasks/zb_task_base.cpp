@@ -1,0 +1,173 @@
+#include "tasks/zb_task_base.h"
+
+#include <utility>
+
+#include "foundation/zb_log.h"
+
+namespace Zorbel::Task {
+
+ZbTaskBase* ZbTaskBase::s_firstRunning = nullptr;
+
+namespace {
+
+std::string TaskLabel(const ZbTaskBase& task) { return task.Name.empty() ? std::string("(unnamed)") : task.Name; }
+
+// Runs `step`; an error it raises is reported and does not stop the end of the run.
+template <class Step>
+void ReportFailureOf(const ZbTaskBase& task, const char* what, Step&& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Base::ZbLog::Error(std::string(what) + " of task " + TaskLabel(task) + " failed: " + e.what());
+  } catch (...) {
+    Base::ZbLog::Error(std::string(what) + " of task " + TaskLabel(task) + " failed.");
+  }
+}
+
+}  // namespace
+
+bool ZbTaskBase::CancelAwaiter::IsCompleted() const { return !_task.IsRunning(); }
+
+void ZbTaskBase::CancelAwaiter::Continue() {
+  if (Continuation continuation = std::exchange(_continuation, nullptr)) continuation();
+}
+
+ZbTaskBase::ZbTaskBase() : _cancelToken(std::make_shared<CancelTokenSource>()), _innerCancelAwaiter(*this) {}
+
+ZbTaskBase::~ZbTaskBase() = default;
+
+IAwaiter<>* ZbTaskBase::Cancel() {
+  if (!_cancelToken) return nullptr;
+  _status = ZbTaskStatus::CANCELLING;
+  CancelTokenPtr source = _cancelToken;  // the cancellation may end the run, which drops the member
+  source->Cancel();
+  return &_innerCancelAwaiter;
+}
+
+bool ZbTaskBase::IsCancelRequested() const {
+  if (!_cancelToken) {
+    throw Base::ZbException("task " + TaskLabel(*this) +
+                            " has no cancellation source: its run has ended; give it one with SetCancelToken "
+                            "or UseOwnCancelToken first");
+  }
+  return _cancelToken->IsCancellationRequested();
+}
+
+ZbTaskBase::TaskEvent& ZbTaskBase::OnTaskStart() {
+  if (!_onTaskStart) _onTaskStart = std::make_unique<TaskEvent>();
+  return *_onTaskStart;
+}
+
+ZbTaskBase::TaskEvent& ZbTaskBase::OnTaskFinished() {
+  if (!_onTaskFinished) _onTaskFinished = std::make_unique<TaskEvent>();
+  return *_onTaskFinished;
+}
+
+ZbTaskBase::ProgressEvent& ZbTaskBase::OnProgressChanged() {
+  if (!_onProgressChanged) _onProgressChanged = std::make_unique<ProgressEvent>();
+  return *_onProgressChanged;
+}
+
+void ZbTaskBase::TryThrowCancelException() const {
+  if (_cancelToken) _cancelToken->ThrowIfCancellationRequested();
+}
+
+ZbTaskBase& ZbTaskBase::SetCancelToken(CancelTokenPtr source) {
+  _cancelToken = std::move(source);
+  return *this;
+}
+
+void ZbTaskBase::UseOwnCancelToken() { _cancelToken = std::make_shared<CancelTokenSource>(); }
+
+void ZbTaskBase::RunNonBlockingChild(const std::shared_ptr<ZbTaskBase>& child) {
+  child->SetCancelToken(_cancelToken);
+  child->OnCompleted(nullptr);
+}
+
+void ZbTaskBase::OnProgressChange(float progress) {
+  _progress = progress;
+  if (ProgressEvent* event = CreatedOnProgressChanged()) event->Invoke(*this, progress);
+}
+
+void ZbTaskBase::BeginRun(Continuation continuation) {
+  if (_self) throw Base::ZbException("task " + TaskLabel(*this) + " is already running");
+  std::shared_ptr<ZbTaskBase> self = weak_from_this().lock();
+  if (!self) throw Base::ZbException("task " + TaskLabel(*this) + " must be made with std::make_shared to run");
+  _self = std::move(self);
+  _continuation = std::move(continuation);
+  LinkRunning();
+  _error.reset();
+  _status = ZbTaskStatus::RUNNING;
+}
+
+void ZbTaskBase::RaiseTaskStart() {
+  if (_onTaskStart) _onTaskStart->Invoke(*this);
+}
+
+void ZbTaskBase::ThrowIfCancelledBeforeBody() const {
+  if (!_cancelToken) {
+    throw Base::ZbException("task " + TaskLabel(*this) +
+                            " has no cancellation source: give it one with SetCancelToken or UseOwnCancelToken "
+                            "before running it again");
+  }
+  _cancelToken->ThrowIfCancellationRequested();
+}
+
+void ZbTaskBase::RecordFailure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Base::ZbException& e) {
+    _status = ZbTaskStatus::ERROR;
+    _error = e;
+  } catch (const CancelException&) {
+    _status = ZbTaskStatus::CANCELLING;
+  } catch (const std::exception& e) {
+    Base::ZbLog::Error("task " + TaskLabel(*this) + " failed with an unexpected error: " + e.what());
+    _status = ZbTaskStatus::ERROR;
+    _error = Base::ZbException(e.what());
+  } catch (...) {
+    Base::ZbLog::Error("task " + TaskLabel(*this) + " failed with an unexpected error.");
+    _status = ZbTaskStatus::ERROR;
+    _error = Base::ZbException("unknown error");
+  }
+}
+
+void ZbTaskBase::FinishRun() {
+  if (_status != ZbTaskStatus::ERROR && _status != ZbTaskStatus::CANCELLING) _status = ZbTaskStatus::SUCCESS;
+  if (_onTaskFinished) ReportFailureOf(*this, "a finish listener", [this] { _onTaskFinished->Invoke(*this); });
+  if (_status == ZbTaskStatus::CANCELLING) _status = ZbTaskStatus::CANCEL;
+
+  _onProgressChanged.reset();
+  _onTaskFinished.reset();
+  _onTaskStart.reset();
+  _cancelToken.reset();
+  ReportFailureOf(*this, "the clean-up", [this] { OnClean(); });
+
+  // From here on the task may be run again or let go of by the code resumed below.
+  std::shared_ptr<ZbTaskBase> self = std::move(_self);
+  UnlinkRunning();
+  _runFrame = nullptr;
+  Continuation continuation = std::exchange(_continuation, nullptr);
+  _innerCancelAwaiter.Continue();
+  if (continuation) continuation();
+}
+
+void ZbTaskBase::LinkRunning() {
+  _previousRunning = nullptr;
+  _nextRunning = s_firstRunning;
+  if (s_firstRunning) s_firstRunning->_previousRunning = this;
+  s_firstRunning = this;
+}
+
+void ZbTaskBase::UnlinkRunning() {
+  if (_previousRunning) {
+    _previousRunning->_nextRunning = _nextRunning;
+  } else if (s_firstRunning == this) {
+    s_firstRunning = _nextRunning;
+  }
+  if (_nextRunning) _nextRunning->_previousRunning = _previousRunning;
+  _previousRunning = nullptr;
+  _nextRunning = nullptr;
+}
+
+}  // namespace Zorbel::Task

@@ -1,0 +1,162 @@
+#pragma once
+// ZbTaskBase: everything a task has apart from its result type. See zb_task.h for the run.
+//
+// A task is a shared object (always made with std::make_shared) with a status, an error, a progress
+// value, start and finish events and a cancellation source. It does nothing until it is awaited
+// (`co_await task`), started with TaskExtensions::Start, or run by a container; each of these starts
+// one run. A task is used for one run: the run drops the task's cancellation source at its end, and
+// running it again needs a new one first (SetCancelToken or UseOwnCancelToken).
+//
+// A running task keeps itself alive until its run ends, so a started task may be let go of.
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/zb_event.h"
+#include "foundation/zb_exception.h"
+#include "tasks/cancel_token_source.h"
+#include "tasks/i_awaiter.h"
+#include "tasks/zb_task_status.h"
+
+namespace Zorbel::Task {
+
+class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
+ public:
+  using TaskEvent = Base::ZbEvent<ZbTaskBase&>;
+  using ProgressEvent = Base::ZbEvent<ZbTaskBase&, float>;
+
+  // Waits for the task to stop after Cancel: completes when the run that was cancelled ends
+  // (normally in CANCEL). One waiter at a time; a later registration replaces an earlier one.
+  class CancelAwaiter : public IAwaiter<> {
+   public:
+    explicit CancelAwaiter(const ZbTaskBase& task) : _task(task) {}
+    // True when the task is not running (nothing left to wait for).
+    bool IsCompleted() const override;
+    void OnCompleted(Continuation continuation) override { _continuation = std::move(continuation); }
+    void GetResult() override {}
+    // Calls the stored continuation, if any (once).
+    void Continue();
+    bool HasContinuation() const { return static_cast<bool>(_continuation); }
+
+   private:
+    const ZbTaskBase& _task;
+    Continuation _continuation;
+  };
+
+  virtual ~ZbTaskBase();
+  ZbTaskBase(const ZbTaskBase&) = delete;
+  ZbTaskBase& operator=(const ZbTaskBase&) = delete;
+
+  // --- Cancellation and children ---
+
+  // Without a cancellation source: returns nullptr and changes nothing. Otherwise sets CANCELLING,
+  // cancels the source (and so every task sharing it) and returns the waiter that completes when the
+  // task has stopped.
+  virtual IAwaiter<>* Cancel();
+
+  // --- Awaiting ---
+
+  // Starts a run that calls `continuation` at its end. Fails with ZbException when the task is
+  // already running or is not owned by a std::shared_ptr.
+  virtual void OnCompleted(Continuation continuation) = 0;
+  virtual void UnsafeOnCompleted(Continuation continuation) { OnCompleted(std::move(continuation)); }
+  virtual ZbTaskBase& GetAwaiter() { return *this; }
+  // Always false, also for a finished task: awaiting a task always starts a run.
+  virtual bool IsCompleted() const { return false; }
+  void GetResult() const {}
+  // The result as an untyped value (empty for a task without one).
+  virtual std::any GetBoxedResult() const = 0;
+
+  // --- State and events ---
+
+  const CancelTokenPtr& CancelToken() const { return _cancelToken; }
+  const std::optional<Base::ZbException>& Error() const { return _error; }
+  ZbTaskStatus Status() const { return _status; }
+  float Progress() const { return _progress; }
+
+  bool HasError() const { return _error.has_value(); }
+  bool IsRunning() const { return _status == ZbTaskStatus::RUNNING || _status == ZbTaskStatus::CANCELLING; }
+  bool IsSuccess() const { return _status == ZbTaskStatus::SUCCESS; }
+  // Whether the cancellation source reports a request. Fails with ZbException when the task has
+  // no source (after a run, until it is given a new one).
+  bool IsCancelRequested() const;
+
+  // Raised at the start of a run and at its end (listeners see SUCCESS, ERROR or CANCELLING).
+  // Created on first access; the end of a run removes every listener.
+  TaskEvent& OnTaskStart();
+  TaskEvent& OnTaskFinished();
+  // Raised with (task, progress) when a body reports progress. Containers replace it.
+  virtual ProgressEvent& OnProgressChanged();
+  // The same events when they exist, without creating them (nullptr otherwise).
+  TaskEvent* CreatedOnTaskStart() const { return _onTaskStart.get(); }
+  TaskEvent* CreatedOnTaskFinished() const { return _onTaskFinished.get(); }
+  ProgressEvent* CreatedOnProgressChanged() const { return _onProgressChanged.get(); }
+
+  // For bodies: raises CancelException when the source reports a cancel request.
+  void TryThrowCancelException() const;
+
+  // The task now shares `source`. Returns the task itself.
+  ZbTaskBase& SetCancelToken(CancelTokenPtr source);
+  // Gives the task a new source of its own (detaching it from a shared one).
+  void UseOwnCancelToken();
+
+  // The child takes this task's source; the caller then awaits it, so it runs inside this task and
+  // is cancelled with it.
+  template <class Child>
+  std::shared_ptr<Child> RunBlockingChild(std::shared_ptr<Child> child) {
+    child->SetCancelToken(_cancelToken);
+    return child;
+  }
+  // The child takes this task's source and is started; this task does not wait for it.
+  void RunNonBlockingChild(const std::shared_ptr<ZbTaskBase>& child);
+
+  // Free text label (the tutorial reports step names through it).
+  std::string Name;
+  // The task's share in a container's progress.
+  int32_t Weight = 1;
+
+ protected:
+  ZbTaskBase();
+
+  // For bodies: sets Progress, then raises OnProgressChanged if it exists.
+  virtual void OnProgressChange(float progress);
+  // Called at the end of every run; subclasses release their own resources here.
+  virtual void OnClean() {}
+
+  void SetStatus(ZbTaskStatus status) { _status = status; }
+  void SetProgress(float progress) { _progress = progress; }
+  CancelAwaiter& InnerCancelAwaiter() { return _innerCancelAwaiter; }
+
+  // The run's steps that do not depend on the result type (see ZbTask::OnCompleted).
+  void BeginRun(Continuation continuation);
+  void RaiseTaskStart();
+  void ThrowIfCancelledBeforeBody() const;
+  void RecordFailure(std::exception_ptr failure);
+  void FinishRun();
+  void RememberRunFrame(void* frame) { _runFrame = frame; }
+
+ private:
+  void LinkRunning();
+  void UnlinkRunning();
+
+  CancelTokenPtr _cancelToken;
+  std::optional<Base::ZbException> _error;
+  ZbTaskStatus _status = ZbTaskStatus::CREATED;
+  float _progress = 0.0f;
+  CancelAwaiter _innerCancelAwaiter;
+  std::unique_ptr<TaskEvent> _onTaskStart;
+  std::unique_ptr<TaskEvent> _onTaskFinished;
+  std::unique_ptr<ProgressEvent> _onProgressChanged;
+
+  // The run in progress: its continuation, the task's hold on itself, and its coroutine frame.
+  Continuation _continuation;
+  std::shared_ptr<ZbTaskBase> _self;
+  void* _runFrame = nullptr;
+  // Every running task is on one list, so a run still waiting when the program ends stays reachable.
+  ZbTaskBase* _previousRunning = nullptr;
+  ZbTaskBase* _nextRunning = nullptr;
+  static ZbTaskBase* s_firstRunning;
+};
+
+}  // namespace Zorbel::Task
