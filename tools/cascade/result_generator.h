@@ -1,0 +1,57 @@
+#pragma once
+// Makes stored results that pay an exact payout ratio. A trial plays a real cascade forward on the board
+// state: a start board (calm, or seeded with one match), then outcome after outcome of every match on the
+// board, the explosions of the bombs the previous outcome formed and the collection of the visible bonus
+// placeholders, until the board is calm. The symbols that fall in from above are chosen only when they are
+// needed, steering towards more matches while the ratio is short and towards calm once it is reached; they
+// are laid out above the start board, so the board string holds them from the start. Trials that miss the
+// ratio are thrown away. Every result is replayed before it is returned.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "cascade/board_state.h"
+#include "cascade/payout_rules.h"
+#include "cascade/random_source.h"
+#include "cascade/stored_result.h"
+
+namespace Zorbel::Content {
+
+struct ResultRequest {
+    int64_t ratio = 0;
+    int placeholders = 0;     // bonus placeholders `V` the result shows and collects (3 for a bonus result)
+    bool requireBomb = false; // at least one bomb forms and explodes
+};
+
+class ResultGenerator {
+public:
+    // `digits` are the normal symbols the boards use.
+    ResultGenerator(BoardShape shape, std::vector<char> digits, PayoutRules rules, uint64_t seed);
+
+    // One trial; nullopt when it missed the request.
+    std::optional<StoredResult> TryGenerate(const ResultRequest& request);
+    // Trials until one succeeds, at most `maxTrials`.
+    std::optional<StoredResult> Generate(const ResultRequest& request, int maxTrials);
+
+    int64_t Trials() const { return _trials; }
+
+private:
+    enum class Fill { Calm, Seek };
+
+    // A digit for a cell: Seek prefers one that lines up three, Calm one that does not.
+    char ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill);
+    bool LinesUp(const std::vector<char>& grid, int column, int row, char digit) const;
+    std::vector<char> StartGrid(const ResultRequest& request);
+    void AddIncomingSymbols(BoardState& state, Fill fill, int& laterPlaceholders);
+    StoredResult LayOut(const BoardState& state, const std::vector<Outcome>& outcomes) const;
+
+    BoardShape _shape;
+    std::vector<char> _digits;
+    PayoutRules _rules;
+    RandomSource _random;
+    int64_t _trials = 0;
+    double _seekChance = 0.0; // chance that a falling symbol lines up while the ratio is short
+};
+
+} // namespace Zorbel::Content

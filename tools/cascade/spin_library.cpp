@@ -1,0 +1,149 @@
+#include "cascade/spin_library.h"
+
+#include <algorithm>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "cascade/result_generator.h"
+
+namespace Zorbel::Content {
+
+namespace {
+
+// Each row and each tutorial spin draws from its own stream, so a change to one row leaves the others as
+// they were.
+uint64_t StreamSeed(uint64_t seed, uint64_t stream)
+{
+    uint64_t z = seed + 0x9E3779B97F4A7C15ULL * (stream + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+StoredResult GenerateOrFail(ResultGenerator& generator, const ResultRequest& request, int maxTrials, std::string_view what)
+{
+    auto result = generator.Generate(request, maxTrials);
+    if (!result) {
+        throw ContentError(fmt::format("no board found for {} (ratio {}, {} placeholder(s)) in {} trials", what,
+                                       request.ratio, request.placeholders, maxTrials));
+    }
+    return std::move(*result);
+}
+
+} // namespace
+
+GeneratorContent LoadGeneratorContent(const std::filesystem::path& contentDir)
+{
+    const auto data = contentDir / "data";
+    const auto settings = ContentTable::Load(data / "slot_settings.json");
+    GeneratorContent content{
+        BoardShape{settings.Int(0, "BoardWidth"), settings.Int(0, "BoardHeight"), settings.Text(0, "SymbolsPadding")},
+        {},
+        PayoutRules::FromContent(contentDir),
+        {},
+        {},
+        settings.Int(0, "DefaultSpinId")};
+
+    const auto symbols = ContentTable::Load(data / "symbols.json");
+    for (std::size_t row = 0; row < symbols.RowCount(); ++row) {
+        const auto key = symbols.Text(row, "SymbolKey[id]");
+        if (symbols.Text(row, "SymbolKind") == "normal" && key.size() == 1 && IsDigitKey(key[0])) {
+            content.digits.push_back(key[0]);
+        }
+    }
+
+    const auto outcomes = ContentTable::Load(data / "spin_outcomes.json");
+    std::set<std::pair<int64_t, int>> rows;
+    for (std::size_t row = 0; row < outcomes.RowCount(); ++row) {
+        const auto ratio = static_cast<int64_t>(outcomes.Float(row, "OutcomeRtp"));
+        rows.emplace(ratio, outcomes.Int(row, "OutcomeBonusType") > 0 ? 1 : 0);
+    }
+    for (const auto& [ratio, flag] : rows) {
+        content.rows.push_back({ratio, flag});
+    }
+
+    const auto tutorial = ContentTable::Load(data / "tutorial_spins.json");
+    for (std::size_t row = 0; row < tutorial.RowCount(); ++row) {
+        content.tutorialSpins.push_back({static_cast<int64_t>(tutorial.Float(row, "TutorialSpinRtp")),
+                                         tutorial.Int(row, "TutorialSpinBonusType"), tutorial.Bool(row, "TutorialSpinShowsBomb")});
+    }
+    return content;
+}
+
+SpinLibrary BuildSpinLibrary(const GeneratorContent& content, const LibraryOptions& options,
+                             const std::function<void(int, int)>& progress)
+{
+    auto countFor = [&](const RatioRow& row) { return row.ratio <= 3 ? options.resultsPerLowRow : options.resultsPerRow; };
+    int total = CALM_RESULTS + static_cast<int>(content.tutorialSpins.size());
+    for (const auto& row : content.rows) {
+        total += countFor(row);
+    }
+    int done = 0;
+    auto step = [&] {
+        ++done;
+        if (progress) {
+            progress(done, total);
+        }
+    };
+
+    SpinLibrary library;
+    ResultGenerator calm(content.shape, content.digits, content.rules, StreamSeed(options.seed, 0));
+    for (int i = 0; i < CALM_RESULTS; ++i) {
+        library.results.push_back(GenerateOrFail(calm, {}, options.maxTrialsPerResult, "a calm board"));
+        step();
+    }
+
+    for (std::size_t r = 0; r < content.rows.size(); ++r) {
+        const auto& row = content.rows[r];
+        ResultGenerator generator(content.shape, content.digits, content.rules, StreamSeed(options.seed, 100 + r));
+        RandomSource nearWins(StreamSeed(options.seed, 10000 + r));
+        IndexRow index{row, {}};
+        if (row.ratio == 0 && row.bonusFlag == 0) {
+            for (int id = 1; id <= CALM_RESULTS; ++id) {
+                index.ids.push_back(id);
+            }
+        }
+        for (int i = 0; i < countFor(row); ++i) {
+            // Without bonus, half the results show one or two placeholders: near wins that pay nothing extra.
+            const uint64_t draw = nearWins.Below(10);
+            const int placeholders = row.bonusFlag == 1 ? 3 : draw < 5 ? 0 : draw < 8 ? 1 : 2;
+            library.results.push_back(GenerateOrFail(generator, {row.ratio, placeholders, false}, options.maxTrialsPerResult,
+                                                     fmt::format("ratio {} with bonus flag {}", row.ratio, row.bonusFlag)));
+            index.ids.push_back(static_cast<int>(library.results.size()));
+            step();
+        }
+        library.index.push_back(std::move(index));
+    }
+
+    for (std::size_t t = 0; t < content.tutorialSpins.size(); ++t) {
+        const auto& spin = content.tutorialSpins[t];
+        ResultGenerator generator(content.shape, content.digits, content.rules, StreamSeed(options.seed, 50000 + t));
+        library.tutorial.push_back(GenerateOrFail(generator, {spin.ratio, spin.bonusType > 0 ? 3 : 0, spin.showsBomb},
+                                                  options.maxTrialsPerResult, fmt::format("tutorial spin {}", t + 1)));
+        step();
+    }
+    return library;
+}
+
+Json IndexTable(const SpinLibrary& library)
+{
+    Json rows = Json::array();
+    for (const auto& row : library.index) {
+        Json object = Json::object();
+        object["SpinResultsRtp"] = row.key.ratio;
+        object["SpinResultsBonusType"] = row.key.bonusFlag;
+        object["SpinResultsCsvIds"] = PositionList(row.ids);
+        rows.push_back(std::move(object));
+    }
+    return rows;
+}
+
+void WriteSpinLibrary(const SpinLibrary& library, const std::filesystem::path& contentDir)
+{
+    WriteTextFile(contentDir / "spins" / "spin_results.json", WriteStoredResults(library.results));
+    WriteTextFile(contentDir / "spins" / "tutorial_spin_results.json", WriteStoredResults(library.tutorial));
+    WriteTextFile(contentDir / "data" / "spin_results_index.json", WriteTableRows(IndexTable(library)));
+}
+
+} // namespace Zorbel::Content
