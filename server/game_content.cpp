@@ -421,6 +421,11 @@ int GameContent::BlocksOpenAt(int level) const {
   return static_cast<int>(std::count_if(_blockLevels.begin(), _blockLevels.end(), [&](int l) { return l <= level; }));
 }
 
+bool GameContent::BlockOpenAt(int blockId, int level) const {
+  return blockId >= 1 && static_cast<std::size_t>(blockId) <= _blockLevels.size() &&
+         _blockLevels[static_cast<std::size_t>(blockId) - 1] <= level;
+}
+
 double GameContent::DesignRatioMean() const {
   double sum = 0;
   for (const auto& o : _outcomes) sum += static_cast<double>(o.weight) * o.ratio;

@@ -123,12 +123,14 @@ class GameContent {
   const AdsRow& AdsFor(int level) const;
   // The reward group of a daily bonus day, and the day that follows `day`.
   int DailyGroup(int day) const;
+  bool HasDailyDay(int day) const { return _dailyGroups.count(day) > 0; }
   int NextDailyDay(int day) const;
   const Building* FindBuilding(const std::string& itemId) const;
   const Building* FindBuilding(int type, int level) const;
   const TypeUnlock* FindTypeUnlock(int type) const;
   int64_t ItemMax(int type) const;            // 0 when the type has no row
   int BlocksOpenAt(int level) const;          // blocks whose unlock level the player has reached
+  bool BlockOpenAt(int blockId, int level) const;
   float BuildingTax() const { return _buildingTax; }
   int QuestUnlockLevel() const { return _questUnlockLevel; }
   const std::vector<Outcome>& Outcomes() const { return _outcomes; }

@@ -321,11 +321,11 @@ FunctionResult GameFunctions::MergeRequest(const Arguments& args, PlayerAccount&
     player.Tx().AddInventoryItem(player.PlayerId(), item, player.Now());
     inventory.push_back(std::move(item));
   };
-  // Blocks the park offers at the player's level, less those held by the placeholders of locked types.
+  // Blocks open at the player's level, less those held by the placeholders of locked types.
   const auto capacity = [&] {
     int blocks = _content.BlocksOpenAt(player.Level());
-    for (int type = 1; _content.FindTypeUnlock(type); ++type) {
-      if (!player.Get(HighestKey(type))) --blocks;
+    for (int type = 1; const TypeUnlock* unlock = _content.FindTypeUnlock(type); ++type) {
+      if (!player.Get(HighestKey(type)) && _content.BlockOpenAt(unlock->blockId, player.Level())) --blocks;
     }
     return blocks;
   };
@@ -442,7 +442,7 @@ FunctionResult GameFunctions::DailyLoginRequest(const Arguments& args, PlayerAcc
 FunctionResult GameFunctions::TestDailyLogin(const Arguments& args, PlayerAccount& player) const {
   const int day = static_cast<int>(args.Int("bonusId", 1, 100000));
   const int64_t increment = args.Int("tutorialIncreament", 0, 1);
-  _content.DailyGroup(day);  // the day must exist
+  if (!_content.HasDailyDay(day)) args.Fail("bonusId", "is not a day of the daily bonus table");
   AdvanceTutorial(player, increment);
   return {ClaimDailyDay(player, day)};
 }
