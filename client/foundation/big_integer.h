@@ -12,10 +12,16 @@
 
 namespace Zorbel::Base {
 
+// Integer types a BigInteger converts from and compares with (not bool or character types).
+template <class T>
+concept BigIntegerOperand = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+                            !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
+                            !std::same_as<T, wchar_t>;
+
 class BigInteger {
  public:
   BigInteger() = default;
-  template <std::integral Integer>
+  template <BigIntegerOperand Integer>
   BigInteger(Integer value) : _value(ToMpz(value)) {}  // NOLINT: implicit like a built-in integer
 
   // The whole part of `value` (towards zero); fails with std::overflow_error for NaN or infinity.
@@ -57,11 +63,11 @@ class BigInteger {
   friend std::strong_ordering operator<=>(const BigInteger& a, const BigInteger& b) {
     return cmp(a._value, b._value) <=> 0;
   }
-  template <std::integral Integer>
+  template <BigIntegerOperand Integer>
   friend bool operator==(const BigInteger& a, Integer b) {
     return a.CompareWith(b) == 0;
   }
-  template <std::integral Integer>
+  template <BigIntegerOperand Integer>
   friend std::strong_ordering operator<=>(const BigInteger& a, Integer b) {
     return a.CompareWith(b) <=> 0;
   }
@@ -72,7 +78,7 @@ class BigInteger {
  private:
   explicit BigInteger(mpz_class value) : _value(std::move(value)) {}
 
-  template <std::integral Integer>
+  template <BigIntegerOperand Integer>
   static mpz_class ToMpz(Integer value) {
     if constexpr (std::is_signed_v<Integer>) {
       return mpz_class(static_cast<long>(value));
@@ -81,7 +87,7 @@ class BigInteger {
     }
   }
 
-  template <std::integral Integer>
+  template <BigIntegerOperand Integer>
   int CompareWith(Integer value) const {
     if constexpr (std::is_signed_v<Integer>) {
       return cmp(_value, static_cast<long>(value));

@@ -95,7 +95,8 @@ class BaseDomain : public Zorbel::Platform::Component {
     return dynamic_cast<ModelType*>(Model);
   }
 
-  void Start() override;
+  // Runs the start sequence; final, so a concrete domain cannot skip it by accident.
+  void Start() final;
 
  private:
   Zorbel::Platform::FrameRoutine StartSequence();

@@ -40,12 +40,13 @@ void PoolMgr::CreatePool(GameObject& prefab, int32_t poolSize) {
 }
 
 void PoolMgr::AddCopy(const std::string& key, Pool& pool) {
+  if (!pool.prefab) throw Zorbel::Base::ZbException("The template of pool " + key + " no longer exists.");
   GameObject& copy = scene().Instantiate(*pool.prefab, &gameObject());
   copy.SetName(copy.name() + std::to_string(pool.copies++));
   PoolComp* poolComp = copy.GetComponent<PoolComp>();
   if (poolComp == nullptr) poolComp = &copy.AddComponent<PoolComp>();
   poolComp->Key = key;
-  poolComp->PrefabParent = pool.prefab;
+  poolComp->PrefabParent = pool.prefab.Get();
   poolComp->InitPooledObject();
   poolComp->IsAlive = false;
   // Room for every copy, so giving copies back never allocates.

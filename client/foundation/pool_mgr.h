@@ -56,7 +56,7 @@ class PoolMgr : public Zorbel::Platform::Component {
 
  private:
   struct Pool {
-    Zorbel::Platform::GameObject* prefab = nullptr;
+    Zorbel::Platform::WeakRef<Zorbel::Platform::GameObject> prefab;
     std::vector<PoolComp*> free;  // in the order the copies became free
     int32_t copies = 0;           // copies made so far (names end in 0 .. copies - 1)
   };

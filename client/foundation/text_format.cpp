@@ -243,6 +243,9 @@ std::string FormatArg::Render(std::string_view format) const {
     case Kind::Boolean:
       if (!format.empty()) Fail(Unsupported(format, "a boolean"));
       return _signed ? "True" : "False";
+    case Kind::Character:
+      if (!format.empty()) Fail(Unsupported(format, "a character"));
+      return std::string(1, static_cast<char>(_signed));
     case Kind::Text:
       if (!format.empty()) Fail(Unsupported(format, "text"));
       return std::string(_text);

@@ -31,13 +31,16 @@ namespace Zorbel::Base {
 // One argument of Format: a view of the caller's value, valid for the duration of the call.
 class FormatArg {
  public:
-  enum class Kind { Signed, Unsigned, Floating, Boolean, Text, Big, TimePoint, Calendar, Duration, Other };
+  enum class Kind { Signed, Unsigned, Floating, Boolean, Character, Text, Big, TimePoint, Calendar, Duration, Other };
 
   template <class T>
   FormatArg(const T& value) {  // NOLINT: built implicitly from each argument of Format
     if constexpr (std::is_same_v<T, bool>) {
       _kind = Kind::Boolean;
       _signed = value ? 1 : 0;
+    } else if constexpr (std::is_same_v<T, char>) {
+      _kind = Kind::Character;
+      _signed = value;
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
       _kind = Kind::Signed;
       _signed = value;

@@ -7,6 +7,7 @@
 
 #include "foundation/pool_mgr.h"
 #include "foundation/return_to_pool.h"
+#include "foundation/zb_exception.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
 
@@ -158,4 +159,14 @@ TEST_F(PoolTest, TypedFormsUseTheComponentsObject) {
   ReturnToPool* handedOut = pool.CreateInstance(prefabComponent);
   ASSERT_NE(handedOut, nullptr);
   EXPECT_EQ(handedOut->gameObject().name(), "Gem0");
+}
+
+TEST_F(PoolTest, GrowingAfterTheTemplateIsGoneFailsClearly) {
+  PoolMgr& pool = PoolMgr::Instance();
+  pool.CreatePool(*gem, 1);
+  engine.scene().Destroy(*gem);
+  engine.Tick(1 / 60.0f);
+  GameObject& sameName = engine.scene().Instantiate("Gem");  // pools are keyed by name
+  EXPECT_EQ(pool.CreateInstance(sameName).name(), "Gem0");
+  EXPECT_THROW(pool.CreateInstance(sameName), Zorbel::Base::ZbException);
 }

@@ -17,6 +17,7 @@ TEST(TextFormatTest, PlaceholdersEscapesAndAlignment) {
   EXPECT_EQ(Format("gap is {0} recharge interval is {1}", 3, 300.5), "gap is 3 recharge interval is 300.5");
   EXPECT_EQ(Format("{1}{0}{1}", "a", std::string("b")), "bab");
   EXPECT_EQ(Format("{{{0}}}", true), "{True}");
+  EXPECT_EQ(Format("symbol {0}", 'V'), "symbol V");
   EXPECT_EQ(Format("[{0,5}|{0,-5}]", 42), "[   42|42   ]");
   EXPECT_EQ(Format("no placeholders"), "no placeholders");
 }
