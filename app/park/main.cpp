@@ -1,19 +1,44 @@
 // zorbel-park: the game client's command-line front end.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "platform/demo_scene.h"
+#include "platform/game_runner.h"
+
 int main(int argc, char** argv) {
+  using namespace Zorbel::Platform;
   CLI::App app{"Zorbel Park"};
   app.set_version_flag("--version", std::string("zorbel-park ") + ZORBEL_VERSION);
+
+  RunnerOptions options;
+  options.version = ZORBEL_VERSION;
+  options.contentFolder = ZORBEL_DEFAULT_CONTENT_DIR;
+  options.startScene = DemoSceneName;
   bool headless = false;
-  int frames = 0;
-  std::string content = ZORBEL_DEFAULT_CONTENT_DIR;
-  app.add_flag("--headless", headless, "Run without a window at a fixed time step");
-  app.add_option("--frames", frames, "Frames to run headless (0: until the game quits)");
-  app.add_option("--content", content, "Content folder");
+  std::string content = options.contentFolder.string();
+  std::string dataDir;
+  uint32_t seed = 0;
+  app.add_flag("--headless", headless, "Run without a window at a fixed time step of 1/60 s");
+  app.add_option("--frames", options.frames, "Frames to run headless (0: until the game quits)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--content", content, "Content folder")->check(CLI::ExistingDirectory);
+  auto* dataOption = app.add_option("--data-dir", dataDir, "Data folder (default: the per-user data folder)");
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the engine's random numbers");
+  app.add_option("--scene", options.startScene, "Scene to start with");
   CLI11_PARSE(app, argc, argv);
-  std::printf("zorbel-park %s: nothing to run yet\n", ZORBEL_VERSION);
-  return 0;
+
+  options.contentFolder = content;
+  if (*dataOption) options.dataFolder = dataDir;
+  if (*seedOption) options.seed = seed;
+
+  if (!headless) {
+    std::fprintf(stderr, "zorbel-park: only --headless is available in this build\n");
+    return 2;
+  }
+  GameRunner runner(options);
+  RegisterDemoContent(runner.engine());
+  return runner.RunHeadless();
 }

@@ -50,6 +50,7 @@ class Component : public Object {
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
   // Starts a frame routine on this component: it runs at once up to its first wait. Refused (with
   // an error log and an empty handle) while the component is not active and enabled.

@@ -220,5 +220,9 @@ template <class T>
 T* Component::GetComponentInParent(bool includeInactive) const {
   return _gameObject->GetComponentInParent<T>(includeInactive);
 }
+template <class T>
+std::vector<T*> Component::GetComponentsInParent(bool includeInactive) const {
+  return _gameObject->GetComponentsInParent<T>(includeInactive);
+}
 
 }  // namespace Zorbel::Platform

@@ -16,8 +16,12 @@ using ::testing::IsEmpty;
 class Runner : public Component {
  public:
   std::vector<std::string> notes;
+  std::vector<std::string>* alsoTo = nullptr;  // a journal that outlives the component
 
-  void Note(const std::string& text) { notes.push_back(std::to_string(Time::frameCount()) + ":" + text); }
+  void Note(const std::string& text) {
+    notes.push_back(std::to_string(Time::frameCount()) + ":" + text);
+    if (alsoTo) alsoTo->push_back(notes.back());
+  }
 
   FrameRoutine Frames(int count) {
     for (int i = 0; i < count; ++i) {
@@ -163,10 +167,12 @@ TEST_F(CoreRoutine, NestedRoutineRunsToItsEndBeforeTheOuterContinues) {
 TEST_F(CoreRoutine, RoutinesStopOnDisableDestroyHandleAndStopAll) {
   enum class Stop { Disable, Deactivate, Destroy, Handle, All };
   for (Stop stop : {Stop::Disable, Stop::Deactivate, Stop::Destroy, Stop::Handle, Stop::All}) {
+    std::vector<std::string> journal;
     TempFolder caseFolder;
     Engine caseEngine(SettingsIn(caseFolder));
     GameObject& host = caseEngine.scene().CreateGameObject("R");
     auto& caseRunner = host.AddComponent<Runner>();
+    caseRunner.alsoTo = &journal;
     RoutineHandle handle = caseRunner.StartCoroutine(caseRunner.Forever());
     caseEngine.Tick(0.1f);
     switch (stop) {
@@ -176,14 +182,14 @@ TEST_F(CoreRoutine, RoutinesStopOnDisableDestroyHandleAndStopAll) {
       case Stop::Handle: caseRunner.StopCoroutine(handle); break;
       case Stop::All: caseRunner.StopAllCoroutines(); break;
     }
-    const auto notesBefore = caseRunner.notes;
+    const std::size_t notesBefore = journal.size();
     caseEngine.Tick(0.1f);
     EXPECT_FALSE(handle.IsRunning()) << static_cast<int>(stop);
-    EXPECT_EQ(caseRunner.notes.size(), notesBefore.size()) << static_cast<int>(stop);
+    EXPECT_EQ(journal.size(), notesBefore) << static_cast<int>(stop);
     if (stop == Stop::Disable) {
       caseRunner.SetEnabled(true);
       caseEngine.Tick(0.1f);
-      EXPECT_EQ(caseRunner.notes.size(), notesBefore.size()) << "a stopped routine does not come back";
+      EXPECT_EQ(journal.size(), notesBefore) << "a stopped routine does not come back";
     }
     EXPECT_EQ(caseEngine.routines().Count(), 0u) << static_cast<int>(stop);
   }

@@ -1,0 +1,62 @@
+#include "platform/game_runner.h"
+
+#include <cstdlib>
+#include <exception>
+#include <fmt/format.h>
+
+#include "platform/engine_log.h"
+
+namespace Zorbel::Platform {
+namespace {
+
+EngineSettings SettingsFrom(const RunnerOptions& options) {
+  EngineSettings settings;
+  settings.dataFolder = options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder;
+  settings.contentFolder = options.contentFolder;
+  settings.version = options.version;
+  settings.seed = options.seed;
+  settings.urlMode = options.urlMode;
+  return settings;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataFolder() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') return std::filesystem::path(dataHome) / "zorbel-park";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".local" / "share" / "zorbel-park";
+  return std::filesystem::current_path() / "zorbel-park-data";
+}
+
+GameRunner::GameRunner(const RunnerOptions& options)
+    : _options(options), _engine(std::make_unique<Engine>(SettingsFrom(options))) {}
+
+bool GameRunner::LoadStartScene() {
+  try {
+    _engine->LoadScene(_options.startScene);
+    return true;
+  } catch (const std::exception& error) {
+    Debug::LogError(fmt::format("The start scene could not be loaded: {}", error.what()));
+    return false;
+  }
+}
+
+int64_t GameRunner::TickFrames(int64_t frames, float step) {
+  int64_t ticked = 0;
+  while ((frames == 0 || ticked < frames) && !_engine->application().quitRequested()) {
+    _engine->Tick(step);
+    ++ticked;
+  }
+  return ticked;
+}
+
+int GameRunner::RunHeadless() {
+  if (!LoadStartScene()) return 1;
+  const int64_t ticked = TickFrames(_options.frames, HeadlessStep);
+  Debug::Log(fmt::format("zorbel-park: ran {} frames headless ({:.1f} s of game time)", ticked,
+                         _engine->clock().time()));
+  return 0;
+}
+
+}  // namespace Zorbel::Platform

@@ -1,0 +1,53 @@
+#pragma once
+// Runs the game: makes the engine from the command-line options, loads the start scene and ticks
+// the frame loop. Headless it ticks at a fixed step of 1/60 s for a given number of frames (or until
+// the game quits). A windowed front end drives the same engine with real frame times.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace Zorbel::Platform {
+
+struct RunnerOptions {
+  // Frames to run; 0 runs until the game quits.
+  int64_t frames = 0;
+  std::filesystem::path contentFolder;
+  // Empty: DefaultDataFolder().
+  std::filesystem::path dataFolder;
+  std::optional<uint32_t> seed;
+  std::string version = "0.0.0";
+  std::string startScene;
+  Application::UrlMode urlMode = Application::UrlMode::Log;
+};
+
+// The per-user data folder: $XDG_DATA_HOME/zorbel-park, else ~/.local/share/zorbel-park, else
+// ./zorbel-park-data when no home folder is known.
+std::filesystem::path DefaultDataFolder();
+
+class GameRunner {
+ public:
+  static constexpr float HeadlessStep = 1.0f / 60.0f;
+
+  explicit GameRunner(const RunnerOptions& options);
+
+  Engine& engine() { return *_engine; }
+  const RunnerOptions& options() const { return _options; }
+
+  // Loads the start scene (false, with an error log, when it cannot be loaded).
+  bool LoadStartScene();
+  // Loads the start scene and ticks at HeadlessStep; answers the process exit code.
+  int RunHeadless();
+  // Ticks `frames` frames of `step` seconds, stopping early when the game quits; answers the
+  // number of frames ticked.
+  int64_t TickFrames(int64_t frames, float step);
+
+ private:
+  RunnerOptions _options;
+  std::unique_ptr<Engine> _engine;
+};
+
+}  // namespace Zorbel::Platform

@@ -1,0 +1,83 @@
+// The headless runner and the demo content it starts by default.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/demo_scene.h"
+#include "platform/game_runner.h"
+#include "tests/platform/core_test_support.h"
+
+namespace core_test {
+namespace {
+
+RunnerOptions OptionsIn(const TempFolder& folder, int64_t frames) {
+  RunnerOptions options;
+  options.frames = frames;
+  options.dataFolder = folder.path();
+  options.seed = 1;
+  options.startScene = DemoSceneName;
+  return options;
+}
+
+TEST(CoreRunner, HeadlessRunTicksTheGivenFramesAtASixtiethOfASecond) {
+  TempFolder folder;
+  GameRunner runner(OptionsIn(folder, 241));
+  RegisterDemoContent(runner.engine());
+  LogCapture log;
+  EXPECT_EQ(runner.RunHeadless(), 0);
+  EXPECT_EQ(runner.engine().clock().frameCount(), 241);
+  EXPECT_NEAR(runner.engine().clock().time(), 241.0f / 60.0f, 1e-3f);
+  // The demo: one report per second of game time, and the park scene arrives after three.
+  EXPECT_THAT(log.Messages(LogLevel::Log),
+              ::testing::ElementsAre(::testing::StartsWith("[demo] 1 s of game time, frame 61, scene \"EngineDemo\""),
+                                     ::testing::StartsWith("[demo] 2 s"), ::testing::StartsWith("[demo] 3 s"),
+                                     "[demo] scene \"EngineDemoPark\" loaded on frame 182",
+                                     ::testing::StartsWith("[demo] 4 s of game time, frame 241"),
+                                     "zorbel-park: ran 241 frames headless (4.0 s of game time)"));
+}
+
+TEST(CoreRunner, RunStopsWhenTheGameQuits) {
+  struct Quitter : Component {
+    void Update() override {
+      if (Time::frameCount() == 5) engine().application().Quit();
+    }
+  };
+  TempFolder folder;
+  RunnerOptions options = OptionsIn(folder, 0);  // until the game quits
+  options.startScene = "Quick";
+  GameRunner runner(options);
+  runner.engine().scenes().Register("Quick", [](Scene& scene) { scene.CreateGameObject("Q").AddComponent<Quitter>(); });
+  LogCapture log;
+  EXPECT_EQ(runner.RunHeadless(), 0);
+  EXPECT_EQ(runner.engine().clock().frameCount(), 5);
+}
+
+TEST(CoreRunner, UnknownStartSceneFailsWithAClearMessage) {
+  TempFolder folder;
+  RunnerOptions options = OptionsIn(folder, 10);
+  options.startScene = "Nowhere";
+  GameRunner runner(options);
+  LogCapture log;
+  EXPECT_EQ(runner.RunHeadless(), 1);
+  EXPECT_TRUE(log.Has(LogLevel::Error, "The start scene could not be loaded: No scene is named \"Nowhere\"."));
+  EXPECT_EQ(runner.engine().clock().frameCount(), 0);
+}
+
+TEST(CoreRunner, DefaultDataFolderFollowsTheUsersDataHome) {
+  const char* savedData = std::getenv("XDG_DATA_HOME");
+  const std::string saved = savedData ? savedData : "";
+  ::setenv("XDG_DATA_HOME", "/srv/data", 1);
+  EXPECT_EQ(DefaultDataFolder(), std::filesystem::path("/srv/data/zorbel-park"));
+  ::setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    EXPECT_EQ(DefaultDataFolder(), std::filesystem::path(home) / ".local/share/zorbel-park");
+  }
+  if (savedData) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+}
+
+}  // namespace
+}  // namespace core_test
