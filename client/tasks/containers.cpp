@@ -41,10 +41,12 @@ ZbAsync<bool> ParallelAndTask::Main() {
 void ParallelOrTask::AddTask(std::shared_ptr<ZbTaskBase> child) { AppendChild(std::move(child)); }
 
 IAwaiter<>* ParallelOrTask::Cancel() {
-  for (std::size_t i = 0; i < Tasks.size(); ++i) Tasks[i]->Cancel();
-  if (!CancelToken()) return nullptr;
-  SetStatus(ZbTaskStatus::CANCELLING);
+  // Marked first: a child that stops at once may end the group's run inside the loop below, and
+  // that run must end CANCEL, not SUCCESS. The source is held here because that run drops it.
   CancelTokenPtr source = CancelToken();
+  if (source) SetStatus(ZbTaskStatus::CANCELLING);
+  for (std::size_t i = 0; i < Tasks.size(); ++i) Tasks[i]->Cancel();
+  if (!source) return nullptr;
   source->Cancel();
   return &InnerCancelAwaiter();
 }
