@@ -74,6 +74,18 @@ GameFunctions::GameFunctions(const GameContent& content, RandomSource& random, c
   add("spinCheat", &GameFunctions::SpinCheat, true);
   add("timeCheat", &GameFunctions::TimeCheat, true);
   add("resetPlayer", &GameFunctions::ResetPlayer, true);
+
+  _draws.resize(4);
+  const auto& outcomes = _content.Outcomes();
+  for (int filter = 0; filter < 4; ++filter) {
+    int64_t sum = 0;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      if ((filter > 0 && outcomes[i].bonusType != filter) || outcomes[i].weight == 0) continue;
+      sum += outcomes[i].weight;
+      _draws[static_cast<std::size_t>(filter)].upTo.push_back(sum);
+      _draws[static_cast<std::size_t>(filter)].row.push_back(i);
+    }
+  }
 }
 
 bool GameFunctions::Exists(const std::string& name) const { return _entries.count(name) > 0; }
@@ -92,26 +104,20 @@ FunctionResult GameFunctions::Call(const std::string& name, const Arguments& arg
 }
 
 SpinDraw GameFunctions::Draw(int bonusType) const {
-  const auto& outcomes = _content.Outcomes();
-  int64_t total = 0;
-  for (const auto& o : outcomes) {
-    if (bonusType <= 0 || o.bonusType == bonusType) total += o.weight;
+  const auto& table = _draws.at(static_cast<std::size_t>(std::clamp(bonusType, 0, 3)));
+  if (table.upTo.empty()) {
+    throw ContentError(fmt::format("data/spin_outcomes.json has no outcome of bonus type {}", bonusType));
   }
-  if (total <= 0) throw ContentError(fmt::format("data/spin_outcomes.json has no outcome of bonus type {}", bonusType));
-  auto r = static_cast<int64_t>(_random.UniformBelow(static_cast<uint64_t>(total)));
-  for (const auto& o : outcomes) {
-    if (bonusType > 0 && o.bonusType != bonusType) continue;
-    if (r < o.weight) {
-      SpinDraw draw{o.ratio, o.bonusType, 0, 0};
-      if (o.bonusType == 1) {
-        draw.miniRate = _random.UniformBetween(o.miniRateMin, o.miniRateMax);
-        draw.miniRtp = _random.UniformBetween(o.miniRtpMin, o.miniRtpMax);
-      }
-      return draw;
-    }
-    r -= o.weight;
+  // r is uniform in [0, total); the row whose running sum first exceeds r is drawn.
+  const auto r = static_cast<int64_t>(_random.UniformBelow(static_cast<uint64_t>(table.upTo.back())));
+  const auto at = std::upper_bound(table.upTo.begin(), table.upTo.end(), r) - table.upTo.begin();
+  const Outcome& o = _content.Outcomes()[table.row[static_cast<std::size_t>(at)]];
+  SpinDraw draw{o.ratio, o.bonusType, 0, 0};
+  if (o.bonusType == 1) {
+    draw.miniRate = _random.UniformBetween(o.miniRateMin, o.miniRateMax);
+    draw.miniRtp = _random.UniformBetween(o.miniRtpMin, o.miniRtpMax);
   }
-  throw std::logic_error("outcome draw ran past the table");
+  return draw;
 }
 
 // ---- shared rules ----------------------------------------------------------------------------------

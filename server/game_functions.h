@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -82,6 +83,13 @@ class GameFunctions {
   RandomSource& _random;
   const BackendOptions& _options;
   std::map<std::string, Entry> _entries;
+  // Per bonus filter (0 = every row, 1..3 = rows of that bonus type): the running sums of the weights,
+  // and the outcome row each sum ends at.
+  struct DrawTable {
+    std::vector<int64_t> upTo;
+    std::vector<std::size_t> row;
+  };
+  std::vector<DrawTable> _draws;
 };
 
 }  // namespace Zorbel::Server

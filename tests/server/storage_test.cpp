@@ -1,0 +1,87 @@
+// The storage layer itself: migrations, transactions, and opening failures.
+#include <gtest/gtest.h>
+
+#include "server/postgres_storage.h"
+#include "server/sqlite_storage.h"
+#include "server_fixture.h"
+
+namespace Zorbel::Server::Testing {
+namespace {
+
+class StorageTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { ZORBEL_MAKE_STORAGE_OR_SKIP(_storage, _location, GetParam(), _dir); }
+  TempDir _dir;
+  std::string _location;
+  std::shared_ptr<Storage> _storage;
+};
+
+TEST_P(StorageTest, MigrationsReachTheLatestVersionOnceAndKeepData) {
+  const int latest = GetParam() == "sqlite" ? SqliteStorage::Migrations().back().version
+                                            : PostgresStorage::Migrations().back().version;
+  EXPECT_EQ(_storage->SchemaVersion(), latest);
+  {
+    auto tx = _storage->Begin();
+    tx->CreatePlayer("p1", "h1", 1);
+    tx->WriteData("p1", "coins", "7");
+    tx->Commit();
+  }
+  _storage.reset();
+  auto reopened = ReopenStorage(GetParam(), _location);  // a restart runs nothing twice
+  EXPECT_EQ(reopened->SchemaVersion(), latest);
+  auto tx = reopened->Begin();
+  EXPECT_EQ(tx->ReadData("p1", {"coins"}).at("coins"), "7");
+}
+
+TEST_P(StorageTest, ATransactionWithoutCommitLeavesNoTrace) {
+  {
+    auto tx = _storage->Begin();
+    tx->CreatePlayer("p1", "h1", 1);
+    tx->Commit();
+  }
+  {
+    auto tx = _storage->Begin();
+    tx->WriteData("p1", "coins", "1000000");
+    tx->AppendLedger({"p1", "doSpin", "coins", "1000000", "1000000", 2});
+    tx->AddInventoryItem("p1", {"i1", "1_1"}, 2);
+  }  // destroyed without Commit
+  auto tx = _storage->Begin();
+  EXPECT_TRUE(tx->ReadAllData("p1").empty());
+  EXPECT_TRUE(tx->ReadLedger("p1").empty());
+  EXPECT_TRUE(tx->ReadInventory("p1").empty());
+}
+
+TEST_P(StorageTest, ADeviceHasOneAccountAndSessionsExpire) {
+  {
+    auto tx = _storage->Begin();
+    tx->CreatePlayer("p1", "same-device", 1);
+    tx->InsertSession("t1", "p1", 1, 100);
+    tx->Commit();
+  }
+  {
+    auto tx = _storage->Begin();
+    EXPECT_THROW(tx->CreatePlayer("p2", "same-device", 1), StorageConflict);
+  }
+  auto tx = _storage->Begin();
+  EXPECT_EQ(tx->FindPlayerByDevice("same-device"), std::optional<std::string>("p1"));
+  EXPECT_TRUE(tx->FindSession("t1", 99).has_value());
+  EXPECT_FALSE(tx->FindSession("t1", 100).has_value());
+  tx->DeleteExpiredSessions(100);
+  EXPECT_FALSE(tx->FindSession("t1", 0).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values("sqlite", "postgres"), StorageName);
+
+TEST(StorageOpening, UnreachableDatabasesFailWithTheirLocation) {
+  try {
+    SqliteStorage storage("/nonexistent-folder/zorbel.db");
+    FAIL() << "opened a database in a missing folder";
+  } catch (const StorageUnavailable& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/zorbel.db"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(PostgresStorage("host=/nonexistent-socket-folder port=5432 dbname=x connect_timeout=2", 2),
+               StorageUnavailable);
+}
+
+}  // namespace
+}  // namespace Zorbel::Server::Testing
