@@ -84,14 +84,14 @@ void detail::SuspendOnCondition(FrameRoutine::Handle h, bool (*check)(const void
 void WaitForSeconds::await_suspend(FrameRoutine::Handle h) const {
   detail::SuspendRoutine(h, detail::RoutineWait::Seconds);
   detail::RoutineState& state = *h.promise().state;
-  state.duration = seconds;
+  state.duration = seconds > 0.0f ? seconds : 0.0f;  // not-a-number waits one frame like 0
   state.elapsed = 0.0;
 }
 
 void WaitForSecondsRealtime::await_suspend(FrameRoutine::Handle h) const {
   detail::SuspendRoutine(h, detail::RoutineWait::SecondsRealtime);
   detail::RoutineState& state = *h.promise().state;
-  state.duration = seconds;
+  state.duration = seconds > 0.0f ? seconds : 0.0f;
   state.elapsed = 0.0;
 }
 

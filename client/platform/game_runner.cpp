@@ -54,6 +54,8 @@ int64_t GameRunner::TickFrames(int64_t frames, float step) {
 int GameRunner::RunHeadless() {
   if (!LoadStartScene()) return 1;
   const int64_t ticked = TickFrames(_options.frames, HeadlessStep);
+  // The run is over: the game hears that it quits (it saves what it keeps), once.
+  _engine->application().Quit();
   Debug::Log(fmt::format("zorbel-park: ran {} frames headless ({:.1f} s of game time)", ticked,
                          _engine->clock().time()));
   return 0;

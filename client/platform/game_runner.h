@@ -39,7 +39,8 @@ class GameRunner {
 
   // Loads the start scene (false, with an error log, when it cannot be loaded).
   bool LoadStartScene();
-  // Loads the start scene and ticks at HeadlessStep; answers the process exit code.
+  // Loads the start scene, ticks at HeadlessStep and then quits the application (raising its quit
+  // notice if the game has not quit itself); answers the process exit code.
   int RunHeadless();
   // Ticks `frames` frames of `step` seconds, stopping early when the game quits; answers the
   // number of frames ticked.

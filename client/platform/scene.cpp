@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -51,9 +52,20 @@ Scene::BuildScope::~BuildScope() {
   if (--_scene._buildDepth > 0) return;
   std::vector<WeakRef<GameObject>> later;
   later.swap(_scene._syncLater);
+  // Wake whole trees in scene order, so parents wake before their children whatever order the
+  // builder added components in.
+  std::vector<GameObject*> touchedRoots;
   for (const WeakRef<GameObject>& object : later) {
-    if (GameObject* alive = object.Get()) _scene.SyncTree(*alive);
+    GameObject* alive = object.Get();
+    if (alive == nullptr) continue;
+    GameObject* root = &alive->root();
+    if (std::find(touchedRoots.begin(), touchedRoots.end(), root) == touchedRoots.end()) touchedRoots.push_back(root);
   }
+  std::vector<GameObject*> ordered;
+  for (GameObject* root : _scene._roots) {
+    if (std::find(touchedRoots.begin(), touchedRoots.end(), root) != touchedRoots.end()) ordered.push_back(root);
+  }
+  for (GameObject* root : ordered) _scene.SyncTree(*root);
 }
 
 Scene::Scene(Engine& engine) : _engine(engine) {}

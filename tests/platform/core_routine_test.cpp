@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "tests/platform/core_test_support.h"
@@ -96,6 +97,7 @@ TEST_F(CoreRoutine, SecondsAccumulateScaledFrameTime) {
       {0.3f, 0.25f, 1.0f, 2},           // the first step past the duration
       {0.0f, 0.25f, 1.0f, 1},           // zero waits one frame
       {-1.0f, 0.25f, 1.0f, 1},
+      {std::numeric_limits<float>::quiet_NaN(), 0.25f, 1.0f, 1},
   };
   for (const Case& c : cases) {
     TempFolder caseFolder;

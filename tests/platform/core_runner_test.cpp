@@ -37,18 +37,38 @@ TEST(CoreRunner, HeadlessRunTicksTheGivenFramesAtASixtiethOfASecond) {
 
 TEST(CoreRunner, RunStopsWhenTheGameQuits) {
   struct Quitter : Component {
+    int* quits = nullptr;
     void Update() override {
       if (Time::frameCount() == 5) engine().application().Quit();
     }
+    void OnApplicationQuit() override { ++*quits; }
   };
+  int quits = 0;
   TempFolder folder;
   RunnerOptions options = OptionsIn(folder, 0);  // until the game quits
   options.startScene = "Quick";
   GameRunner runner(options);
-  runner.engine().scenes().Register("Quick", [](Scene& scene) { scene.CreateGameObject("Q").AddComponent<Quitter>(); });
+  runner.engine().scenes().Register("Quick", [&quits](Scene& scene) {
+    scene.CreateGameObject("Q").AddComponent<Quitter>().quits = &quits;
+  });
   LogCapture log;
   EXPECT_EQ(runner.RunHeadless(), 0);
   EXPECT_EQ(runner.engine().clock().frameCount(), 5);
+  EXPECT_EQ(quits, 1) << "the quit notice is not repeated at the end of the run";
+}
+
+TEST(CoreRunner, EndOfAFixedRunIsAQuit) {
+  struct SavesOnQuit : Component {
+    void OnApplicationQuit() override { engine().files().WriteAllText("saved", "yes"); }
+  };
+  TempFolder folder;
+  RunnerOptions options = OptionsIn(folder, 3);
+  options.startScene = "Saver";
+  GameRunner runner(options);
+  runner.engine().scenes().Register("Saver", [](Scene& scene) { scene.CreateGameObject("S").AddComponent<SavesOnQuit>(); });
+  LogCapture log;
+  EXPECT_EQ(runner.RunHeadless(), 0);
+  EXPECT_EQ(runner.engine().files().ReadAllText("saved"), "yes");
 }
 
 TEST(CoreRunner, UnknownStartSceneFailsWithAClearMessage) {

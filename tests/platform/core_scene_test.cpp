@@ -366,6 +366,21 @@ class CoreSceneLoad : public CoreScene {
   }
 };
 
+TEST_F(CoreSceneLoad, SceneWakesParentsFirstWhateverOrderItsBuilderUsed) {
+  engine.scenes().Register("Ordered", [this](Scene& s) {
+    GameObject& second = s.CreateGameObject("Second");
+    GameObject& first = s.CreateGameObject("First");
+    GameObject& child = s.CreateGameObject("Child", &first);
+    child.AddComponent<Recorder>(journal);
+    second.AddComponent<Recorder>(journal);
+    first.AddComponent<Recorder>(journal);
+    first.transform().SetAsFirstSibling();
+  });
+  engine.LoadScene("Ordered");
+  EXPECT_THAT(journal, ElementsAre("First.Awake", "First.OnEnable", "Child.Awake", "Child.OnEnable",
+                                   "Second.Awake", "Second.OnEnable"));
+}
+
 TEST_F(CoreSceneLoad, LoadReplacesTheSceneButKeepsObjectsMarkedToSurvive) {
   GameObject& keeper = scene.CreateGameObject("Connector");
   GameObject& keeperChild = scene.CreateGameObject("Part", &keeper);
