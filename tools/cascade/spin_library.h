@@ -19,6 +19,9 @@ namespace Zorbel::Content {
 // start, and the result shown after a spin error (`DefaultSpinId`) is one of them.
 inline constexpr int CALM_RESULTS = 4;
 
+// The seed the committed results are made from.
+inline constexpr uint64_t DEFAULT_SEED = 20261223;
+
 struct RatioRow {
     int64_t ratio = 0;
     int bonusFlag = 0; // 1: the results carry the three bonus placeholders
@@ -54,7 +57,7 @@ struct SpinLibrary {
 };
 
 struct LibraryOptions {
-    uint64_t seed = 1;
+    uint64_t seed = DEFAULT_SEED;
     int resultsPerRow = 24;     // ratios above 3
     int resultsPerLowRow = 40;  // ratios 0 to 3, drawn most often
     int maxTrialsPerResult = 500000;

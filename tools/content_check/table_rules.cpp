@@ -266,9 +266,11 @@ void ContentChecker::CheckPayoutTables()
             if (table->Int(row, idColumn) != first + static_cast<int64_t>(row)) {
                 ReportRow(*table, row, "ids must run from {} without gaps", first);
             }
+            // The slot screen pays trunc(multiplier x 100) taken in 32-bit floats.
             const double value = table->Row(row)[valueColumn].get<double>();
-            if (value <= 0 || !IsExactFloat(value * 100)) {
-                ReportRow(*table, row, "{} must be above 0 and a whole number of hundredths", valueColumn);
+            const float hundredths = static_cast<float>(value) * 100.0f;
+            if (value <= 0 || static_cast<double>(static_cast<int64_t>(hundredths)) != std::round(value * 100)) {
+                ReportRow(*table, row, "{} {} must be above 0 and keep its hundredths as a 32-bit float x 100", valueColumn, value);
             }
         }
     };

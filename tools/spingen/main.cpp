@@ -48,7 +48,7 @@ int main(int argc, char** argv)
 {
     CLI::App app{"Generates the stored spin results, the tutorial results and their index table."};
     std::string contentDir = ZORBEL_CONTENT_DIR;
-    uint64_t seed = 20261223;
+    uint64_t seed = Zorbel::Content::DEFAULT_SEED;
     std::string summaryFile;
     std::string chartFile;
     Zorbel::Content::LibraryOptions options;

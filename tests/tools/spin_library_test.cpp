@@ -1,0 +1,89 @@
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cascade/cascade_replay.h"
+#include "cascade/spin_library.h"
+#include "tests/tools/tools_test_support.h"
+
+namespace Zorbel::Content {
+namespace {
+
+// A small library: two ratios without bonus and one with.
+GeneratorContent SmallContent()
+{
+    auto content = LoadGeneratorContent(Testing::ContentDir());
+    content.rows = {{0, 0}, {3, 0}, {2, 1}};
+    return content;
+}
+
+LibraryOptions SmallOptions(uint64_t seed)
+{
+    LibraryOptions options;
+    options.seed = seed;
+    options.resultsPerRow = 20;
+    options.resultsPerLowRow = 20;
+    return options;
+}
+
+TEST(SpinLibrary, SameSeedSameFiles)
+{
+    const auto content = SmallContent();
+    const auto first = BuildSpinLibrary(content, SmallOptions(5));
+    const auto second = BuildSpinLibrary(content, SmallOptions(5));
+    const auto other = BuildSpinLibrary(content, SmallOptions(6));
+    EXPECT_EQ(WriteStoredResults(first.results), WriteStoredResults(second.results));
+    EXPECT_EQ(WriteStoredResults(first.tutorial), WriteStoredResults(second.tutorial));
+    EXPECT_EQ(IndexTable(first).dump(), IndexTable(second).dump());
+    EXPECT_NE(WriteStoredResults(first.results), WriteStoredResults(other.results));
+}
+
+TEST(SpinLibrary, IndexesEveryRowWithReplayingResults)
+{
+    const auto content = SmallContent();
+    int reports = 0;
+    const auto library = BuildSpinLibrary(content, SmallOptions(9), [&](int done, int total) {
+        ++reports;
+        EXPECT_LE(done, total);
+    });
+    EXPECT_EQ(reports, CALM_RESULTS + 60 + static_cast<int>(content.tutorialSpins.size()));
+    ASSERT_EQ(library.index.size(), 3u);
+    for (int id = 1; id <= CALM_RESULTS; ++id) {
+        EXPECT_TRUE(library.results[id - 1].outcomes.empty()) << "result " << id << " is a calm board";
+    }
+    EXPECT_EQ(library.index[0].ids.size(), 20u + CALM_RESULTS) << "the calm boards count as ratio 0 without bonus";
+    for (const auto& row : library.index) {
+        for (int id : row.ids) {
+            const auto report = Replay(library.results.at(static_cast<std::size_t>(id - 1)), content.shape, content.rules);
+            EXPECT_TRUE(report.Ok());
+            EXPECT_EQ(report.ratio, row.key.ratio);
+            if (row.key.bonusFlag == 1) {
+                EXPECT_EQ(report.collected, 3);
+            } else {
+                EXPECT_LE(report.collected, 2) << "near wins show at most two placeholders";
+            }
+        }
+    }
+    ASSERT_EQ(library.tutorial.size(), content.tutorialSpins.size());
+}
+
+TEST(SpinLibrary, CommittedFilesAreWhatTheGeneratorMakes)
+{
+    // zorbel-spingen's default seed and row counts.
+    const LibraryOptions options;
+    const auto library = BuildSpinLibrary(LoadGeneratorContent(Testing::ContentDir()), options);
+    const auto dir = Testing::ContentDir();
+    auto fileText = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(fileText(dir / "spins" / "spin_results.json"), WriteStoredResults(library.results));
+    EXPECT_EQ(fileText(dir / "spins" / "tutorial_spin_results.json"), WriteStoredResults(library.tutorial));
+    EXPECT_EQ(fileText(dir / "data" / "spin_results_index.json"), WriteTableRows(IndexTable(library)));
+}
+
+} // namespace
+} // namespace Zorbel::Content
