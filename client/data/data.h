@@ -11,4 +11,6 @@
 #include "data/i_data_field.h"
 #include "data/json_cell.h"
 #include "data/language_data.h"
+#include "data/localisation_ui_text.h"
 #include "data/placeholder_text.h"
+#include "data/ui_text_replace.h"

@@ -47,7 +47,6 @@ class DataTable {
   // is searched in field order, selecting every row it visits. When no row matches it warns
   // rowId + " row not found in table " + TableName and stays on the last row visited.
   void SetRow(const std::string& rowId);
-  void SetRow(const char* rowId) { SetRow(std::string(rowId)); }
 
   // The text value of the first field named `fieldName`; warns
   // fieldName + " field not found in table " + TableName and gives "" when there is none.
