@@ -1,6 +1,9 @@
 #include "platform/engine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <random>
 
@@ -13,6 +16,15 @@ namespace {
 std::vector<Engine*>& LiveEngines() {
   static std::vector<Engine*> engines;
   return engines;
+}
+
+// Fills in a private temporary data folder when none is set.
+EngineSettings WithDataFolder(EngineSettings settings) {
+  if (!settings.dataFolder.empty()) return settings;
+  static std::atomic<unsigned> made{0};
+  settings.dataFolder = std::filesystem::temp_directory_path() /
+                        ("zorbel-engine-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+  return settings;
 }
 
 uint32_t SeedFrom(const std::optional<uint32_t>& seed) {
@@ -40,7 +52,8 @@ void SceneLoad::Complete() {
 }
 
 Engine::Engine(EngineSettings settings)
-    : _settings(std::move(settings)),
+    : _settings(WithDataFolder(settings)),
+      _ownsDataFolder(settings.dataFolder.empty()),
       _random(SeedFrom(_settings.seed)),
       _files(_settings.dataFolder),
       _preferences(_files),
@@ -55,6 +68,10 @@ Engine::~Engine() {
   _scheduler.Clear();
   _preferences.Save();
   std::erase(LiveEngines(), this);
+  if (_ownsDataFolder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(_settings.dataFolder, ignored);
+  }
 }
 
 Engine* Engine::Current() {

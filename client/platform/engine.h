@@ -37,8 +37,10 @@
 namespace Zorbel::Platform {
 
 struct EngineSettings {
-  // The application's data folder (preferences, device id, saves).
-  std::filesystem::path dataFolder = std::filesystem::temp_directory_path() / "zorbel-park-engine";
+  // The application's data folder (preferences, device id, saves). Empty: a private temporary
+  // folder made for this engine and removed with it, so engines made with default settings (as in
+  // tests) never see each other's files.
+  std::filesystem::path dataFolder;
   // The content folder the game reads its tables from.
   std::filesystem::path contentFolder;
   std::string version = "0.0.0";
@@ -111,6 +113,7 @@ class Engine {
   void RunSystem(const char* what, Fn&& step);
 
   EngineSettings _settings;
+  bool _ownsDataFolder;
   Clock _clock;
   Scheduler _scheduler;
   RoutineRunner _routines;

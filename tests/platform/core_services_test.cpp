@@ -53,6 +53,21 @@ TEST(CorePreferences, ChangesAreSavedWhenTheEngineShutsDown) {
   EXPECT_EQ(engine.preferences().GetInt("ENABLE_NOTIFICATION", 1), 0);
 }
 
+TEST(CorePreferences, EnginesWithoutADataFolderGetAPrivateOneThatGoesWithThem) {
+  std::filesystem::path used;
+  {
+    Engine first;
+    first.preferences().SetInt("ENABLE_NOTIFICATION", 0);
+    first.preferences().Save();
+    used = first.files().root();
+    EXPECT_TRUE(std::filesystem::exists(used / "preferences.json"));
+    Engine second;
+    EXPECT_NE(second.files().root(), used);
+    EXPECT_FALSE(second.preferences().HasKey("ENABLE_NOTIFICATION"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(used));
+}
+
 TEST(CorePreferences, DamagedFileIsReportedKeptAsideAndTreatedAsEmpty) {
   for (const std::string damaged : {"{\"ints\": {\"a\": 1", "[1, 2]", "{\"ints\": {\"a\": \"text\"}}", ""}) {
     TempFolder folder;
