@@ -25,3 +25,4 @@
 #include "foundation/zb_event.h"
 #include "foundation/zb_exception.h"
 #include "foundation/zb_log.h"
+#include "foundation/zb_utilities.h"
