@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/domain.h"
+#include "foundation/foundation.h"  // keeps the umbrella header compiling
 #include "platform/engine.h"
 #include "platform/engine_log.h"
 
