@@ -1,0 +1,63 @@
+#pragma once
+// zorbel-server over HTTP + JSON: one worker thread sends the requests in order (cpp-httplib) and
+// hands each answer to the main thread through the scheduler. A server that cannot be reached, does
+// not answer in time or answers something that is not the backend's JSON gives an error answer
+// (code 1123, service unavailable); nothing is retried here.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/backend/backend_transport.h"
+
+namespace httplib {
+class Client;
+}
+
+namespace Zorbel::Platform {
+
+class Scheduler;
+
+struct HttpTransportSettings {
+  std::string serverUrl;  // "http://host:port"
+  std::chrono::milliseconds connectTimeout{5000};
+  std::chrono::milliseconds requestTimeout{15000};
+};
+
+class HttpTransport : public BackendTransport {
+ public:
+  // `scheduler` receives the answers and must outlive the transport. Throws std::invalid_argument
+  // for an address that is not "http://host[:port]".
+  HttpTransport(Scheduler& scheduler, HttpTransportSettings settings);
+  // Stops the request in progress, drops the waiting ones and joins the worker; their answers never run.
+  ~HttpTransport() override;
+
+  void Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
+            AnswerCallback answer) override;
+
+ private:
+  struct Job {
+    std::string operation;
+    std::string ticket;
+    std::string body;
+    AnswerCallback answer;
+  };
+
+  void Run();
+  BackendAnswer Exchange(httplib::Client& client, const Job& job) const;
+
+  Scheduler& _scheduler;
+  HttpTransportSettings _settings;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<Job> _jobs;
+  bool _stopping = false;
+  httplib::Client* _client = nullptr;  // the worker's client while it exists, for stopping it
+  std::thread _worker;
+};
+
+}  // namespace Zorbel::Platform

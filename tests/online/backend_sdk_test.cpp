@@ -1,0 +1,215 @@
+// The client SDK over both transports: answers on a later frame on the main thread, the session
+// ticket carried but never logged, unreachable servers as error answers, and the settings.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/backend/backend_client.h"
+#include "platform/backend/backend_settings.h"
+#include "platform/backend/embedded_transport.h"
+#include "platform/backend/http_transport.h"
+#include "platform/engine_log.h"
+#include "server/backend.h"
+#include "server/http_front.h"
+#include "tests/online/online_test_support.h"
+
+namespace {
+
+using namespace Zorbel::Platform;
+using online_test::TestEngine;
+
+// Passes every call on and remembers the tickets it carried.
+class TicketSpy : public BackendTransport {
+ public:
+  TicketSpy(std::unique_ptr<BackendTransport> inner, std::vector<std::string>& tickets)
+      : _inner(std::move(inner)), _tickets(tickets) {}
+  void Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
+            AnswerCallback answer) override {
+    _tickets.push_back(ticket);
+    _inner->Send(operation, ticket, std::move(request), std::move(answer));
+  }
+
+ private:
+  std::unique_ptr<BackendTransport> _inner;
+  std::vector<std::string>& _tickets;
+};
+
+class EmbeddedSdkTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<BackendClient> MakeClient() {
+    auto transport = std::make_unique<EmbeddedTransport>(test.engine(), backend);
+    return std::make_shared<BackendClient>(std::make_unique<TicketSpy>(std::move(transport), tickets), "ZorbelTitle");
+  }
+  // Ticks until `done` or 60 frames.
+  void RunUntil(const bool& done) {
+    for (int i = 0; i < 60 && !done; ++i) test.Run(1);
+  }
+
+  TestEngine test;
+  std::shared_ptr<Zorbel::Server::Backend> backend =
+      EmbeddedTransport::OpenBackend(test.dataFolder() / "backend.db", ZORBEL_CONTENT_DIR);
+  std::vector<std::string> tickets;
+};
+
+TEST_F(EmbeddedSdkTest, LoginAnswersOnALaterFrameAndLaterCallsCarryTheTicket) {
+  LogCapture engineLog;
+  auto client = MakeClient();
+  std::optional<LoginResult> login;
+  client->LoginWithAndroidDeviceID("device-A", true, [&](const LoginResult& r) { login = r; },
+                                   [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  EXPECT_FALSE(login.has_value());  // never inside the call
+  test.Run(1);
+  ASSERT_TRUE(login.has_value());
+  EXPECT_TRUE(login->newlyCreated);
+  EXPECT_FALSE(login->playerId.empty());
+  EXPECT_TRUE(client->IsClientLoggedIn());
+  EXPECT_EQ(client->TitleId(), "ZorbelTitle");
+
+  bool prepared = false;
+  client->ExecuteFunction("returnPlayer", nullptr, [&](const nlohmann::json&) { prepared = true; },
+                          [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  RunUntil(prepared);
+  std::optional<DataResult> data;
+  client->GetUserData(login->playerId, {"current_tutorial_id", "no_such_key"}, [&](const DataResult& r) { data = r; },
+                      [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  test.Run(1);
+  ASSERT_TRUE(data && data->Data);
+  EXPECT_TRUE(data->Data->contains("current_tutorial_id"));
+  EXPECT_FALSE(data->Data->contains("no_such_key"));
+
+  ASSERT_EQ(tickets.size(), 3u);
+  EXPECT_TRUE(tickets[0].empty());
+  EXPECT_FALSE(tickets[1].empty());
+  EXPECT_EQ(tickets[1], tickets[2]);
+  for (const auto& entry : engineLog.Entries()) {
+    EXPECT_EQ(entry.message.find(tickets[1]), std::string::npos) << entry.message;
+  }
+
+  // The same device again is a returning player.
+  auto second = MakeClient();
+  std::optional<LoginResult> again;
+  second->LoginWithAndroidDeviceID("device-A", true, [&](const LoginResult& r) { again = r; }, {});
+  test.Run(1);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_FALSE(again->newlyCreated);
+  EXPECT_EQ(again->playerId, login->playerId);
+}
+
+TEST_F(EmbeddedSdkTest, CallsWithoutASessionFailAndARefusedSessionLogsTheClientOut) {
+  auto client = MakeClient();
+  std::optional<BackendError> error;
+  client->ExecuteFunction("doSpin", {{"noOfSpinsBet", 1}}, [](const nlohmann::json&) { FAIL(); },
+                          [&](const BackendError& e) { error = e; });
+  test.Run(1);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code, BackendErrorCodes::NOT_LOGGED_IN);
+  EXPECT_NE(error->GenerateErrorReport().find("NOT_LOGGED_IN (1001)"), std::string::npos);
+  EXPECT_FALSE(client->IsClientLoggedIn());
+}
+
+TEST_F(EmbeddedSdkTest, AnswersToADestroyedClientNeverRun) {
+  auto client = MakeClient();
+  bool called = false;
+  client->LoginWithAndroidDeviceID("device-B", true, [&](const LoginResult&) { called = true; },
+                                   [&](const BackendError&) { called = true; });
+  client.reset();
+  test.Run(2);
+  EXPECT_FALSE(called);
+}
+
+// A real zorbel-server front on a free port of the loopback.
+class HttpSdkTest : public ::testing::Test {
+ protected:
+  HttpSdkTest() { front.Start(); }
+  ~HttpSdkTest() override { front.Stop(); }
+
+  std::shared_ptr<BackendClient> MakeClient(const std::string& url, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    return std::make_shared<BackendClient>(
+        std::make_unique<HttpTransport>(test.engine().scheduler(), HttpTransportSettings{url, timeout, timeout}), "T");
+  }
+  template <class Done>
+  void RunUntil(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      test.Run(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  TestEngine test;
+  std::shared_ptr<Zorbel::Server::Backend> backend =
+      EmbeddedTransport::OpenBackend(test.dataFolder() / "server.db", ZORBEL_CONTENT_DIR);
+  Zorbel::Server::HttpFront front{*backend, Zorbel::Server::HttpSettings{"127.0.0.1", 0, 2, 64 * 1024}};
+};
+
+TEST_F(HttpSdkTest, LogsInAndCallsFunctionsThroughTheServer) {
+  auto client = MakeClient("http://127.0.0.1:" + std::to_string(front.Port()));
+  std::optional<LoginResult> login;
+  const auto mainThread = std::this_thread::get_id();
+  client->LoginWithAndroidDeviceID("device-http", true,
+                                   [&](const LoginResult& r) {
+                                     EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                                     login = r;
+                                   },
+                                   [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  RunUntil([&] { return login.has_value(); });
+  ASSERT_TRUE(login.has_value());
+  EXPECT_TRUE(login->newlyCreated);
+
+  nlohmann::json version;
+  bool answered = false;
+  client->ExecuteFunction("versionRequest", nullptr,
+                          [&](const nlohmann::json& v) {
+                            version = v;
+                            answered = true;
+                          },
+                          [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  RunUntil([&] { return answered; });
+  EXPECT_TRUE(version.contains("minVersion"));
+
+  std::optional<BackendError> unknown;
+  client->ExecuteFunction("noSuchFunction", nullptr, [](const nlohmann::json&) { FAIL(); },
+                          [&](const BackendError& e) { unknown = e; });
+  RunUntil([&] { return unknown.has_value(); });
+  ASSERT_TRUE(unknown.has_value());
+  EXPECT_EQ(unknown->code, 1002);
+}
+
+TEST_F(HttpSdkTest, AnUnreachableServerBecomesAnErrorAnswer) {
+  // A port that was free a moment ago: nothing listens there.
+  Zorbel::Server::HttpFront probe{*backend, Zorbel::Server::HttpSettings{"127.0.0.1", 0, 1, 1024}};
+  probe.Start();
+  const int port = probe.Port();
+  probe.Stop();
+  auto client = MakeClient("http://127.0.0.1:" + std::to_string(port), std::chrono::milliseconds(500));
+  std::optional<BackendError> error;
+  client->LoginWithAndroidDeviceID("device-x", true, [](const LoginResult&) { FAIL(); },
+                                   [&](const BackendError& e) { error = e; });
+  RunUntil([&] { return error.has_value(); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code, BackendErrorCodes::CONNECTION_FAILED);
+  EXPECT_FALSE(client->IsClientLoggedIn());
+}
+
+TEST(BackendSettingsTest, ReadsTheSectionAndRefusesUnsafeOrWrongValues) {
+  const auto settings = BackendSettings::FromJson(
+      {{"transport", "http"}, {"serverUrl", "http://127.0.0.1:9000"}, {"titleId", "ZB1"}, {"requestTimeoutSeconds", 3}});
+  EXPECT_EQ(settings.transport, "http");
+  EXPECT_EQ(settings.titleId, "ZB1");
+  EXPECT_EQ(settings.requestTimeoutSeconds, 3);
+  EXPECT_EQ(BackendSettings::FromJson(nullptr).transport, "embedded");
+
+  const std::vector<nlohmann::json> refused = {
+      {{"transport", "carrier-pigeon"}},      {{"databaseFile", "../outside.db"}},
+      {{"databaseFile", "/etc/backend.db"}},  {{"requestTimeoutSeconds", 0}},
+      {{"titleId", 5}},                       nlohmann::json::array(),
+  };
+  for (const auto& section : refused) {
+    EXPECT_THROW(BackendSettings::FromJson(section), std::runtime_error) << section.dump();
+  }
+  TestEngine test;
+  EXPECT_THROW(CreateBackendSdk(BackendSettings::FromJson({{"transport", "http"}, {"serverUrl", "ftp://x"}}),
+                                test.engine()),
+               std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "tests/online/online_test_support.h"
+
+#include <algorithm>
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace online_test {
+
+using namespace Zorbel::Platform;
+
+TestEngine::TestEngine() {
+  std::random_device random;
+  _folder = std::filesystem::temp_directory_path() /
+            ("zorbel-online-" + std::to_string(random()) + "-" + std::to_string(random()));
+  std::filesystem::create_directories(_folder);
+  EngineSettings settings;
+  settings.dataFolder = _folder;
+  settings.contentFolder = ZORBEL_CONTENT_DIR;
+  settings.version = "1.2.3";
+  settings.seed = 11;
+  _engine = std::make_unique<Engine>(settings);
+}
+
+TestEngine::~TestEngine() {
+  _engine.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(_folder, ignored);
+}
+
+void TestEngine::Run(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) _engine->Tick(dt);
+}
+
+void TestEngine::RunSeconds(float seconds, float dt) {
+  Run(static_cast<int>(seconds / dt + 0.5f), dt);
+}
+
+namespace {
+bool Contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+}  // namespace
+
+bool ZbLogRecorder::HasLog(const std::string& text) const { return Contains(records->logs, text); }
+bool ZbLogRecorder::HasWarning(const std::string& text) const { return Contains(records->warnings, text); }
+bool ZbLogRecorder::ErrorContains(const std::string& text) const {
+  return std::any_of(records->errors.begin(), records->errors.end(),
+                     [&](const std::string& error) { return error.find(text) != std::string::npos; });
+}
+
+void ScriptedSdk::Succeed(const nlohmann::json& value) {
+  ASSERT_FALSE(calls.empty()) << "no call waits for an answer";
+  Call call = std::move(calls.front());
+  calls.pop_front();
+  call.succeed(value);
+}
+
+void ScriptedSdk::Fail(int code, const std::string& report) {
+  ASSERT_FALSE(calls.empty()) << "no call waits for an answer";
+  Call call = std::move(calls.front());
+  calls.pop_front();
+  call.fail(BackendError{code, "TEST_ERROR", report});
+}
+
+void ScriptedSdk::LoginWithAndroidDeviceID(const std::string& deviceId, bool createAccount,
+                                           std::function<void(const LoginResult&)> onSuccess,
+                                           BackendErrorCallback onError) {
+  calls.push_back({"login", {{"deviceId", deviceId}, {"createAccount", createAccount}},
+                   [this, onSuccess](const nlohmann::json& value) {
+                     loggedIn = true;
+                     onSuccess(LoginResult{value.value("playerId", ""), value.value("newlyCreated", false)});
+                   },
+                   onError});
+}
+
+void ScriptedSdk::ExecuteFunction(const std::string& functionName, const nlohmann::json& args,
+                                  std::function<void(const nlohmann::json&)> onSuccess, BackendErrorCallback onError) {
+  calls.push_back({"functions/" + functionName, args, onSuccess, onError});
+}
+
+namespace {
+DataResult ToDataResult(const nlohmann::json& value) {
+  DataResult result;
+  if (value.is_object()) result.Data = value.get<std::map<std::string, std::string>>();
+  return result;
+}
+}  // namespace
+
+void ScriptedSdk::GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
+                              std::function<void(const DataResult&)> onSuccess, BackendErrorCallback onError) {
+  calls.push_back({"player-data", {{"playerId", playerId}, {"keys", keys}},
+                   [onSuccess](const nlohmann::json& value) { onSuccess(ToDataResult(value)); }, onError});
+}
+
+void ScriptedSdk::GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> onSuccess,
+                               BackendErrorCallback onError) {
+  calls.push_back({"title-data", {{"keys", keys}},
+                   [onSuccess](const nlohmann::json& value) { onSuccess(ToDataResult(value)); }, onError});
+}
+
+void ScriptedSdk::GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> onSuccess,
+                                   BackendErrorCallback onError) {
+  calls.push_back({"inventory", nullptr,
+                   [onSuccess](const nlohmann::json& value) {
+                     std::vector<InventoryItem> items;
+                     for (const auto& id : value) items.push_back({id.get<std::string>(), ""});
+                     onSuccess(items);
+                   },
+                   onError});
+}
+
+void ScriptedSdk::GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> onSuccess,
+                                  BackendErrorCallback onError) {
+  calls.push_back({"catalog", nullptr,
+                   [onSuccess](const nlohmann::json& value) {
+                     std::vector<CatalogItem> items;
+                     for (const auto& item : value) {
+                       items.push_back({item.at(0).get<std::string>(), item.at(1).get<std::string>(),
+                                        item.at(2).get<std::string>()});
+                     }
+                     onSuccess(items);
+                   },
+                   onError});
+}
+
+}  // namespace online_test
