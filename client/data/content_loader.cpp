@@ -31,19 +31,25 @@ std::unique_ptr<IDataField> MakeField(const Json& value, const std::string& colu
   return std::make_unique<Field>(column, std::move(*converted), table);
 }
 
+template <class T>
+bool Converts(const Json& cell) {
+  return JsonCell<T>::From(cell).has_value();
+}
+
 struct FieldForm {
   const char* typeName;
   const char* valueKind;
   FieldFactory make;
+  bool (*converts)(const Json& cell);
 };
 
 constexpr FieldForm FIELD_FORMS[] = {
-    {"DataFieldInt", JsonCell<int32_t>::TypeName, &MakeField<DataFieldInt, int32_t>},
-    {"DataFieldInt64", JsonCell<int64_t>::TypeName, &MakeField<DataFieldInt64, int64_t>},
-    {"DataFieldFloat", JsonCell<float>::TypeName, &MakeField<DataFieldFloat, float>},
-    {"DataFieldBool", JsonCell<bool>::TypeName, &MakeField<DataFieldBool, bool>},
-    {"DataFieldString", JsonCell<std::string>::TypeName, &MakeField<DataFieldString, std::string>},
-    {"DataFieldDateTime", JsonCell<DateTime>::TypeName, &MakeField<DataFieldDateTime, DateTime>},
+    {"DataFieldInt", JsonCell<int32_t>::TypeName, &MakeField<DataFieldInt, int32_t>, &Converts<int32_t>},
+    {"DataFieldInt64", JsonCell<int64_t>::TypeName, &MakeField<DataFieldInt64, int64_t>, &Converts<int64_t>},
+    {"DataFieldFloat", JsonCell<float>::TypeName, &MakeField<DataFieldFloat, float>, &Converts<float>},
+    {"DataFieldBool", JsonCell<bool>::TypeName, &MakeField<DataFieldBool, bool>, &Converts<bool>},
+    {"DataFieldString", JsonCell<std::string>::TypeName, &MakeField<DataFieldString, std::string>, &Converts<std::string>},
+    {"DataFieldDateTime", JsonCell<DateTime>::TypeName, &MakeField<DataFieldDateTime, DateTime>, &Converts<DateTime>},
 };
 
 std::string FormList() {
@@ -199,6 +205,7 @@ class Loading {
       }
       _selections.emplace_back(table.get(), selectRow->get<int>());
     }
+    _tableFiles[table.get()] = tableFile;
     _assets.AddTable(name, std::move(table));
   }
 
@@ -229,12 +236,28 @@ class Loading {
     if (auto tableName = Text(file, what, entry, "table", false)) {
       if (!_assets.HasTable(*tableName)) Fail(file, what + " names the table " + *tableName + ", which is not declared");
       table = &_assets.Table(*tableName);
+      CheckColumn(*table, column, *form, name);
     }
     auto value = entry.find("value");
     std::unique_ptr<IDataField> field = form->make(value == entry.end() ? Json() : *value, column, table);
     if (!field) Fail(file, what + ": the value " + value->dump() + " is not " + form->valueKind);
     IDataField& added = _assets.AddField(name, std::move(field));
     if (table != nullptr) table->AddField(&added);
+  }
+
+  // Every cell of the field's column must convert to the field's type, so that selecting any row works
+  // (rows without the column read as the type's default).
+  void CheckColumn(const DataTable& table, const std::string& column, const FieldForm& form,
+                   const std::string& fieldName) const {
+    for (int row = 0; row < table.NoOfRows(); ++row) {
+      const Json& rowObject = *table.RowObject(row);
+      auto cell = rowObject.find(column);
+      if (cell != rowObject.end() && !form.converts(*cell)) {
+        Fail(_tableFiles.at(&table), "row " + std::to_string(row) + ", column " + column + ": " + cell->dump() +
+                                         " is not " + form.valueKind + " (read by the " + form.typeName + " " +
+                                         fieldName + ")");
+      }
+    }
   }
 
   void LoadVault(const std::string& file, const Json& entry) {
@@ -257,6 +280,7 @@ class Loading {
   DataAssets _assets;
   std::map<std::string, std::string> _declaredIn;  // asset name -> declaration file
   std::vector<std::pair<DataTable*, int>> _selections;  // tables with a row selected at load
+  std::map<const DataTable*, std::string> _tableFiles;   // the file each table was read from
 };
 
 }  // namespace
