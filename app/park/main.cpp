@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   if (*seedOption) options.seed = seed;
 
   if (!headless) {
-    std::fprintf(stderr, "zorbel-park: only --headless is available in this build\n");
+    std::fprintf(stderr, "zorbel-park: this build has no window yet; run it with --headless\n");
     return 2;
   }
   GameRunner runner(options);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <random>
+#include <thread>
 
 #include "platform/data_folder.h"
 #include "platform/engine_log.h"
@@ -102,14 +103,15 @@ bool Application::OpenURL(std::string_view url) {
     Debug::LogError("Could not open \"" + address + "\": " + std::strerror(error));
     return false;
   }
-  // xdg-open hands the address to the browser and exits; collect it so it leaves no zombie.
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    Debug::LogError("Could not open \"" + address + "\": xdg-open failed.");
-    return false;
-  }
+  // Collect the opener when it exits, so it leaves no zombie, without holding up the frame.
+  std::thread([child, address] {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      Debug::LogError("Could not open \"" + address + "\": xdg-open failed.");
+    }
+  }).detach();
   return true;
 }
 

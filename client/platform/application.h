@@ -26,7 +26,8 @@ class Application {
 
   // Opens an http or https address in the system browser (`xdg-open` with the address as its one
   // argument, no shell); headless, the address is logged. Other addresses are refused with an
-  // error log. Answers whether the address was accepted.
+  // error log. Answers whether the address was accepted (a failure of the opener itself is logged
+  // when it exits).
   bool OpenURL(std::string_view url);
   static bool IsOpenableUrl(std::string_view url);
 

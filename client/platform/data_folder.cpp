@@ -75,6 +75,10 @@ std::optional<std::string> DataFolder::ReadAllText(std::string_view name) const 
   const std::filesystem::path path = PathOf(name);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    Debug::LogError("Could not read \"" + path.string() + "\" from the data folder: it is not a file.");
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   if (in) text << in.rdbuf();

@@ -139,6 +139,9 @@ TEST(CoreDataFolder, FailedWriteRaisesAndKeepsTheOldFile) {
   EXPECT_THROW(files.WriteAllText("blocked", "new"), EngineError) << "a folder is in the way";
   EXPECT_THROW(files.WriteAllText("save/inner", "new"), EngineError) << "a file is in the way";
   EXPECT_EQ(files.ReadAllText("save"), "old");
+  LogCapture log;
+  EXPECT_EQ(files.ReadAllText("blocked"), std::nullopt);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "it is not a file"));
 }
 
 // --- Random numbers ---------------------------------------------------------------------------
