@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UnplayedMatch", Changed(LineOfThree(), [](auto& r) { r.outcomes.clear(); }), "ends with a match at positions 0,1,2"},
         FaultCase{"ExplosionWithoutBomb", Changed(LineOfThree(), [](auto& r) { r.outcomes[0].explosions = {{3}}; }), "more explosions than bombs formed"},
         FaultCase{"BombFromALineOfThree", Changed(LineOfThree(), [](auto& r) { r.outcomes[0].bombs = {{1, 'B'}}; }), "its shape forms none"},
+        FaultCase{"BombsOutOfTextOrder", Changed(LineOfThree(), [](auto& r) { r.outcomes[0].bombs = {{2, 'B'}, {10, 'B'}}; }),
+                  "bomb at position 10 is listed after 2"},
         FaultCase{"BombNeverExplodes", Changed(LineOfThree(), [](auto& r) { r.outcomes[0].bombs = {{1, 'B'}}; }), "never explode"},
         FaultCase{"FourCollections",
                   StoredResult{Rows({"11123", "45645", "23012", "56354", "VVVV1", "012ZZ"}), {Outcome{{{0, 1, 2}}, {}, {}, {20, 21, 22, 23}}}},

@@ -31,7 +31,7 @@ BoardState::BoardState(int width, int height)
 int BoardState::AddSymbol(int column, char key)
 {
     const int id = SymbolCount();
-    _symbols.push_back(Symbol{key, key, 0, true, column});
+    _symbols.push_back(Symbol{key, key, 0, true, column, static_cast<int>(_history[column].size())});
     _columns[column].push_back(id);
     _history[column].push_back(id);
     return id;
@@ -237,12 +237,6 @@ void BoardState::Refill()
     for (auto& stack : _columns) {
         std::erase_if(stack, [&](int id) { return !_symbols[id].alive; });
     }
-}
-
-int BoardState::LiveSymbolsInColumn(int column) const
-{
-    const auto& stack = _columns[column];
-    return static_cast<int>(std::count_if(stack.begin(), stack.end(), [&](int id) { return _symbols[id].alive; }));
 }
 
 void BoardState::SortByCell(std::vector<int>& symbols) const

@@ -68,9 +68,11 @@ public:
     void Refill();
 
     int SymbolsInColumn(int column) const { return static_cast<int>(_columns[column].size()); }
-    int LiveSymbolsInColumn(int column) const;
     // Every symbol ever put into a column, lowest first: the column as the board string lays it out.
     const std::vector<int>& ColumnHistory(int column) const { return _history[column]; }
+    // The position the board string gives a symbol when it lays the columns out row by row without gaps
+    // below (the generator's layout; a replayed board keys its symbols by position itself).
+    int LaidOutPosition(int symbol) const { return _symbols[symbol].depth * _width + _symbols[symbol].column; }
 
     // Orders symbols by their cell: row first (from the bottom), then column.
     void SortByCell(std::vector<int>& symbols) const;
@@ -82,6 +84,7 @@ private:
         char colour;
         bool alive;
         int column;
+        int depth; // place in the column's history
     };
 
     // The living digit at a visible cell, or 0.

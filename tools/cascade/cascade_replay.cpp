@@ -139,6 +139,13 @@ private:
             _bombQueue.push_back(position < static_cast<int>(_symbolAt.size()) ? _symbolAt[position] : -1);
         }
         std::vector<bool> bombUsed(bombs.size(), false);
+        for (std::size_t b = 1; b < bombs.size(); ++b) {
+            if (std::to_string(bombs[b].first) < std::to_string(bombs[b - 1].first)) {
+                OutcomeFault("bomb at position {} is listed after {}: bombs go in the order of their position text, so that "
+                             "the explosions pair with the same bombs however the bombs are read",
+                             bombs[b].first, bombs[b - 1].first);
+            }
+        }
 
         for (std::size_t j = 0; j < outcome.matches.size(); ++j) {
             PlayMatch(outcome.matches[j], j, groups, played, bombs, bombUsed);

@@ -127,11 +127,6 @@ std::string ContentTable::RowId(std::size_t row) const
     return fmt::format("row {}", row);
 }
 
-bool ContentTable::Has(std::size_t row, std::string_view column) const
-{
-    return _rows.at(row).contains(column);
-}
-
 const Json& ContentTable::Cell(std::size_t row, std::string_view column) const
 {
     const auto& object = _rows.at(row);

@@ -49,7 +49,6 @@ public:
     // The identifier of a row as text (numbers in decimal); the row's position when there is no id column.
     std::string RowId(std::size_t row) const;
 
-    bool Has(std::size_t row, std::string_view column) const;
     int32_t Int(std::size_t row, std::string_view column) const;
     int64_t Int64(std::size_t row, std::string_view column) const;
     float Float(std::size_t row, std::string_view column) const;

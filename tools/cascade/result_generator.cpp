@@ -183,20 +183,14 @@ StoredResult ResultGenerator::LayOut(const BoardState& state, const std::vector<
     for (int column = 0; column < width; ++column) {
         rows = std::max(rows, state.ColumnHistory(column).size());
     }
-    std::vector<int> positionOf(static_cast<std::size_t>(state.SymbolCount()), -1);
     StoredResult result{std::string(rows * static_cast<std::size_t>(width), 'Z'), {}};
-    for (int column = 0; column < width; ++column) {
-        const auto& history = state.ColumnHistory(column);
-        for (std::size_t depth = 0; depth < history.size(); ++depth) {
-            const int position = static_cast<int>(depth) * width + column;
-            positionOf[history[depth]] = position;
-            result.board[position] = state.InitialKey(history[depth]);
-        }
+    for (int id = 0; id < state.SymbolCount(); ++id) {
+        result.board[static_cast<std::size_t>(state.LaidOutPosition(id))] = state.InitialKey(id);
     }
     auto toPositions = [&](const std::vector<int>& ids) {
         std::vector<int> positions;
         for (int id : ids) {
-            positions.push_back(positionOf[id]);
+            positions.push_back(state.LaidOutPosition(id));
         }
         return positions;
     };
@@ -206,7 +200,7 @@ StoredResult ResultGenerator::LayOut(const BoardState& state, const std::vector<
             laidOut.matches.push_back(toPositions(match));
         }
         for (const auto& [id, key] : outcome.bombs) {
-            laidOut.bombs.emplace_back(positionOf[id], key);
+            laidOut.bombs.emplace_back(state.LaidOutPosition(id), key);
         }
         for (const auto& explosion : outcome.explosions) {
             laidOut.explosions.push_back(toPositions(explosion));
@@ -279,6 +273,13 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
         if (ratio > request.ratio) {
             return std::nullopt;
         }
+        // Bombs are listed in the order of their position text, so that reading an outcome's bombs in
+        // document order or sorted by position gives the same queue; the explosions follow that order.
+        auto byPositionText = [&](int a, int b) {
+            return std::to_string(state.LaidOutPosition(a)) < std::to_string(state.LaidOutPosition(b));
+        };
+        std::sort(formed.begin(), formed.end(), byPositionText);
+        std::sort(outcome.bombs.begin(), outcome.bombs.end(), [&](const auto& a, const auto& b) { return byPositionText(a.first, b.first); });
         for (int bomb : pendingBombs) {
             const auto covered = state.ExplosionCoverage(bomb);
             outcome.explosions.push_back(covered);
