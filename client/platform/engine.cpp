@@ -88,6 +88,7 @@ const SceneBuilder& Engine::SceneBuilderFor(std::string_view name) const {
 void Engine::LoadScene(std::string_view name) {
   const SceneBuilder builder = SceneBuilderFor(name);
   _scene->Load(std::string(name), builder);
+  sceneLoaded.Raise(_scene->name());
 }
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string_view name) {

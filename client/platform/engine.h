@@ -32,6 +32,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/scheduler.h"
+#include "platform/signal.h"
 #include "platform/templates.h"
 
 namespace Zorbel::Platform {
@@ -98,6 +99,8 @@ class Engine {
   void LoadScene(std::string_view name);
   // Loads a registered scene at the start of the next tick. Raises EngineError for an unknown name.
   std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
+  // Raised with the scene's name after every load (once its new objects are awake).
+  Signal<const std::string&> sceneLoaded;
 
   void SetInputSource(std::unique_ptr<IInputSource> source) { _input = std::move(source); }
   void SetTriggerStep(std::unique_ptr<ITriggerStep> step) { _triggers = std::move(step); }

@@ -26,7 +26,10 @@ bool RunGuarded(std::size_t phase, const char* what, Fn&& call, bool failedAnswe
 
 std::size_t Scheduler::Index(FramePhase phase) {
   const auto index = static_cast<std::size_t>(phase);
-  return index < PhaseCount ? index : static_cast<std::size_t>(FramePhase::Update);
+  if (index < PhaseCount) return index;
+  Debug::LogError("Frame phase " + std::to_string(static_cast<int32_t>(phase)) +
+                  " does not exist (phases are 0 to 13); the main update phase is used.");
+  return static_cast<std::size_t>(FramePhase::Update);
 }
 
 void Scheduler::AddContinuation(FramePhase phase, std::function<void()> callback) {

@@ -34,7 +34,8 @@ class Scheduler {
  public:
   static constexpr std::size_t PhaseCount = 14;
 
-  // Calls `callback` once, at the next run of `phase`. Main thread only.
+  // Calls `callback` once, at the next run of `phase`. Main thread only. A phase outside 0..13 is
+  // reported in the engine's error log and the main update phase used instead.
   void AddContinuation(FramePhase phase, std::function<void()> callback);
   // Calls `step` at each run of `phase` from the next one on, until it answers false. Main thread only.
   void AddPerFrameItem(FramePhase phase, std::function<bool()> step);

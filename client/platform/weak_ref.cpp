@@ -1,8 +1,10 @@
 #include "platform/weak_ref.h"
 
+#include <atomic>
+
 namespace Zorbel::Platform {
 namespace {
-int64_t g_lastInstanceId = 0;
+std::atomic<int64_t> g_lastInstanceId{0};
 }  // namespace
 
 Object::Object() : _alive(std::make_shared<const bool>(true)), _instanceId(++g_lastInstanceId) {}

@@ -400,6 +400,8 @@ TEST_F(CoreSceneLoad, LoadReplacesTheSceneButKeepsObjectsMarkedToSurvive) {
 }
 
 TEST_F(CoreSceneLoad, AsyncLoadCompletesOnTheNextFrameAndReportsIt) {
+  std::vector<std::string> loaded;
+  engine.sceneLoaded.Add([&loaded](const std::string& name) { loaded.push_back(name); });
   auto load = engine.LoadSceneAsync("MainThemePark");
   int completions = 0;
   int64_t completedFrame = 0;
@@ -421,6 +423,7 @@ TEST_F(CoreSceneLoad, AsyncLoadCompletesOnTheNextFrameAndReportsIt) {
       << "the new scene runs in the frame it arrived";
   load->OnCompleted([&] { ++completions; });
   EXPECT_EQ(completions, 2) << "a late listener hears at once";
+  EXPECT_THAT(loaded, ElementsAre("MainThemePark"));
 }
 
 TEST_F(CoreSceneLoad, UnknownSceneIsAClearError) {

@@ -77,6 +77,15 @@ TEST_F(CoreScheduler, FailingWorkIsLoggedAndDroppedWhileTheRestRuns) {
   EXPECT_EQ(scheduler.PendingCount(FramePhase::Update), 0u);
 }
 
+TEST_F(CoreScheduler, UnknownPhaseIsReportedAndRunsAsTheMainUpdate) {
+  LogCapture log;
+  bool ran = false;
+  scheduler.AddContinuation(static_cast<FramePhase>(14), [&ran] { ran = true; });
+  engine.Tick(0.1f);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Frame phase 14 does not exist"));
+}
+
 TEST_F(CoreScheduler, PostFromAnotherThreadRunsOnTheMainThreadNextTick) {
   std::thread::id ranOn;
   std::thread worker([&] { scheduler.Post(FramePhase::Update, [&ranOn] { ranOn = std::this_thread::get_id(); }); });
