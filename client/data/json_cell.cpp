@@ -115,8 +115,12 @@ std::optional<float> JsonCell<float>::From(const Json& cell) {
       return cell.get<bool>() ? 1.0f : 0.0f;
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
       return static_cast<float>(cell.get<double>());
+    case Json::value_t::number_float: {
+      double v = cell.get<double>();
+      if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+      return static_cast<float>(v);
+    }
     case Json::value_t::string: {
       auto value = ParseNumber<float>(cell.get_ref<const std::string&>());
       if (value && !std::isfinite(*value)) return std::nullopt;

@@ -38,6 +38,7 @@ TEST(JsonCell, FloatBoolAndTextCells) {
   EXPECT_EQ(JsonCell<float>::From(Json::parse("3")), 3.0f);
   EXPECT_EQ(JsonCell<float>::From(Json::parse("\"1.5x\"")), std::nullopt);
   EXPECT_EQ(JsonCell<float>::From(Json::parse("\"inf\"")), std::nullopt);
+  EXPECT_EQ(JsonCell<float>::From(Json::parse("1e40")), std::nullopt) << "beyond the range of a float";
 
   EXPECT_EQ(JsonCell<bool>::From(Json::parse("true")), true);
   EXPECT_EQ(JsonCell<bool>::From(Json::parse("\"True\"")), true);
