@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                        FirstMatchNames(result, FirstPositionOf(result, [](std::size_t p, char key) { return p >= 25 && key != 'Z'; }));
                    },
                    "which is not visible"},
+        BrokenCase{"MalformedResult", RESULTS, [](Json& t) { t[6]["O"] = "none"; },
+                   "spins/spin_results.json: result 7: \"O\" (the outcomes) is missing or not an array"},
         BrokenCase{"MoreExplosionsThanBombs", RESULTS, [](Json& t) { t[PlainResult(t)]["O"][0]["E"] = Json::array({"0"}); },
                    "more explosions than bombs formed"},
         BrokenCase{"FourCollections", RESULTS,
