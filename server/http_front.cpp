@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -141,6 +143,8 @@ void HttpFront::Start() {
     throw std::runtime_error(fmt::format("cannot listen on {}:{}", _settings.bindAddress, _settings.port));
   }
   _thread = std::thread([this] { _server->listen_after_bind(); });
+  // Stop() can only interrupt a server that has started accepting; wait for that.
+  while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   Log(LogLevel::INFO, "http_listening", {{"address", _settings.bindAddress}, {"port", _port}});
 }
 
