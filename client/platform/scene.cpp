@@ -248,7 +248,7 @@ void Scene::FinishDestroy(GameObject& object) {
       if (component._awoken) Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
     }
   }
-  _hasFreed = true;
+  _hasFinished = true;
 }
 
 void Scene::FinishDestroy(Component& component) {
@@ -256,7 +256,7 @@ void Scene::FinishDestroy(Component& component) {
   SyncComponent(component);
   StopRoutines(component);
   if (component._awoken) Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
-  _hasFreed = true;
+  _hasFinished = true;
 }
 
 void Scene::DestroyPending() {
@@ -272,11 +272,11 @@ void Scene::DestroyPending() {
     _destroyBatch.clear();
     _destroyComponentBatch.clear();
   }
-  if (_hasFreed) FreeDestroyed();
+  if (_hasFinished) FreeDestroyed();
 }
 
 void Scene::FreeDestroyed() {
-  _hasFreed = false;
+  _hasFinished = false;
   // Routines of the destroyed components are stopped; their coroutines go before the components.
   _engine.routines().Collect();
   std::erase_if(_components, [](const Component* component) { return component->_destroyed; });

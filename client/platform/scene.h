@@ -102,13 +102,15 @@ class Scene {
   void SyncObject(GameObject& object);
   void SyncComponent(Component& component);
   void StopRoutines(Component& component);
-  void RemoveRoot(GameObject& object);
+  // Takes `object` out of its parent's children (or the roots).
   void Detach(GameObject& object);
   static void MarkDestroyRequested(GameObject& object);
+  // Disables, then tells OnDestroy, everything in the object's tree / the component.
   void FinishDestroy(GameObject& object);
+  void FinishDestroy(Component& component);
+  // Frees what FinishDestroy handled.
   void FreeDestroyed();
   bool IsFindable(const GameObject& object) const;
-  void FinishDestroy(Component& component);
   GameObject& BuildTemplate(std::string_view templateName, GameObject* parent);
 
   template <class Fn>
@@ -126,7 +128,7 @@ class Scene {
   std::vector<Component*> _destroyComponentBatch;
   std::vector<WeakRef<GameObject>> _syncLater;
   int _buildDepth = 0;
-  bool _hasFreed = false;
+  bool _hasFinished = false;  // something waits in FreeDestroyed
 };
 
 template <class T>
