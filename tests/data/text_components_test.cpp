@@ -20,7 +20,6 @@ using namespace Zorbel::Data;
 using Zorbel::Localisation::LocalisationUIText;
 using Zorbel::Localisation::ReplacePlaceholders;
 using Zorbel::Platform::Engine;
-using Zorbel::Platform::EngineSettings;
 using Zorbel::Platform::GameObject;
 using Zorbel::Platform::LogCapture;
 using Zorbel::Platform::LogLevel;
@@ -48,9 +47,7 @@ TEST(Placeholders, FillNumberedPlaceholdersInOrder) {
 class TextScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineSettings settings;
-    settings.dataFolder = std::filesystem::temp_directory_path() / "zorbel-data-tests-engine";
-    engine = std::make_unique<Engine>(settings);
+    engine = std::make_unique<Engine>();  // with a private data folder of its own
     language.JsonAsset = R"({"level_en": "Level {1}: {2} coins", "level_de": "Stufe {1}: {2} Münzen",
                              "title_en": "Zorbel Park"})";
     language.Init();
