@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "content_check/content_checker.h"
 
@@ -261,7 +262,12 @@ bool ContentChecker::HasRow(const std::string& file, int64_t id) const
 
 std::vector<Fault> CheckContent(const std::filesystem::path& contentDir)
 {
-    return ContentChecker(contentDir).Run();
+    try {
+        return ContentChecker(contentDir).Run();
+    } catch (const std::exception& error) {
+        // A fault the rules did not foresee still ends as a reported fault, not a crash.
+        return {Fault{contentDir.string(), "", std::string("the check stopped: ") + error.what()}};
+    }
 }
 
 std::string FormatFault(const Fault& fault)
