@@ -48,7 +48,7 @@ IAwaiter<>* ParallelOrTask::Cancel() {
   for (std::size_t i = 0; i < Tasks.size(); ++i) Tasks[i]->Cancel();
   if (!source) return nullptr;
   source->Cancel();
-  return &InnerCancelAwaiter();
+  return &InnerCancelAwaiter;
 }
 
 ZbAsync<std::any> ParallelOrTask::Main() {

@@ -32,7 +32,7 @@ void ZbTaskBase::CancelAwaiter::Continue() {
   if (Continuation continuation = std::exchange(_continuation, nullptr)) continuation();
 }
 
-ZbTaskBase::ZbTaskBase() : _cancelToken(std::make_shared<CancelTokenSource>()), _innerCancelAwaiter(*this) {}
+ZbTaskBase::ZbTaskBase() : _cancelToken(std::make_shared<CancelTokenSource>()), InnerCancelAwaiter(*this) {}
 
 ZbTaskBase::~ZbTaskBase() = default;
 
@@ -41,7 +41,7 @@ IAwaiter<>* ZbTaskBase::Cancel() {
   _status = ZbTaskStatus::CANCELLING;
   CancelTokenPtr source = _cancelToken;  // the cancellation may end the run, which drops the member
   source->Cancel();
-  return &_innerCancelAwaiter;
+  return &InnerCancelAwaiter;
 }
 
 bool ZbTaskBase::IsCancelRequested() const {
@@ -54,18 +54,18 @@ bool ZbTaskBase::IsCancelRequested() const {
 }
 
 ZbTaskBase::TaskEvent& ZbTaskBase::OnTaskStart() {
-  if (!_onTaskStart) _onTaskStart = std::make_unique<TaskEvent>();
-  return *_onTaskStart;
+  if (!InnerOnTaskStart) InnerOnTaskStart = std::make_unique<TaskEvent>();
+  return *InnerOnTaskStart;
 }
 
 ZbTaskBase::TaskEvent& ZbTaskBase::OnTaskFinished() {
-  if (!_onTaskFinished) _onTaskFinished = std::make_unique<TaskEvent>();
-  return *_onTaskFinished;
+  if (!InnerOnTaskFinishd) InnerOnTaskFinishd = std::make_unique<TaskEvent>();
+  return *InnerOnTaskFinishd;
 }
 
 ZbTaskBase::ProgressEvent& ZbTaskBase::OnProgressChanged() {
-  if (!_onProgressChanged) _onProgressChanged = std::make_unique<ProgressEvent>();
-  return *_onProgressChanged;
+  if (!InnerOnProgressChanged) InnerOnProgressChanged = std::make_unique<ProgressEvent>();
+  return *InnerOnProgressChanged;
 }
 
 void ZbTaskBase::TryThrowCancelException() const {
@@ -101,7 +101,7 @@ void ZbTaskBase::BeginRun(Continuation continuation) {
 }
 
 void ZbTaskBase::RaiseTaskStart() {
-  if (_onTaskStart) _onTaskStart->Invoke(*this);
+  if (InnerOnTaskStart) InnerOnTaskStart->Invoke(*this);
 }
 
 void ZbTaskBase::ThrowIfCancelledBeforeBody() const {
@@ -134,12 +134,12 @@ void ZbTaskBase::RecordFailure(std::exception_ptr failure) {
 
 void ZbTaskBase::FinishRun() {
   if (_status != ZbTaskStatus::ERROR && _status != ZbTaskStatus::CANCELLING) _status = ZbTaskStatus::SUCCESS;
-  if (_onTaskFinished) ReportFailureOf(*this, "a finish listener", [this] { _onTaskFinished->Invoke(*this); });
+  if (InnerOnTaskFinishd) ReportFailureOf(*this, "a finish listener", [this] { InnerOnTaskFinishd->Invoke(*this); });
   if (_status == ZbTaskStatus::CANCELLING) _status = ZbTaskStatus::CANCEL;
 
-  _onProgressChanged.reset();
-  _onTaskFinished.reset();
-  _onTaskStart.reset();
+  InnerOnProgressChanged.reset();
+  InnerOnTaskFinishd.reset();
+  InnerOnTaskStart.reset();
   _cancelToken.reset();
   ReportFailureOf(*this, "the clean-up", [this] { OnClean(); });
 
@@ -148,7 +148,7 @@ void ZbTaskBase::FinishRun() {
   UnlinkRunning();
   _runFrame = nullptr;
   Continuation continuation = std::exchange(_continuation, nullptr);
-  _innerCancelAwaiter.Continue();
+  InnerCancelAwaiter.Continue();
   if (continuation) continuation();
 }
 

@@ -89,9 +89,9 @@ class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
   // Raised with (task, progress) when a body reports progress. Containers replace it.
   virtual ProgressEvent& OnProgressChanged();
   // The same events when they exist, without creating them (nullptr otherwise).
-  TaskEvent* CreatedOnTaskStart() const { return _onTaskStart.get(); }
-  TaskEvent* CreatedOnTaskFinished() const { return _onTaskFinished.get(); }
-  ProgressEvent* CreatedOnProgressChanged() const { return _onProgressChanged.get(); }
+  TaskEvent* CreatedOnTaskStart() const { return InnerOnTaskStart.get(); }
+  TaskEvent* CreatedOnTaskFinished() const { return InnerOnTaskFinishd.get(); }
+  ProgressEvent* CreatedOnProgressChanged() const { return InnerOnProgressChanged.get(); }
 
   // For bodies: raises CancelException when the source reports a cancel request.
   void TryThrowCancelException() const;
@@ -126,7 +126,6 @@ class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
 
   void SetStatus(ZbTaskStatus status) { _status = status; }
   void SetProgress(float progress) { _progress = progress; }
-  CancelAwaiter& InnerCancelAwaiter() { return _innerCancelAwaiter; }
 
   // The run's steps that do not depend on the result type (see ZbTask::OnCompleted).
   void BeginRun(Continuation continuation);
@@ -144,10 +143,15 @@ class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
   std::optional<Base::ZbException> _error;
   ZbTaskStatus _status = ZbTaskStatus::CREATED;
   float _progress = 0.0f;
-  CancelAwaiter _innerCancelAwaiter;
-  std::unique_ptr<TaskEvent> _onTaskStart;
-  std::unique_ptr<TaskEvent> _onTaskFinished;
-  std::unique_ptr<ProgressEvent> _onProgressChanged;
+
+ protected:
+  // The waiter Cancel returns.
+  CancelAwaiter InnerCancelAwaiter;
+
+ private:
+  std::unique_ptr<TaskEvent> InnerOnTaskStart;
+  std::unique_ptr<TaskEvent> InnerOnTaskFinishd;
+  std::unique_ptr<ProgressEvent> InnerOnProgressChanged;
 
   // The run in progress: its continuation, the task's hold on itself, and its coroutine frame.
   Continuation _continuation;

@@ -38,19 +38,19 @@ class ZbTaskContainer : public ZbTask<T> {
   }
 
   TaskEvent& OnChildStart() {
-    if (!_innerOnChildStart) {
-      _innerOnChildStart = std::make_unique<TaskEvent>();
+    if (!InnerOnChildStart) {
+      InnerOnChildStart = std::make_unique<TaskEvent>();
       for (const auto& child : Tasks) child->OnTaskStart().AddListener(ChildStartListener());
     }
-    return *_innerOnChildStart;
+    return *InnerOnChildStart;
   }
 
   TaskEvent& OnChildFinished() {
-    if (!_innerOnChildFinished) {
-      _innerOnChildFinished = std::make_unique<TaskEvent>();
+    if (!InnerOnChildFinished) {
+      InnerOnChildFinished = std::make_unique<TaskEvent>();
       for (const auto& child : Tasks) child->OnTaskFinished().AddListener(ChildFinishedListener());
     }
-    return *_innerOnChildFinished;
+    return *InnerOnChildFinished;
   }
 
   ProgressEvent& OnProgressChanged() override {
@@ -66,25 +66,25 @@ class ZbTaskContainer : public ZbTask<T> {
   ZbTaskContainer() { Tasks.reserve(kInitialCapacity); }
 
   virtual void HandleOnChildStart(ZbTaskBase& child) {
-    if (_innerOnChildStart) _innerOnChildStart->Invoke(child);
+    if (InnerOnChildStart) InnerOnChildStart->Invoke(child);
   }
   virtual void HandleOnChildFinished(ZbTaskBase& child) {
-    if (_innerOnChildFinished) _innerOnChildFinished->Invoke(child);
+    if (InnerOnChildFinished) InnerOnChildFinished->Invoke(child);
   }
 
   // Appends without touching the child's source, subscribing it to the container's existing events.
   void AppendChild(std::shared_ptr<ZbTaskBase> child) {
     if (this->CreatedOnProgressChanged()) child->OnProgressChanged().AddListener(ProgressListener());
-    if (_innerOnChildStart) child->OnTaskStart().AddListener(ChildStartListener());
-    if (_innerOnChildFinished) child->OnTaskFinished().AddListener(ChildFinishedListener());
+    if (InnerOnChildStart) child->OnTaskStart().AddListener(ChildStartListener());
+    if (InnerOnChildFinished) child->OnTaskFinished().AddListener(ChildFinishedListener());
     Tasks.push_back(std::move(child));
   }
 
   // At the end of every run: drops the child events, and withdraws the container from children
   // that are still running, so that they never call back into a container that may be gone.
   void OnClean() override {
-    _innerOnChildStart.reset();
-    _innerOnChildFinished.reset();
+    InnerOnChildStart.reset();
+    InnerOnChildFinished.reset();
     for (const auto& child : Tasks) Unsubscribe(*child);
   }
 
@@ -118,8 +118,8 @@ class ZbTaskContainer : public ZbTask<T> {
     if (event && event->HasListener(listener)) event->RemoveListener(listener);
   }
 
-  std::unique_ptr<TaskEvent> _innerOnChildStart;
-  std::unique_ptr<TaskEvent> _innerOnChildFinished;
+  std::unique_ptr<TaskEvent> InnerOnChildStart;
+  std::unique_ptr<TaskEvent> InnerOnChildFinished;
 };
 
 }  // namespace Zorbel::Task

@@ -183,6 +183,21 @@ TEST_F(Awaiters, EnumeratorAwaiterWaitsForARoutineAndCancelStopsIt) {
     }
   }
 
+  // A source cancelled after the routine ended does not resume the wait again.
+  journal.clear();
+  auto source = std::make_shared<CancelTokenSource>();
+  auto body = MakeTask<int>([&](CancelTokenPtr token) -> ZbAsync<int> {
+    co_await EnumeratorAwaiter(stepper, Stepper::CountFrames(1, journal), source);
+    Note("resumed");
+    co_await CancelTokenAwaiter(token);
+    co_return 0;
+  });
+  TaskExtensions::Start(body);
+  Frames(2);
+  source->Cancel();
+  EXPECT_THAT(journal, ElementsAre("routine step 1", "resumed"));
+  body->Cancel();
+
   // An inactive component cannot run the routine: the wait fails instead of hanging.
   object.SetActive(false);
   auto refused = MakeTask<int>([&](CancelTokenPtr token) -> ZbAsync<int> {

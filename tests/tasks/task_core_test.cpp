@@ -65,6 +65,12 @@ TEST_F(TaskCore, BodyErrorsEndTheRunInErrorAndTheCallerStillResumes) {
     EXPECT_EQ(failing->Error()->ErrorCode, c.unexpected ? 0 : 7);
     // Only the unexpected kind is a fault worth an error log.
     EXPECT_EQ(log->errors.size(), c.unexpected ? 1u : 0u);
+    try {
+      TaskExtensions::EnsureSuccess(*failing);
+      ADD_FAILURE() << "EnsureSuccess let a failed task pass";
+    } catch (const ZbException& raised) {
+      EXPECT_EQ(raised.Message(), failing->Error()->Message());
+    }
   }
 }
 
@@ -200,6 +206,7 @@ TEST_F(TaskCore, ATaskIsForOneRunAndMisuseFailsClearly) {
   EXPECT_EQ(twice->Status(), ZbTaskStatus::SUCCESS);  // a child's failure is the child's to report
   EXPECT_EQ(delay->Status(), ZbTaskStatus::ERROR);
   EXPECT_THAT(delay->Error()->Message(), HasSubstr("no cancellation source"));
+  EXPECT_THROW(delay->IsCancelRequested(), ZbException);
 
   // Awaiting a task that is running elsewhere fails the awaiting body; the first run goes on.
   auto running = std::make_shared<DelayTask>(0.1f);
@@ -302,6 +309,19 @@ TEST_F(TaskCore, StartedTasksKeepThemselvesAliveAndNonBlockingChildrenShareTheSo
   parent->Cancel();
   Frame();
   EXPECT_EQ(child->Status(), ZbTaskStatus::SUCCESS);  // stopped early by the parent's source
+}
+
+// Runs still waiting when a test ends (their engine and event gone) are neither freed under the
+// waiting code nor reported as leaked: the sanitizer run of the suite checks both.
+TEST_F(TaskCore, RunsStillWaitingWhenEverythingElseEndsAreLeftAlone) {
+  Zorbel::Base::ZbEvent<int> never;
+  TaskExtensions::Start(TaskExtensions::ToReTask(never));
+  TaskExtensions::Start(std::make_shared<DelayTask>(100.0f));
+  auto serial = std::make_shared<SerialTask>();
+  serial->AddTask(std::make_shared<DelayTask>(100.0f));
+  TaskExtensions::Start(serial);
+  Frame();
+  SUCCEED();
 }
 
 }  // namespace
