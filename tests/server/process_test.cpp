@@ -1,0 +1,179 @@
+// The real zorbel-server processes: killed in the middle of load, restarted, and two of them sharing one
+// PostgreSQL. Clients talk to 127.0.0.1 only, in bounded loops.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "server_fixture.h"
+
+namespace Zorbel::Server::Testing {
+namespace {
+
+using nlohmann::json;
+
+// One zorbel-server child process; the port it chose is read from its first line of output.
+class ServerProcess {
+ public:
+  explicit ServerProcess(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    _pid = fork();
+    if (_pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      const std::string binary = std::string(ZORBEL_BINARY_DIR) + "/app/zorbel-server";
+      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* stream = fdopen(out[0], "r");
+    char line[256] = {};
+    if (stream && std::fgets(line, sizeof line, stream)) {
+      const char* colon = std::strrchr(line, ':');
+      if (colon) _port = std::atoi(colon + 1);
+    }
+    if (stream) std::fclose(stream);
+  }
+  ~ServerProcess() { Stop(SIGKILL); }
+
+  int Port() const { return _port; }
+  // Sends the signal and waits for the process; answers its exit status.
+  int Stop(int signal) {
+    if (_pid <= 0) return -1;
+    kill(_pid, signal);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+    return status;
+  }
+
+ private:
+  pid_t _pid = -1;
+  int _port = 0;
+};
+
+class ProcessTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    std::shared_ptr<Storage> probe;
+    ZORBEL_MAKE_STORAGE_OR_SKIP(probe, _location, GetParam(), _dir);  // makes the database and migrates it
+  }
+  ServerProcess Start() {
+    std::vector<std::string> args{"--port", "0", "--developer-mode", "--log-level", "error",
+                                  "--content", ZORBEL_CONTENT_DIR, "--threads", "8"};
+    if (GetParam() == "sqlite") {
+      args.insert(args.end(), {"--sqlite-path", _location});
+    } else {
+      args.insert(args.end(), {"--storage", "postgres", "--postgres", _location});
+    }
+    return ServerProcess(args);
+  }
+  static json Post(int port, const std::string& path, const json& body, const std::string& ticket = "") {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(2);
+    client.set_read_timeout(10);
+    httplib::Headers headers;
+    if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+    auto res = client.Post(path.c_str(), headers, body.dump(), "application/json");
+    if (!res) return nullptr;
+    return json::parse(res->body, nullptr, false);
+  }
+  static std::string Login(int port, const std::string& device, std::string* player = nullptr) {
+    const json answer = Post(port, "/v1/login", {{"deviceId", device}});
+    if (player) *player = answer["data"]["playerId"];
+    return answer["data"]["sessionTicket"];
+  }
+  // Spins, and buys and sells, in a loop until the server stops answering or the loop ends.
+  static int Load(int port, const std::string& ticket, int requests) {
+    int answered = 0;
+    for (int i = 0; i < requests; ++i) {
+      const json body = i % 3 == 2 ? json{{"requests", {{{"RequestType", "buy"}, {"ItemId", "1_1"}},
+                                                        {{"RequestType", "sell"}, {"ItemId", "1_1"}}}},
+                                          {"hasBuySell", true},
+                                          {"tutorialIncreament", 0}}
+                                    : json{{"noOfSpinsBet", 1}};
+      const json answer = Post(port, i % 3 == 2 ? "/v1/functions/mergeRequest" : "/v1/functions/doSpin", body, ticket);
+      if (answer.is_null()) break;
+      ++answered;
+    }
+    return answered;
+  }
+
+  TempDir _dir;
+  std::string _location;
+};
+
+TEST_P(ProcessTest, KilledMidLoadTheLedgerAndBalancesStillAgreeAfterRestart) {
+  std::vector<std::string> players(4), tickets(4);
+  {
+    ServerProcess server = Start();
+    ASSERT_GT(server.Port(), 0);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      tickets[i] = Login(server.Port(), "crash-device-" + std::to_string(i), &players[i]);
+      Post(server.Port(), "/v1/functions/unlockFirstBuilding", {{"itemType", "1"}, {"tutorialIncreament", 0}}, tickets[i]);
+      Post(server.Port(), "/v1/functions/spinCheat", {{"noOfSpins", 100000}}, tickets[i]);
+      Post(server.Port(), "/v1/functions/coinCheat", {{"noOfCoins", 100000}}, tickets[i]);
+    }
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      clients.emplace_back([&, i] { answered += Load(server.Port(), tickets[i], 3000); });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const int status = server.Stop(SIGKILL);
+    for (auto& c : clients) c.join();
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_GT(answered, 0);
+  }
+  ServerProcess restarted = Start();
+  ASSERT_GT(restarted.Port(), 0);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    // The tickets issued before the crash are still valid: sessions live in the database.
+    EXPECT_EQ(Post(restarted.Port(), "/v1/functions/refreshSpin", nullptr, tickets[i])["code"], 0);
+  }
+  EXPECT_EQ(restarted.Stop(SIGTERM), 0) << "a clean shutdown on SIGTERM";
+  auto storage = ReopenStorage(GetParam(), _location);
+  for (const auto& player : players) EXPECT_EQ(AuditPlayer(*storage, player), "") << player;
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, ProcessTest, ::testing::Values("sqlite", "postgres"), StorageName);
+
+class TwoProcessTest : public ProcessTest {};
+
+TEST_P(TwoProcessTest, TwoServersOnOnePostgresServeOnePlayerConsistently) {
+  ServerProcess a = Start(), b = Start();
+  ASSERT_GT(a.Port(), 0);
+  ASSERT_GT(b.Port(), 0);
+  std::string player;
+  const std::string ticket = Login(a.Port(), "shared-device", &player);
+  Post(b.Port(), "/v1/functions/unlockFirstBuilding", {{"itemType", "1"}, {"tutorialIncreament", 0}}, ticket);
+  Post(a.Port(), "/v1/functions/spinCheat", {{"noOfSpins", 10000}}, ticket);
+  Post(b.Port(), "/v1/functions/coinCheat", {{"noOfCoins", 10000000}}, ticket);
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 6; ++t) clients.emplace_back([&, t] { answered += Load(t % 2 ? b.Port() : a.Port(), ticket, 30); });
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(answered, 180);
+  const json keys = {{"keys", {"coins", "spins", "xp", "1_1"}}};
+  EXPECT_EQ(Post(a.Port(), "/v1/player-data", keys, ticket), Post(b.Port(), "/v1/player-data", keys, ticket));
+  EXPECT_EQ(Post(a.Port(), "/v1/player-data", keys, ticket)["data"]["data"]["1_1"], "60") << "every buy counted once";
+  auto storage = ReopenStorage(GetParam(), _location);
+  EXPECT_EQ(AuditPlayer(*storage, player), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, TwoProcessTest, ::testing::Values("postgres"), StorageName);
+
+}  // namespace
+}  // namespace Zorbel::Server::Testing
