@@ -8,6 +8,8 @@
 // The worker side is a stand-in for a thread pool: every switch runs the waiting code on a new
 // worker thread of its own. The way back is the scheduler's thread-safe Post, so it needs a running
 // engine; it raises the cancellation error once back if the token reports a request.
+#include <coroutine>
+
 #include "platform/scheduler.h"
 #include "tasks/cancel_token_source.h"
 #include "tasks/frame_update.h"
@@ -17,11 +19,16 @@ namespace Zorbel::Task {
 
 class ThreadAwaiter {
  public:
+  // Both hand the coroutine to the other thread directly rather than through the shared resume
+  // gate of IAwaiter: the other thread may resume it before the registration has returned.
   class SwitchToThreadPoolAwaiter : public IAwaiter<> {
    public:
     bool IsCompleted() const override { return false; }
     void OnCompleted(Continuation continuation) override;
     void GetResult() override {}
+    void await_suspend(std::coroutine_handle<> handle) {
+      OnCompleted([handle] { handle.resume(); });
+    }
   };
 
   class SwitchToMainThreadAwaitor : public IAwaiter<> {
@@ -31,6 +38,9 @@ class ThreadAwaiter {
     bool IsCompleted() const override { return false; }
     void OnCompleted(Continuation continuation) override;
     void GetResult() override { if (_token) _token->ThrowIfCancellationRequested(); }
+    void await_suspend(std::coroutine_handle<> handle) {
+      OnCompleted([handle] { handle.resume(); });
+    }
 
    private:
     CancelTokenPtr _token;

@@ -129,9 +129,6 @@ class ZbTask : public ZbTaskBase {
     return std::apply([this](const Params&... params) { return _asyncFunc(CancelToken(), params...); }, _params);
   }
 
-  // For bodies: reports progress (see ZbTaskBase::OnProgressChange).
-  using ZbTaskBase::OnProgressChange;
-
  private:
   // Records this run's frame on the task, without suspending.
   struct RememberFrame {

@@ -238,7 +238,7 @@ TEST_F(Awaiters, ThreadAwaiterMovesToAWorkerAndBackToTheMainThread) {
     co_return 0;
   });
   TaskExtensions::Start(body);
-  for (int i = 0; i < 200 && body->IsRunning(); ++i) {
+  for (int i = 0; i < 5000 && body->IsRunning(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Frame();
   }

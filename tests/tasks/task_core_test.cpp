@@ -47,17 +47,18 @@ TEST_F(TaskCore, BodyErrorsEndTheRunInErrorAndTheCallerStillResumes) {
       error.ErrorCode = 7;
       throw error;
     });
-    bool resumed = false;
+    journal.clear();
+    Watch(*failing, "failing");
     int result = -1;
     auto caller = MakeTask<int>([&](CancelTokenPtr) -> ZbAsync<int> {
       result = co_await failing;
-      resumed = true;
+      Note("caller resumed");
       co_return 0;
     });
     TaskExtensions::Start(caller);
     Frames(2);
 
-    ASSERT_TRUE(resumed);
+    EXPECT_THAT(journal, ElementsAre("failing start", "failing finished ERROR", "caller resumed"));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(failing->Status(), ZbTaskStatus::ERROR);
     ASSERT_TRUE(failing->HasError());
