@@ -57,6 +57,15 @@ class Runner : public Component {
     co_await NextFrame{};
     throw std::runtime_error("broken routine");
   }
+  FrameRoutine StopsItself(int how) {
+    co_await NextFrame{};
+    if (how == 0) SetEnabled(false);
+    if (how == 1) StopAllCoroutines();
+    if (how == 2) scene().Destroy(gameObject());
+    Note("rest of the step");
+    co_await NextFrame{};
+    Note("never");
+  }
   FrameRoutine Forever() {
     while (true) {
       Note("tick");
@@ -194,6 +203,20 @@ TEST_F(CoreRoutine, RoutinesStopOnDisableDestroyHandleAndStopAll) {
       EXPECT_EQ(journal.size(), notesBefore) << "a stopped routine does not come back";
     }
     EXPECT_EQ(caseEngine.routines().Count(), 0u) << static_cast<int>(stop);
+  }
+}
+
+TEST_F(CoreRoutine, RoutineThatStopsItselfEndsAtItsNextWait) {
+  for (int how : {0, 1, 2}) {
+    std::vector<std::string> journal;
+    TempFolder caseFolder;
+    Engine caseEngine(SettingsIn(caseFolder));
+    auto& caseRunner = caseEngine.scene().CreateGameObject("R").AddComponent<Runner>();
+    caseRunner.alsoTo = &journal;
+    RoutineHandle handle = caseRunner.StartCoroutine(caseRunner.StopsItself(how));
+    for (int i = 0; i < 3; ++i) caseEngine.Tick(0.1f);
+    EXPECT_THAT(journal, ElementsAre("1:rest of the step")) << how;
+    EXPECT_FALSE(handle.IsRunning()) << how;
   }
 }
 
