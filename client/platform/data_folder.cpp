@@ -105,9 +105,16 @@ void DataFolder::WriteAllText(std::string_view name, std::string_view text) cons
 }
 
 bool DataFolder::Delete(std::string_view name) const {
+  const std::filesystem::path path = PathOf(name);
   std::error_code error;
-  const bool removed = std::filesystem::remove(PathOf(name), error);
-  if (error) Debug::LogError("Could not delete \"" + PathOf(name).string() + "\": " + SystemError(error.value()));
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (!std::filesystem::exists(status)) return false;
+  if (std::filesystem::is_directory(status)) {
+    Debug::LogError("Could not delete \"" + path.string() + "\": it is a folder, not a file.");
+    return false;
+  }
+  const bool removed = std::filesystem::remove(path, error);
+  if (error) Debug::LogError("Could not delete \"" + path.string() + "\": " + SystemError(error.value()));
   return removed;
 }
 

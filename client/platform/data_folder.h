@@ -26,7 +26,7 @@ class DataFolder {
   std::optional<std::string> ReadAllText(std::string_view name) const;
   // Replaces the file atomically. Raises EngineError when it cannot be written (the old file stays).
   void WriteAllText(std::string_view name, std::string_view text) const;
-  // Deletes the file; answers whether there was one.
+  // Deletes the file; answers whether there was one (a folder is never deleted: error log, false).
   bool Delete(std::string_view name) const;
 
   // Whether `name` is acceptable as a data-folder name.

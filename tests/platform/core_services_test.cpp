@@ -142,6 +142,9 @@ TEST(CoreDataFolder, FailedWriteRaisesAndKeepsTheOldFile) {
   LogCapture log;
   EXPECT_EQ(files.ReadAllText("blocked"), std::nullopt);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "it is not a file"));
+  std::filesystem::create_directories(folder.path() / "empty");
+  EXPECT_FALSE(files.Delete("empty"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "empty")) << "folders are not deleted";
 }
 
 // --- Random numbers ---------------------------------------------------------------------------
