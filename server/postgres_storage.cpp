@@ -82,6 +82,13 @@ class PostgresTransaction : public StorageTransaction {
   bool PlayerExists(const std::string& playerId) override {
     return !Exec("SELECT 1 FROM players WHERE player_id = $1", playerId).empty();
   }
+  std::vector<std::string> ListPlayers() override {
+    std::vector<std::string> out;
+    for (const auto& row : Exec("SELECT player_id FROM players ORDER BY created_at, player_id")) {
+      out.push_back(row[0].as<std::string>());
+    }
+    return out;
+  }
   void LockPlayer(const std::string& playerId) override {
     Exec("SELECT 1 FROM players WHERE player_id = $1 FOR UPDATE", playerId);
   }

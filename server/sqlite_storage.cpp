@@ -99,6 +99,12 @@ class SqliteTransaction : public StorageTransaction {
     s.Bind(playerId);
     return s.Step();
   }
+  std::vector<std::string> ListPlayers() override {
+    std::vector<std::string> out;
+    Statement s(_db, "SELECT player_id FROM players ORDER BY created_at, player_id");
+    while (s.Step()) out.push_back(s.Text(0));
+    return out;
+  }
   void LockPlayer(const std::string&) override {}  // BEGIN IMMEDIATE already holds the write lock
 
   DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) override {

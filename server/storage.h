@@ -50,6 +50,7 @@ class StorageTransaction {
   virtual std::optional<std::string> FindPlayerByDevice(const std::string& deviceHash) = 0;
   virtual void CreatePlayer(const std::string& playerId, const std::string& deviceHash, int64_t now) = 0;
   virtual bool PlayerExists(const std::string& playerId) = 0;
+  virtual std::vector<std::string> ListPlayers() = 0;
   // Holds the player's row until the end of the transaction so that requests of one player run one
   // after the other.
   virtual void LockPlayer(const std::string& playerId) = 0;

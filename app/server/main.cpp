@@ -11,6 +11,7 @@
 #include "server/backend.h"
 #include "server/game_content.h"
 #include "server/http_front.h"
+#include "server/ledger_audit.h"
 #include "server/log.h"
 #include "server/postgres_storage.h"
 #include "server/sqlite_storage.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   int poolSize = 8;
   std::string content = ZORBEL_CONTENT_DIR;
   std::string logLevel = "info";
+  bool audit = false;
 
   app.add_option("--port", http.port, "TCP port (0 picks a free one)")->envname("ZORBEL_SERVER_PORT");
   app.add_option("--bind", http.bindAddress, "address to listen on")->envname("ZORBEL_SERVER_BIND");
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
   app.add_option("--current-version", options.currentVersion, "current client version (default: the content's)")
       ->envname("ZORBEL_SERVER_CURRENT_VERSION");
   app.add_option("--log-level", logLevel, "debug, info, warn, error or off")->envname("ZORBEL_SERVER_LOG_LEVEL");
+  app.add_flag("--audit", audit, "check every player's ledger against the balances, print what differs and exit "
+               "(exit code 3 when anything differs)");
   CLI11_PARSE(app, argc, argv);
 
   try {
@@ -76,6 +80,14 @@ int main(int argc, char** argv) {
       store = std::make_shared<SqliteStorage>(sqlitePath);
     }
     Log(LogLevel::INFO, "storage_ready", {{"storage", store->Kind()}, {"schemaVersion", store->SchemaVersion()}});
+    if (audit) {
+      const auto findings = AuditAll(*store);
+      for (const auto& finding : findings) {
+        std::printf("%s\n", nlohmann::json{{"playerId", finding.playerId}, {"problem", finding.problem}}.dump().c_str());
+      }
+      Log(LogLevel::INFO, "audit_done", {{"findings", findings.size()}});
+      return findings.empty() ? 0 : 3;
+    }
     if (options.developerMode) Log(LogLevel::WARN, "developer_mode", {{"cheats", "enabled"}});
 
     Backend backend(store, gameContent, options);

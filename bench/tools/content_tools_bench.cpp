@@ -44,7 +44,7 @@ void BM_GenerateResults(benchmark::State& state)
     int64_t results = 0;
     for (auto _ : state) {
         const auto& row = content.rows[next++ % content.rows.size()];
-        auto result = generator.Generate({row.ratio, row.bonusFlag == 1 ? 3 : 0, false}, 1000000);
+        auto result = generator.Generate({row.ratio, row.bonusFlag == 1 ? 3 : 0, BombRule::ANY}, 1000000);
         benchmark::DoNotOptimize(result);
         ++results;
     }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "pg_cluster.h"
+#include "server/ledger_audit.h"
 #include "server/log.h"
 #include "server/player_account.h"
 #include "server/postgres_storage.h"
@@ -54,27 +55,8 @@ std::shared_ptr<Storage> ReopenStorage(const std::string& kind, const std::strin
 
 std::string AuditPlayer(Storage& storage, const std::string& playerId) {
   auto tx = storage.Begin();
-  const auto data = tx->ReadAllData(playerId);
-  std::map<std::string, mpz_class> sums;
   std::string faults;
-  for (const auto& entry : tx->ReadLedger(playerId)) {
-    mpz_class& sum = sums[entry.currency];
-    sum += mpz_class(entry.delta);
-    if (sum != mpz_class(entry.balanceAfter)) {
-      faults += fmt::format("{} entry of {}: balance after {} but the entries add up to {}; ", entry.currency,
-                            entry.function, entry.balanceAfter, sum.get_str());
-    }
-  }
-  for (const auto& [currency, key] : std::map<std::string, std::string>{{"coins", Keys::COINS},
-                                                                        {"spins", Keys::SPINS},
-                                                                        {"xp", Keys::XP}}) {
-    auto it = data.find(key);
-    const mpz_class stored(it == data.end() ? "0" : it->second);
-    if (stored != sums[currency]) {
-      faults += fmt::format("stored {} {} but the ledger adds up to {}; ", currency, stored.get_str(),
-                            sums[currency].get_str());
-    }
-  }
+  for (const auto& problem : Server::AuditPlayer(*tx, playerId)) faults += problem + "; ";
   return faults;
 }
 

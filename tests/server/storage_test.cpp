@@ -1,6 +1,7 @@
 // The storage layer itself: migrations, transactions, and opening failures.
 #include <gtest/gtest.h>
 
+#include "server/ledger_audit.h"
 #include "server/postgres_storage.h"
 #include "server/sqlite_storage.h"
 #include "server_fixture.h"
@@ -81,6 +82,34 @@ TEST(StorageOpening, UnreachableDatabasesFailWithTheirLocation) {
   }
   EXPECT_THROW(PostgresStorage("host=/nonexistent-socket-folder port=5432 dbname=x connect_timeout=2", 2),
                StorageUnavailable);
+}
+
+}  // namespace
+}  // namespace Zorbel::Server::Testing
+
+namespace Zorbel::Server::Testing {
+namespace {
+
+TEST(LedgerAudit, FindsBalancesTheLedgerDoesNotExplain) {
+  TempDir dir;
+  SqliteStorage storage(dir.Path() + "/audit.db");
+  {
+    auto tx = storage.Begin();
+    tx->CreatePlayer("honest", "h1", 1);
+    tx->CreatePlayer("edited", "h2", 1);
+    for (const char* player : {"honest", "edited"}) {
+      tx->AppendLedger({player, "returnPlayer", "coins", "500", "500", 1});
+      tx->AppendLedger({player, "doSpin", "coins", "20", "520", 2});
+      tx->WriteData(player, "coins", "520");
+    }
+    tx->WriteData("edited", "coins", "99999");  // changed behind the ledger's back
+    tx->AppendLedger({"edited", "doSpin", "spins", "-1", "5", 3});  // a balance that does not follow
+    tx->Commit();
+  }
+  const auto findings = AuditAll(storage);
+  ASSERT_EQ(findings.size(), 3u);
+  for (const auto& f : findings) EXPECT_EQ(f.playerId, "edited") << f.problem;
+  EXPECT_NE(findings[0].problem.find("balance after 5"), std::string::npos) << findings[0].problem;
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ protected:
         const auto content = LoadGeneratorContent(Testing::ContentDir());
         _shape = content.shape;
         ResultGenerator generator(content.shape, content.digits, content.rules, 7);
-        auto result = generator.Generate({4, 0, true}, 100000);
+        auto result = generator.Generate({4, 0, BombRule::REQUIRED}, 100000);
         ASSERT_TRUE(result.has_value());
         _result = *result;
         _rules = std::make_unique<PayoutRules>(content.rules);
@@ -196,16 +196,21 @@ TEST_P(GeneratedResults, ReplayToTheRequestedRatio)
         EXPECT_EQ(report.ratio, request.ratio);
         EXPECT_EQ(report.collected, request.placeholders);
         EXPECT_EQ(report.placeholders, request.placeholders);
-        if (request.requireBomb) {
+        if (request.bombs == BombRule::REQUIRED) {
             EXPECT_GT(report.bombsFormed, 0);
+        }
+        if (request.bombs == BombRule::FORBIDDEN) {
+            EXPECT_EQ(report.bombsFormed, 0);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(CascadeReplay, GeneratedResults,
-                         testing::Values(RequestCase{"Calm", {0, 0, false}}, RequestCase{"NearWin", {0, 2, false}},
-                                         RequestCase{"SmallWin", {1, 0, false}}, RequestCase{"BonusWin", {5, 3, false}},
-                                         RequestCase{"WinWithBomb", {3, 0, true}}, RequestCase{"BigWin", {50, 0, false}}),
+                         testing::Values(RequestCase{"Calm", {0, 0, BombRule::ANY}}, RequestCase{"NearWin", {0, 2, BombRule::ANY}},
+                                         RequestCase{"SmallWin", {1, 0, BombRule::ANY}}, RequestCase{"BonusWin", {5, 3, BombRule::ANY}},
+                                         RequestCase{"WinWithBomb", {3, 0, BombRule::REQUIRED}},
+                                         RequestCase{"WinWithoutBomb", {3, 0, BombRule::FORBIDDEN}},
+                                         RequestCase{"BigWin", {50, 0, BombRule::ANY}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

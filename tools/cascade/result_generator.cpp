@@ -18,7 +18,7 @@ struct Offset {
 };
 
 // The seed match of a paying start board, in one of its orientations.
-std::vector<Offset> SeedShape(RandomSource& random, bool requireBomb)
+std::vector<Offset> SeedShape(RandomSource& random, BombRule bombs)
 {
     const int sx = random.Chance(0.5) ? 1 : -1;
     const int sy = random.Chance(0.5) ? 1 : -1;
@@ -31,7 +31,9 @@ std::vector<Offset> SeedShape(RandomSource& random, bool requireBomb)
         return cells;
     };
     // Weights: line of 3, line of 4, L, T, line of 5.
-    const std::array<int, 5> weights = {requireBomb ? 0 : 12, 4, 2, 2, 1};
+    const bool onlyLines = bombs == BombRule::FORBIDDEN;
+    const std::array<int, 5> weights = {bombs == BombRule::REQUIRED ? 0 : 12, onlyLines ? 0 : 4, onlyLines ? 0 : 2, onlyLines ? 0 : 2,
+                                        onlyLines ? 0 : 1};
     int pick = random.Index(static_cast<std::size_t>(weights[0] + weights[1] + weights[2] + weights[3] + weights[4]));
     int shape = 0;
     while (pick >= weights[shape]) {
@@ -118,7 +120,7 @@ std::vector<char> ResultGenerator::StartGrid(const ResultRequest& request)
         }
     }
     if (request.ratio > 0) {
-        const auto shape = SeedShape(_random, request.requireBomb);
+        const auto shape = SeedShape(_random, request.bombs);
         const char digit = _digits[_random.Index(_digits.size())];
         for (int attempt = 0; attempt < 50; ++attempt) {
             const int column = _random.Index(static_cast<std::size_t>(width));
@@ -264,6 +266,9 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
                 }
             }
             if (group.bombKey != 0) {
+                if (request.bombs == BombRule::FORBIDDEN) {
+                    return std::nullopt;
+                }
                 outcome.bombs.emplace_back(group.bombSymbol, group.bombKey);
                 state.FormBomb(group.bombSymbol, group.bombKey, group.digit);
                 formed.push_back(group.bombSymbol);
@@ -302,7 +307,7 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
         _seekChance = SeekChance(request.ratio - ratio);
         AddIncomingSymbols(state, ratio < request.ratio ? Fill::Seek : Fill::Calm, laterPlaceholders);
     }
-    if (ratio != request.ratio || collected != request.placeholders || (request.requireBomb && !anyBomb)) {
+    if (ratio != request.ratio || collected != request.placeholders || (request.bombs == BombRule::REQUIRED && !anyBomb)) {
         return std::nullopt;
     }
     auto result = LayOut(state, outcomes);

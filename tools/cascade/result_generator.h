@@ -18,10 +18,12 @@
 
 namespace Zorbel::Content {
 
+enum class BombRule : int32_t { ANY = 0, REQUIRED = 1, FORBIDDEN = 2 };
+
 struct ResultRequest {
     int64_t ratio = 0;
-    int placeholders = 0;     // bonus placeholders `V` the result shows and collects (3 for a bonus result)
-    bool requireBomb = false; // at least one bomb forms and explodes
+    int placeholders = 0; // bonus placeholders `V` the result shows and collects (3 for a bonus result)
+    BombRule bombs = BombRule::ANY; // REQUIRED: at least one bomb forms and explodes; FORBIDDEN: none forms
 };
 
 class ResultGenerator {

@@ -108,7 +108,7 @@ SpinLibrary BuildSpinLibrary(const GeneratorContent& content, const LibraryOptio
             // Without bonus, half the results show one or two placeholders: near wins that pay nothing extra.
             const uint64_t draw = nearWins.Below(10);
             const int placeholders = row.bonusFlag == 1 ? 3 : draw < 5 ? 0 : draw < 8 ? 1 : 2;
-            library.results.push_back(GenerateOrFail(generator, {row.ratio, placeholders, false}, options.maxTrialsPerResult,
+            library.results.push_back(GenerateOrFail(generator, {row.ratio, placeholders, BombRule::ANY}, options.maxTrialsPerResult,
                                                      fmt::format("ratio {} with bonus flag {}", row.ratio, row.bonusFlag)));
             index.ids.push_back(static_cast<int>(library.results.size()));
             step();
@@ -119,7 +119,7 @@ SpinLibrary BuildSpinLibrary(const GeneratorContent& content, const LibraryOptio
     for (std::size_t t = 0; t < content.tutorialSpins.size(); ++t) {
         const auto& spin = content.tutorialSpins[t];
         ResultGenerator generator(content.shape, content.digits, content.rules, StreamSeed(options.seed, 50000 + t));
-        library.tutorial.push_back(GenerateOrFail(generator, {spin.ratio, spin.bonusType > 0 ? 3 : 0, spin.showsBomb},
+        library.tutorial.push_back(GenerateOrFail(generator, {spin.ratio, spin.bonusType > 0 ? 3 : 0, spin.showsBomb ? BombRule::REQUIRED : BombRule::FORBIDDEN},
                                                   options.maxTrialsPerResult, fmt::format("tutorial spin {}", t + 1)));
         step();
     }

@@ -30,7 +30,7 @@ struct RatioRow {
 struct TutorialSpin {
     int64_t ratio = 0;
     int bonusType = 0;
-    bool showsBomb = false;
+    bool showsBomb = false; // the scripted result forms a bomb; otherwise it forms none
 };
 
 // What the generator needs from the content folder.

@@ -154,8 +154,9 @@ void ContentChecker::CheckResults()
             if (entry.report.collected != wanted) {
                 Report(tutorialFile, id, "collects {} bonus symbols; the tutorial spin needs {}", entry.report.collected, wanted);
             }
-            if (spins->Bool(row, "TutorialSpinShowsBomb") && entry.report.bombsFormed == 0) {
-                Report(tutorialFile, id, "the tutorial spin shows a bomb, but no bomb forms");
+            if (spins->Bool(row, "TutorialSpinShowsBomb") != (entry.report.bombsFormed > 0)) {
+                Report(tutorialFile, id, "forms {} bomb(s), but the tutorial spin {} a bomb", entry.report.bombsFormed,
+                       spins->Bool(row, "TutorialSpinShowsBomb") ? "shows" : "shows no");
             }
         }
     }
