@@ -61,6 +61,34 @@ double SeekChance(int64_t remaining)
     return std::clamp(0.2 + 0.04 * static_cast<double>(remaining), 0.2, 0.85);
 }
 
+// The bonus placeholders on the visible grid, in board order.
+std::vector<int> VisiblePlaceholders(const BoardState& state)
+{
+    std::vector<int> placeholders;
+    for (int row = 0; row < state.Height(); ++row) {
+        for (int column = 0; column < state.Width(); ++column) {
+            const int id = state.At(column, row);
+            if (id >= 0 && state.Key(id) == 'V') {
+                placeholders.push_back(id);
+            }
+        }
+    }
+    return placeholders;
+}
+
+// Sets a bomb off: it clears the digits it covers and itself. Returns what it covers.
+std::vector<int> Explode(BoardState& state, int bomb)
+{
+    auto covered = state.ExplosionCoverage(bomb);
+    for (int id : covered) {
+        if (IsDigitKey(state.Key(id))) {
+            state.Destroy(id);
+        }
+    }
+    state.Destroy(bomb);
+    return covered;
+}
+
 } // namespace
 
 ResultGenerator::ResultGenerator(BoardShape shape, std::vector<char> digits, PayoutRules rules, uint64_t seed)
@@ -148,7 +176,7 @@ std::vector<char> ResultGenerator::StartGrid(const ResultRequest& request)
     return grid;
 }
 
-void ResultGenerator::AddIncomingSymbols(BoardState& state, Fill fill, int& laterPlaceholders)
+void ResultGenerator::AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders)
 {
     const int width = _shape.width;
     const int height = _shape.height;
@@ -159,7 +187,6 @@ void ResultGenerator::AddIncomingSymbols(BoardState& state, Fill fill, int& late
             grid[row * width + column] = id >= 0 ? state.Key(id) : 0;
         }
     }
-    const double seek = fill == Fill::Seek ? _seekChance : 0.0;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             if (state.At(column, row) >= 0) {
@@ -170,7 +197,7 @@ void ResultGenerator::AddIncomingSymbols(BoardState& state, Fill fill, int& late
                 key = 'V';
                 --laterPlaceholders;
             } else {
-                key = ChooseDigit(grid, column, row, _random.Chance(seek) ? Fill::Seek : Fill::Calm);
+                key = ChooseDigit(grid, column, row, _random.Chance(seekChance) ? Fill::Seek : Fill::Calm);
             }
             grid[row * width + column] = key;
             state.AddSymbol(column, key);
@@ -238,15 +265,7 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
             return std::nullopt;
         }
         const auto groups = state.FindMatches();
-        std::vector<int> placeholders;
-        for (int row = 0; row < height; ++row) {
-            for (int column = 0; column < width; ++column) {
-                const int id = state.At(column, row);
-                if (id >= 0 && state.Key(id) == 'V') {
-                    placeholders.push_back(id);
-                }
-            }
-        }
+        const auto placeholders = VisiblePlaceholders(state);
         if (groups.empty() && pendingBombs.empty() && placeholders.empty()) {
             break;
         }
@@ -286,14 +305,7 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
         std::sort(formed.begin(), formed.end(), byPositionText);
         std::sort(outcome.bombs.begin(), outcome.bombs.end(), [&](const auto& a, const auto& b) { return byPositionText(a.first, b.first); });
         for (int bomb : pendingBombs) {
-            const auto covered = state.ExplosionCoverage(bomb);
-            outcome.explosions.push_back(covered);
-            for (int id : covered) {
-                if (IsDigitKey(state.Key(id))) {
-                    state.Destroy(id);
-                }
-            }
-            state.Destroy(bomb);
+            outcome.explosions.push_back(Explode(state, bomb));
         }
         pendingBombs = std::move(formed);
         for (int id : placeholders) {
@@ -304,8 +316,7 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
         outcomes.push_back(std::move(outcome));
 
         state.Refill();
-        _seekChance = SeekChance(request.ratio - ratio);
-        AddIncomingSymbols(state, ratio < request.ratio ? Fill::Seek : Fill::Calm, laterPlaceholders);
+        AddIncomingSymbols(state, ratio < request.ratio ? SeekChance(request.ratio - ratio) : 0.0, laterPlaceholders);
     }
     if (ratio != request.ratio || collected != request.placeholders || (request.bombs == BombRule::REQUIRED && !anyBomb)) {
         return std::nullopt;

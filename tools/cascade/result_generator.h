@@ -45,7 +45,8 @@ private:
     char ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill);
     bool LinesUp(const std::vector<char>& grid, int column, int row, char digit) const;
     std::vector<char> StartGrid(const ResultRequest& request);
-    void AddIncomingSymbols(BoardState& state, Fill fill, int& laterPlaceholders);
+    // Fills the gaps of the refill from above; each symbol lines up with `seekChance`.
+    void AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders);
     StoredResult LayOut(const BoardState& state, const std::vector<Outcome>& outcomes) const;
 
     BoardShape _shape;
@@ -53,7 +54,6 @@ private:
     PayoutRules _rules;
     RandomSource _random;
     int64_t _trials = 0;
-    double _seekChance = 0.0; // chance that a falling symbol lines up while the ratio is short
 };
 
 } // namespace Zorbel::Content
