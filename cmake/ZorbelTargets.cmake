@@ -3,6 +3,10 @@
 # Warnings for the project's own code.
 function(zorbel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12 reports false -Wrestrict overlaps inside libstdc++'s string code at -O2 and above.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(ZORBEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -62,10 +66,11 @@ function(zorbel_test_suite name)
 endfunction()
 
 # One Google Benchmark program: zorbel_benchmark(<name> SOURCES files... LIBS targets...).
-# bench/common/alloc_counter.h counts heap allocations for the "allocations per ..." counters.
+# Every program links bench/common/alloc_counter.cpp, which counts heap allocations for the
+# "allocations per ..." counters (read them with bench/common/alloc_counter.h).
 function(zorbel_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/bench/common/alloc_counter.cpp")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
