@@ -318,3 +318,46 @@ TEST_F(Containers, ALongSerialGroupOfZeroDelaysRunsAtOnceWithoutDeepeningTheStac
 
 }  // namespace
 }  // namespace tasks_test
+
+namespace tasks_test {
+namespace {
+
+TEST_F(Containers, AContainerLetsGoOfChildrenItNoLongerWaitsFor) {
+  // A child that ignores its cancel goes on after the group has ended and been let go of: it must
+  // not call back into the group.
+  std::weak_ptr<ParallelOrTask> gone;
+  auto stubborn = MakeTask<bool>([](CancelTokenPtr) -> ZbAsync<bool> {
+    co_await FrameUpdate::Delay(0.5f);
+    co_return true;
+  });
+  {
+    auto group = std::make_shared<ParallelOrTask>();
+    gone = group;
+    group->AddTask(std::make_shared<DelayTask>(0.125f));
+    group->AddTask(stubborn);
+    group->OnChildFinished().AddListener(
+        Zorbel::Base::ZbAction<ZbTaskBase&>::FromCallable([this](ZbTaskBase&) { Note("child finished"); }));
+    TaskExtensions::Start(group);
+    stubborn->Cancel();  // CANCELLING: the group will not wait for it
+    Frames(2, kEighth);
+    EXPECT_EQ(group->Status(), ZbTaskStatus::SUCCESS);
+  }
+  EXPECT_TRUE(gone.expired());
+  Frames(4, kEighth);
+  EXPECT_EQ(stubborn->Status(), ZbTaskStatus::CANCEL);
+  EXPECT_THAT(journal, ElementsAre("child finished"));
+
+  // RemoveAllTasks unsubscribes before it lets go of the children.
+  auto serial = std::make_shared<SerialTask>();
+  auto child = std::make_shared<DelayTask>(0.0f);
+  serial->AddTask(child);
+  serial->OnChildFinished().AddListener(
+      Zorbel::Base::ZbAction<ZbTaskBase&>::FromCallable([this](ZbTaskBase&) { Note("serial child finished"); }));
+  serial->RemoveAllTasks();
+  EXPECT_TRUE(serial->Tasks.empty());
+  TaskExtensions::Start(child);
+  EXPECT_THAT(journal, ElementsAre("child finished"));
+}
+
+}  // namespace
+}  // namespace tasks_test
