@@ -1,11 +1,16 @@
 #pragma once
-// A small list of listeners for the engine's notices (focus, pause, quit). Listeners added or
-// removed while the signal is being raised take effect from its next raise.
+// A small list of listeners for the engine's notices (focus, pause, quit, scene loaded). Listeners
+// added or removed while the signal is being raised take effect from its next raise. A listener that
+// throws is reported in the engine's error log and the others still hear the notice.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/engine_log.h"
 
 namespace Zorbel::Platform {
 
@@ -26,7 +31,13 @@ class Signal {
 
   void Raise(Args... args) const {
     const std::vector<Entry> snapshot = _listeners;
-    for (const Entry& entry : snapshot) entry.listener(args...);
+    for (const Entry& entry : snapshot) {
+      try {
+        entry.listener(args...);
+      } catch (const std::exception& error) {
+        Debug::LogError(std::string("A notice listener failed: ") + error.what());
+      }
+    }
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <set>
+#include <stdexcept>
 
 #include "tests/platform/core_test_support.h"
 
@@ -235,6 +236,8 @@ TEST(CoreApplication, NoticesReachActiveComponentsAndListeners) {
   disabled.SetEnabled(false);
   int quits = 0;
   std::vector<bool> pauses;
+  LogCapture log;
+  engine.application().quitting.Add([] { throw std::runtime_error("listener broke"); });
   engine.application().quitting.Add([&] { ++quits; });
   const auto id = engine.application().pauseChanged.Add([&](bool paused) { pauses.push_back(paused); });
 
@@ -248,7 +251,8 @@ TEST(CoreApplication, NoticesReachActiveComponentsAndListeners) {
   EXPECT_THAT(active.heard, ::testing::ElementsAre("blur", "pause", "resume", "quit"));
   EXPECT_THAT(disabled.heard, ::testing::IsEmpty());
   EXPECT_THAT(pauses, ::testing::ElementsAre(true));
-  EXPECT_EQ(quits, 1) << "the quit notice is raised once";
+  EXPECT_EQ(quits, 1) << "the quit notice is raised once, also past a failing listener";
+  EXPECT_TRUE(log.Has(LogLevel::Error, "A notice listener failed: listener broke"));
   EXPECT_TRUE(app.quitRequested());
   EXPECT_FALSE(app.isFocused());
 }
