@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include <sys/wait.h>
 
@@ -39,7 +40,7 @@ std::size_t PlainResult(const Json& results)
             return i;
         }
     }
-    return 0;
+    throw std::runtime_error("the stored results hold no plain result to break");
 }
 
 std::size_t FirstPositionOf(const Json& result, const std::function<bool(std::size_t, char)>& wanted)
