@@ -7,6 +7,7 @@
 
 #include "platform/demo_scene.h"
 #include "platform/game_runner.h"
+#include "scenes/game_scenes.h"
 
 int main(int argc, char** argv) {
   using namespace Zorbel::Platform;
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   RunnerOptions options;
   options.version = ZORBEL_VERSION;
   options.contentFolder = ZORBEL_DEFAULT_CONTENT_DIR;
-  options.startScene = DemoSceneName;
+  options.startScene = GameScenes::LOGIN_SCENE;
   bool headless = false;
   std::string content = options.contentFolder.string();
   std::string dataDir;
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
   auto* dataOption = app.add_option("--data-dir", dataDir, "Data folder (default: the per-user data folder)");
   auto* seedOption = app.add_option("--seed", seed, "Seed of the engine's random numbers");
   app.add_option("--scene", options.startScene, "Scene to start with");
+  std::string serverUrl;
+  auto* serverOption = app.add_option("--server", serverUrl, "Play against a running zorbel-server (http://host:port)");
   CLI11_PARSE(app, argc, argv);
 
   options.contentFolder = content;
@@ -40,5 +43,14 @@ int main(int argc, char** argv) {
   }
   GameRunner runner(options);
   RegisterDemoContent(runner.engine());
-  return runner.RunHeadless();
+  std::shared_ptr<GameScenes::SharedAssets> game;
+  try {
+    game = GameScenes::RegisterGameScenes(runner.engine(), *serverOption ? std::optional(serverUrl) : std::nullopt);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zorbel-park: %s\n", error.what());
+    return 1;
+  }
+  const int code = runner.RunHeadless();
+  BackendSdk::Install(nullptr);
+  return code;
 }

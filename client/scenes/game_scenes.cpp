@@ -1,0 +1,135 @@
+#include "scenes/game_scenes.h"
+
+#include <fmt/format.h>
+
+#include "data/content_loader.h"
+#include "online/backend_connector.h"
+#include "online/ui_error_panel.h"
+#include "platform/engine.h"
+#include "platform/engine_log.h"
+#include "services/slot_analytics_manager.h"
+#include "startup/log_in.h"
+#include "startup/zorbel_managers.h"
+
+namespace GameScenes {
+namespace {
+
+using Zorbel::Data::DataFieldBool;
+using Zorbel::Data::DataFieldInt;
+using Zorbel::Data::DataFieldInt64;
+using Zorbel::Data::DataFieldString;
+using Zorbel::Platform::Debug;
+using Zorbel::Platform::GameObject;
+using Zorbel::Platform::Scene;
+
+// Prints the steps of the login to the engine console, so a headless run shows its progress.
+class LoginProgressPrinter : public Zorbel::Platform::Component {
+ public:
+  explicit LoginProgressPrinter(LogInM& model) : _model(model) {}
+
+ protected:
+  void Update() override {
+    if (_model.LoadingPercent == nullptr) return;
+    const int percent = _model.LoadingPercent->Value();
+    if (percent / 10 > _printedTenth) {
+      _printedTenth = percent / 10;
+      Debug::Log(fmt::format("login: loading {}%", percent));
+    }
+    const bool loggedIn = _model.PlayerID && !_model.PlayerID->Value().empty();
+    if (loggedIn && !_printedPlayer) {
+      _printedPlayer = true;
+      Debug::Log("login: logged in as player " + _model.PlayerID->Value());
+    }
+    if (_model.IsLogIn && _model.IsLogIn->Value() && !_printedData) {
+      _printedData = true;
+      Debug::Log(fmt::format("login: player data in (level {}, coins {}, spins {})", _model.PlayerLevel->Value(),
+                             _model.PlayerCoins->Value(), _model.PlayerSpins->Value()));
+    }
+  }
+
+ private:
+  LogInM& _model;
+  int _printedTenth = 0;
+  bool _printedPlayer = false;
+  bool _printedData = false;
+};
+
+void BuildLoginScene(Scene& scene, SharedAssets& assets) {
+  const auto& data = assets.Data;
+  auto& connectorObject = scene.CreateGameObject("BackendConnector");
+  auto& connector = connectorObject.AddComponent<Zorbel::Online::BackendConnector>();
+  connector.ErrorTracker = assets.ErrorTracker;
+
+  auto& root = scene.CreateGameObject("LogIn");
+  auto& model = root.AddComponent<LogInM>();
+  model.IsLogIn = &data.Field<DataFieldBool>("IsLogIn");
+  model.GooglePlayUrl = &data.Field<DataFieldString>("GooglePlayUrl");
+  model.AppStoreUrl = &data.Field<DataFieldString>("AppStoreUrl");
+  model.PlayerID = &data.Field<DataFieldString>("PlayerId");
+  model.PlayerSpins = &data.Field<DataFieldInt>("PlayerSpins");
+  model.PlayerLastRecharge = &data.Field<DataFieldInt64>("PlayerLastRecharge");
+  model.PlayerCoins = &data.Field<DataFieldString>("PlayerCoins");
+  model.PlayerXp = &data.Field<DataFieldInt>("PlayerXp");
+  model.PlayerLevel = &data.Field<DataFieldInt>("PlayerLevel");
+  model.PlayerQuestId = &data.Field<DataFieldInt>("PlayerQuestId");
+  model.PlayerQuestPts = &data.Field<DataFieldInt>("PlayerQuestPts");
+  model.TutorialSpinStartIndex = &data.Field<DataFieldInt>("TutorialSpinStartIndex");
+  model.TutorialSpins = &data.Field<DataFieldString>("TutorialSpins");
+  model.TutorialTable = &data.Table("TutorialTable");
+  model.ErrorTracker = assets.ErrorTracker;
+  auto& controller = root.AddComponent<LogInC>();
+  auto& view = root.AddComponent<LogInV>();
+  root.AddComponent<LoginProgressPrinter>(model);
+
+  auto& panelObject = scene.CreateGameObject("ErrorPanel", &root);
+  auto& panel = panelObject.AddComponent<Zorbel::Online::UIErrorPanel>();
+  panel._errorTracker = assets.ErrorTracker;
+  panel._supportButton = &scene.CreateGameObject("SupportButton", &panelObject);
+  panel._playerIdText = &scene.CreateGameObject("PlayerIdText", &panelObject);
+  if (data.HasLanguage("LanguageData")) panel._localisation = &data.Language("LanguageData");
+  panel._hookFadeIn.AddListener([tracker = assets.ErrorTracker] {
+    Debug::LogError("login: error " + Zorbel::Online::ErrorTypeName(tracker->Type.Value()));
+  });
+  view._errorPanel = &panel;
+
+  controller._needUpdate.AddListener([] { Debug::Log("login: this version is too old, an update is needed"); });
+  controller._canUpdate.AddListener([] { Debug::Log("login: a newer version is available"); });
+  auto& domain = root.AddComponent<LogIn>();
+  domain.SetParts(&model, &controller, &view);
+}
+
+void BuildMainScene(Scene& scene) {
+  // The three screens of the main scene; their domains are built onto these roots.
+  for (const char* name : {"Common", "SlotMachine", "ThemePark"}) scene.CreateGameObject(name);
+  Debug::Log("MainThemePark loaded");
+}
+
+}  // namespace
+
+std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engine,
+                                                 const std::optional<std::string>& serverUrl) {
+  auto assets = std::make_shared<SharedAssets>();
+  const auto& content = engine.settings().contentFolder;
+  assets->Data = Zorbel::Data::ContentLoader::LoadDataAssets(content);
+  DeploymentSettings settings = DeploymentSettings::Load(content / DeploymentSettings::FILE_NAME);
+  if (serverUrl) {
+    settings.Backend.transport = "http";
+    settings.Backend.serverUrl = *serverUrl;
+  }
+  ZorbelManagers::ApplySettings(settings);
+  Zorbel::Platform::BackendSdk::Install(Zorbel::Platform::CreateBackendSdk(settings.Backend, engine));
+  Debug::Log(settings.Backend.transport == "http" ? "backend: game server at " + settings.Backend.serverUrl
+                                                  : std::string("backend: embedded"));
+
+  std::weak_ptr<SharedAssets> weak = assets;
+  engine.scenes().Register(LOGIN_SCENE, [weak](Scene& scene) {
+    if (auto live = weak.lock()) BuildLoginScene(scene, *live);
+  });
+  engine.scenes().Register(MAIN_SCENE, [](Scene& scene) { BuildMainScene(scene); });
+  engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [](GameObject& root) {
+    root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
+  });
+  return assets;
+}
+
+}  // namespace GameScenes

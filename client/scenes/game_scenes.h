@@ -1,0 +1,36 @@
+#pragma once
+// The scene wiring of the start of the game: the shared assets (content data fields and tables, the
+// one GameError), the backend SDK chosen by the deployment settings, the login scene, the
+// "AnalyticsManager" template and the main scene "MainThemePark" with its common, slot and park
+// roots (their screens are added to those roots as they are built).
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/data_assets.h"
+#include "online/game_error.h"
+#include "startup/deployment_settings.h"
+
+namespace Zorbel::Platform {
+class Engine;
+}
+
+namespace GameScenes {
+
+inline constexpr const char* LOGIN_SCENE = "Login";
+inline constexpr const char* MAIN_SCENE = "MainThemePark";
+
+// What every screen of the run shares.
+struct SharedAssets {
+  Zorbel::Data::DataAssets Data;
+  std::shared_ptr<Zorbel::Online::GameError> ErrorTracker = std::make_shared<Zorbel::Online::GameError>();
+};
+
+// Loads the content's data assets and the deployment settings ("settings/deployment.json" of the
+// engine's content folder, with `serverUrl`, when given, switching the backend to that server),
+// installs the backend SDK, and registers the scenes and templates. The assets live as long as the
+// returned object, which must outlive the engine's scenes. Throws when content or settings are broken.
+std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engine,
+                                                 const std::optional<std::string>& serverUrl = std::nullopt);
+
+}  // namespace GameScenes

@@ -1,0 +1,123 @@
+#include "services/ad_mediation_sdk.h"
+
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/engine_log.h"
+
+namespace Zorbel::Ads {
+namespace {
+
+struct Timer {
+  float remaining;
+  std::function<void()> action;
+};
+
+struct State {
+  Zorbel::Platform::Engine* engine = nullptr;
+  std::shared_ptr<std::vector<Timer>> timers = std::make_shared<std::vector<Timer>>();
+  std::set<std::string> ready;
+  bool keySet = false;
+  bool initialized = false;
+  int loads = 0;
+};
+
+State& Current() {
+  static State state;
+  auto* engine = Zorbel::Platform::Engine::Current();
+  if (state.engine != engine) {
+    state = State{};
+    state.engine = engine;
+  }
+  return state;
+}
+
+bool Roll(float rate) {
+  if (rate >= 1.0f) return true;
+  if (rate <= 0.0f) return false;
+  auto* engine = Zorbel::Platform::Engine::Current();
+  return engine != nullptr && engine->random().Range(0.0f, 1.0f) < rate;
+}
+
+}  // namespace
+
+AdMediationSettings AdMediationSdk::Settings;
+Zorbel::Base::ZbEvent<SdkConfiguration> AdMediationSdk::OnSdkInitializedEvent;
+Zorbel::Base::ZbEvent<std::string> AdMediationSdk::OnRewardedAdLoadedEvent;
+Zorbel::Base::ZbEvent<std::string, int> AdMediationSdk::OnRewardedAdLoadFailedEvent;
+Zorbel::Base::ZbEvent<std::string, int> AdMediationSdk::OnRewardedAdFailedToDisplayEvent;
+Zorbel::Base::ZbEvent<std::string> AdMediationSdk::OnRewardedAdHiddenEvent;
+
+void AdMediationSdk::After(float seconds, std::function<void()> action) {
+  State& state = Current();
+  if (state.engine == nullptr) return;
+  const bool idle = state.timers->empty();
+  state.timers->push_back({seconds, std::move(action)});
+  if (!idle) return;
+  std::weak_ptr<std::vector<Timer>> weak = state.timers;
+  Zorbel::Platform::Engine* engine = state.engine;
+  engine->scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update, [weak, engine] {
+    auto timers = weak.lock();
+    if (!timers) return false;
+    const float dt = engine->clock().unscaledDeltaTime();
+    std::vector<std::function<void()>> due;
+    for (auto it = timers->begin(); it != timers->end();) {
+      it->remaining -= dt;
+      if (it->remaining <= 0.0f) {
+        due.push_back(std::move(it->action));
+        it = timers->erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& action : due) action();
+    return !timers->empty();
+  });
+}
+
+void AdMediationSdk::SetSdkKey(const std::string& sdkKey) { Current().keySet = !sdkKey.empty(); }
+
+void AdMediationSdk::InitializeSdk() {
+  if (!Current().keySet) Zorbel::Platform::Debug::LogWarning("ad mediation initialised without an SDK key");
+  After(Settings.initSeconds, [] {
+    Current().initialized = true;
+    OnSdkInitializedEvent.Invoke(SdkConfiguration{});
+  });
+}
+
+bool AdMediationSdk::IsInitialized() { return Current().initialized; }
+
+void AdMediationSdk::LoadRewardedAd(const std::string& adUnitId) {
+  ++Current().loads;
+  After(Settings.loadSeconds, [adUnitId] {
+    if (Current().initialized && Roll(Settings.fillRate)) {
+      Current().ready.insert(adUnitId);
+      OnRewardedAdLoadedEvent.Invoke(adUnitId);
+    } else {
+      OnRewardedAdLoadFailedEvent.Invoke(adUnitId, 204);  // no fill
+    }
+  });
+}
+
+bool AdMediationSdk::IsRewardedAdReady(const std::string& adUnitId) { return Current().ready.contains(adUnitId); }
+
+void AdMediationSdk::ShowRewardedAd(const std::string& adUnitId) {
+  State& state = Current();
+  const bool wasReady = state.ready.erase(adUnitId) > 0;
+  if (!wasReady || Roll(Settings.displayFailureRate)) {
+    After(0.0f, [adUnitId, wasReady] { OnRewardedAdFailedToDisplayEvent.Invoke(adUnitId, wasReady ? -23 : -24); });
+    return;
+  }
+  After(Settings.showSeconds, [adUnitId] { OnRewardedAdHiddenEvent.Invoke(adUnitId); });
+}
+
+int AdMediationSdk::LoadRequests() { return Current().loads; }
+
+void AdMediationSdk::Reset() {
+  auto* engine = Zorbel::Platform::Engine::Current();
+  State& state = Current();
+  state = State{};
+  state.engine = engine;
+}
+
+}  // namespace Zorbel::Ads
