@@ -95,8 +95,6 @@ class ZbTask : public ZbTaskBase {
   static_assert(std::is_default_constructible_v<T>, "a task result needs a default value");
 
  public:
-  using ResultType = T;
-
   // No body: a subclass replaces Main (running it without one ends ERROR "empty async function").
   ZbTask()
     requires(sizeof...(Params) == 0)

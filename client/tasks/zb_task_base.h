@@ -37,7 +37,6 @@ class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
     void GetResult() override {}
     // Calls the stored continuation, if any (once).
     void Continue();
-    bool HasContinuation() const { return static_cast<bool>(_continuation); }
 
    private:
     const ZbTaskBase& _task;
@@ -111,6 +110,9 @@ class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
   // The child takes this task's source and is started; this task does not wait for it.
   void RunNonBlockingChild(const std::shared_ptr<ZbTaskBase>& child);
 
+  // For bodies: sets Progress, then raises OnProgressChanged with (task, progress) if it exists.
+  virtual void OnProgressChange(float progress);
+
   // Free text label (the tutorial reports step names through it).
   std::string Name;
   // The task's share in a container's progress.
@@ -119,8 +121,6 @@ class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
  protected:
   ZbTaskBase();
 
-  // For bodies: sets Progress, then raises OnProgressChanged if it exists.
-  virtual void OnProgressChange(float progress);
   // Called at the end of every run; subclasses release their own resources here.
   virtual void OnClean() {}
 
