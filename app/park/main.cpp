@@ -7,6 +7,7 @@
 
 #include "platform/demo_scene.h"
 #include "platform/game_runner.h"
+#include "platform/render/desktop_runner.h"
 #include "scenes/game_scenes.h"
 
 int main(int argc, char** argv) {
@@ -31,16 +32,22 @@ int main(int argc, char** argv) {
   app.add_option("--scene", options.startScene, "Scene to start with");
   std::string serverUrl;
   auto* serverOption = app.add_option("--server", serverUrl, "Play against a running zorbel-server (http://host:port)");
+  DisplayOptions display;
+  std::string windowSize;
+  app.add_option("--screenshot", display.screenshotPath, "Save the last frame as a PNG file");
+  app.add_option("--window-size", windowSize, "Window or screenshot size in pixels, WxH (default 540x960)");
   CLI11_PARSE(app, argc, argv);
+  if (!windowSize.empty() && !ParseWindowSize(windowSize, display.width, display.height)) {
+    std::fprintf(stderr, "zorbel-park: --window-size must be WxH with sizes from 16 to 8192, not \"%s\"\n",
+                 windowSize.c_str());
+    return 2;
+  }
 
   options.contentFolder = content;
   if (*dataOption) options.dataFolder = dataDir;
   if (*seedOption) options.seed = seed;
 
-  if (!headless) {
-    std::fprintf(stderr, "zorbel-park: this build has no window yet; run it with --headless\n");
-    return 2;
-  }
+  if (!headless) options.urlMode = Application::UrlMode::SystemOpener;
   GameRunner runner(options);
   RegisterDemoContent(runner.engine());
   std::shared_ptr<GameScenes::SharedAssets> game;
@@ -50,7 +57,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorbel-park: %s\n", error.what());
     return 1;
   }
-  const int code = runner.RunHeadless();
+  const int code = headless ? RunHeadless(runner, display) : RunWindowed(runner, display);
   BackendSdk::Install(nullptr);
   return code;
 }

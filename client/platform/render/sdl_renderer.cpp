@@ -8,6 +8,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/world/camera.h"
+#include "platform/world/particle_system.h"
+#include "platform/world/skeleton_animation.h"
 #include "platform/world/sprite_renderer.h"
 
 #include <SDL_image.h>
@@ -150,6 +152,16 @@ void SdlRenderer::CollectWorld(GameObject& object, const Camera& camera) {
         _items.push_back({ItemKind::Sprite, sprite, SortingLayers::IndexOf(sprite->sortingLayerName), sprite->sortingOrder,
                           sprite->sharedMaterial()->renderQueue, object.transform().position().z,
                           static_cast<int>(_items.size())});
+      } else if (auto* particles = dynamic_cast<ParticleSystem*>(component.get()); particles && particles->enabled()) {
+        const ParticleSystemRenderer* look = object.GetComponent<ParticleSystemRenderer>();
+        if (look && look->enabled() && particles->particleCount() > 0) {
+          _items.push_back({ItemKind::Particles, particles, SortingLayers::IndexOf(look->sortingLayerName),
+                            look->sortingOrder, look->sharedMaterial ? look->sharedMaterial->renderQueue : 3000,
+                            object.transform().position().z, static_cast<int>(_items.size())});
+        }
+      } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(component.get()); skeleton && skeleton->enabled()) {
+        _items.push_back({ItemKind::Skeleton, skeleton, SortingLayers::IndexOf(skeleton->sortingLayerName),
+                          skeleton->sortingOrder, 3000, object.transform().position().z, static_cast<int>(_items.size())});
       }
     }
   }
@@ -171,6 +183,19 @@ void SdlRenderer::DrawItemNow(const DrawItem& item, const Camera& camera) {
       float u0 = renderer.flipX ? 1.0f : 0.0f;
       float v0 = renderer.flipY ? 1.0f : 0.0f;
       DrawQuad(texture, Rect(-size.x / 2, -size.y / 2, size.x, size.y), t, &camera, color, u0, v0, 1 - u0, 1 - v0);
+      break;
+    }
+    case ItemKind::Particles:
+      DrawParticles(*static_cast<ParticleSystem*>(item.component), &camera, 1.0f);
+      break;
+    case ItemKind::Skeleton: {
+      auto& skeleton = *static_cast<SkeletonAnimation*>(item.component);
+      const Sprite* sprite = skeleton.skeletonDataAsset ? skeleton.skeletonDataAsset->sprite : nullptr;
+      if (!sprite) return;
+      SkeletonAnimationState* state = skeleton.AnimationState();
+      Vector2 size{sprite->WorldWidth(), sprite->WorldHeight()};
+      DrawSkeleton(sprite, state ? state->GetCurrent(0) : nullptr, Rect(-size.x / 2, -size.y / 2, size.x, size.y),
+                   skeleton.transform(), &camera, skeleton.color);
       break;
     }
     case ItemKind::WorldCanvas:
@@ -202,6 +227,17 @@ void SdlRenderer::DrawUiTree(GameObject& object, const Camera* camera, float alp
       DrawImage(*image, camera, alpha);
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       DrawText(*text, camera, alpha);
+    } else if (auto* skeleton = dynamic_cast<SkeletonGraphic*>(c)) {
+      RectTransform* rect = skeleton->rectTransform();
+      const Sprite* sprite = skeleton->skeletonDataAsset ? skeleton->skeletonDataAsset->sprite : nullptr;
+      if (rect && sprite) {
+        Color color = skeleton->color * skeleton->tint;
+        color.a *= alpha;
+        SkeletonAnimationState* state = skeleton->AnimationState();
+        DrawSkeleton(sprite, state ? state->GetCurrent(0) : nullptr, rect->rect(), skeleton->transform(), camera, color);
+      }
+    } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
+      DrawParticles(*particles, camera, alpha);
     } else if (dynamic_cast<RectMask2D*>(c) && !clipped) {
       if (RectTransform* rect = object.GetComponent<RectTransform>()) {
         auto corners = rect->GetWorldCorners();
@@ -353,6 +389,55 @@ void SdlRenderer::DrawImage(Image& image, const Camera* camera, float alpha) {
       DrawRadialFill(texture, r, image, t, camera, color);
       break;
   }
+}
+
+void SdlRenderer::DrawParticles(ParticleSystem& system, const Camera* camera, float alpha) {
+  const ParticleSystemRenderer* look = system.GetComponent<ParticleSystemRenderer>();
+  if (!look || !look->enabled() || system.particleCount() == 0) return;
+  const Sprite* sprite = look->DrawnSprite();
+  Color tint = look->sharedMaterial ? look->sharedMaterial->color : Color::White();
+  const Transform& t = system.transform();
+  bool local = system.simulationSpace == ParticleSystem::SimulationSpace::Local;
+  float ppu = local ? PixelsPerUnit(t, camera) : (camera ? camera->pixelRect().height / (2 * camera->orthographicSize) : 1.0f);
+  // One size of texture for the whole system: particles differ little in size.
+  float typical = std::max(system.startSizeMin, system.startSizeMax) * ppu;
+  SDL_Texture* texture = sprite ? _sprites.Get(*sprite, typical, typical) : _sprites.White();
+  SDL_Color c{};
+  _vertices.clear();
+  _indices.clear();
+  for (const ParticleSystem::Particle& p : system.particles()) {
+    float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    float size = p.size * (1.0f + (system.endSizeMultiplier - 1.0f) * life);
+    Color color = p.color * tint;
+    color.a *= alpha * (system.fadeOut ? 1.0f - life : 1.0f);
+    if (color.a <= 0 || size <= 0) continue;
+    c = ToSdlColor(color);
+    float h = size / 2;
+    const Vector3 corners[4] = {{p.position.x - h, p.position.y - h, p.position.z}, {p.position.x - h, p.position.y + h, p.position.z},
+                                {p.position.x + h, p.position.y + h, p.position.z}, {p.position.x + h, p.position.y - h, p.position.z}};
+    const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    int first = static_cast<int>(_vertices.size());
+    for (int i = 0; i < 4; ++i) {
+      Vector3 world = local ? t.TransformPoint(corners[i]) : corners[i];
+      _vertices.push_back({ToSdl(world, camera), c, uv[i]});
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(first + k);
+  }
+  if (_indices.empty()) return;
+  SDL_RenderGeometry(_sdl, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                     static_cast<int>(_indices.size()));
+  ++_drawCount;
+}
+
+void SdlRenderer::DrawSkeleton(const Sprite* sprite, const SkeletonTrackEntry* entry, const Rect& local,
+                               const Transform& transform, const Camera* camera, Color color) {
+  SkeletonPose pose = SkeletonPose::Of(entry);
+  Vector2 centre = local.center();
+  float w = local.width * pose.scale;
+  float h = local.height * pose.scale;
+  Rect posed(centre.x - w / 2, centre.y - h / 2 + pose.lift * local.height, w, h);
+  float ppu = PixelsPerUnit(transform, camera);
+  DrawQuad(_sprites.Get(*sprite, w * ppu, h * ppu), posed, transform, camera, color);
 }
 
 SdlRenderer::TextEntry& SdlRenderer::TextTexture(Text& text, int pixelSize, int wrapWidth) {

@@ -29,6 +29,8 @@ class Canvas;
 class Component;
 class GameObject;
 class Image;
+class ParticleSystem;
+class SkeletonTrackEntry;
 class Text;
 class Transform;
 
@@ -46,7 +48,7 @@ class SdlRenderer : public IRenderer {
   int lastDrawCount() const { return _drawCount; }
 
  private:
-  enum class ItemKind : int32_t { Sprite, WorldCanvas };
+  enum class ItemKind : int32_t { Sprite, Particles, Skeleton, WorldCanvas };
   struct DrawItem {
     ItemKind kind;
     Component* component;
@@ -76,6 +78,9 @@ class SdlRenderer : public IRenderer {
   void DrawUiTree(GameObject& object, const Camera* camera, float alpha);
   void DrawImage(Image& image, const Camera* camera, float alpha);
   void DrawText(Text& text, const Camera* camera, float alpha);
+  void DrawParticles(ParticleSystem& system, const Camera* camera, float alpha);
+  void DrawSkeleton(const Sprite* sprite, const SkeletonTrackEntry* entry, const Rect& local, const Transform& transform,
+                    const Camera* camera, Color color);
 
   // Screen pixels per local unit of a transform seen through the camera (vertical).
   float PixelsPerUnit(const Transform& transform, const Camera* camera) const;

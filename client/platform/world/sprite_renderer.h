@@ -15,13 +15,15 @@
 
 namespace Zorbel::Platform {
 
-// Drawing settings shared by renderers: a tint and a render queue (higher draws later, after every
-// lower queue on the same sorting layer and order).
+// Drawing settings shared by renderers: a tint, a render queue (higher draws later, after every
+// lower queue on the same sorting layer and order) and a picture for renderers that take theirs from
+// the material (particles).
 class Material {
  public:
   std::string name;
   Color color = Color::White();
   int renderQueue = 3000;
+  const Sprite* mainTexture = nullptr;
 };
 
 // The named sorting layers in drawing order ("Default" is always there).

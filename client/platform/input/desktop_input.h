@@ -1,0 +1,42 @@
+#pragma once
+// The desktop's input source: reads SDL's events at the start of every frame and turns them into the
+// engine's notices and pointer events.
+//   mouse buttons and motion, touch fingers  -> PointerInput (screen pixels, y up, high-DPI aware)
+//   window resized                           -> Screen size
+//   focus gained / lost                      -> focus notices; minimised / restored -> pause notices
+//   window closed                            -> Application::Quit
+//   Escape / F11 / ` or F12                  -> Keyboard::backPressed / full screen / console key
+#include "platform/engine_systems.h"
+#include "platform/input/pointer_input.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace Zorbel::Platform {
+
+class DesktopInput : public IInputSource {
+ public:
+  // `window` may be null (no window: only pointer and key events are read).
+  DesktopInput(Engine& engine, SDL_Window* window);
+
+  void PollInput(Engine& engine) override;
+  // Handles one event (PollInput calls it for each event it reads).
+  void HandleEvent(Engine& engine, const SDL_Event& event);
+
+  PointerInput& pointer() { return _pointer; }
+
+ private:
+  Vector2 WindowToScreen(float x, float y) const;
+  void ToggleFullScreen();
+  void OnEscape(Engine& engine);
+
+  SDL_Window* _window;
+  PointerInput _pointer;
+  bool _minimised = false;
+  std::optional<std::chrono::steady_clock::time_point> _lastEscape;
+};
+
+}  // namespace Zorbel::Platform

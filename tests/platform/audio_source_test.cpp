@@ -1,0 +1,131 @@
+// Synthesised clips and audio sources (silent: no sound device is needed).
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_source.h"
+#include "tests/platform/render_test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <unistd.h>
+
+namespace desktop_test {
+namespace {
+
+TEST(AudioClip, SynthesisesEveryKindAtItsLength) {
+  struct Case {
+    const char* json;
+    float seconds;
+  };
+  const Case cases[] = {
+      {R"({"name":"beep","kind":"tone","frequency":440,"duration":0.25})", 0.25f},
+      {R"({"name":"whoosh","kind":"sweep","from":200,"to":900,"duration":0.5,"wave":"saw"})", 0.5f},
+      {R"({"name":"boom","kind":"noise","duration":0.3,"lowpass":0.2})", 0.3f},
+      {R"({"name":"tune","kind":"music","tempo":120,"lines":[{"notes":"C4 E4:2 -"},{"notes":"C3:4"}]})", 2.0f},
+  };
+  for (const Case& c : cases) {
+    AudioClip clip = AudioClip::Synthesise(nlohmann::json::parse(c.json));
+    EXPECT_NEAR(clip.length(), c.seconds, 1.0f / AudioClip::kFrequency) << c.json;
+    int16_t loudest = 0;
+    for (int16_t s : clip.Samples()) loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(s)));
+    EXPECT_GT(loudest, 1000) << c.json;  // not silence
+  }
+}
+
+TEST(AudioClip, RefusesBadDescriptionsNamingTheSound) {
+  const char* bad[] = {
+      R"({"kind":"tone"})",
+      R"({"name":"x","kind":"chirp"})",
+      R"({"name":"x","kind":"tone","duration":-1})",
+      R"({"name":"x","kind":"tone","wave":"round"})",
+      R"({"name":"x","kind":"music","lines":[{"notes":"H4"}]})",
+      R"({"name":"x","kind":"music","lines":[{"notes":"C4:0"}]})",
+      R"({"name":"x","kind":"tone","duration":31})",
+  };
+  for (const char* json : bad) EXPECT_THROW(AudioClip::Synthesise(nlohmann::json::parse(json)), std::invalid_argument) << json;
+}
+
+TEST(AudioClipLibrary, LoadsTheContentSoundsAndRejectsFaultyFilesWhole) {
+  AudioClipLibrary library;
+  library.LoadFolder(ZORBEL_CONTENT_DIR);
+  EXPECT_GT(library.Count(), 10u);
+  EXPECT_GT(library.Get("bgm_main").length(), 3.0f);
+  EXPECT_THROW(library.Get("missing"), std::out_of_range);
+
+  EngineFixture f;
+  auto folder = std::filesystem::temp_directory_path() / ("zorbel-sounds-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "art");
+  std::ofstream(folder / "art" / "sounds.json")
+      << R"([{"name":"fine","kind":"tone"},{"name":"fine","kind":"tone"}])";
+  AudioClipLibrary fresh;
+  try {
+    fresh.LoadFolder(folder);
+    ADD_FAILURE() << "a sound named twice must be refused";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"fine\" is named twice"), std::string::npos);
+  }
+  EXPECT_EQ(fresh.Count(), 0u);
+  std::filesystem::remove_all(folder);
+}
+
+class AudioSourceTest : public testing::Test {
+ protected:
+  AudioSourceTest()
+      : clip(AudioClip::Synthesise(nlohmann::json::parse(R"({"name":"blip","kind":"tone","duration":0.5})"))),
+        source(f.scene().CreateGameObject("speaker").AddComponent<AudioSource>()) {
+    source.SetClip(&clip);
+  }
+  EngineFixture f;
+  AudioClip clip;
+  AudioSource& source;
+};
+
+TEST_F(AudioSourceTest, OneShotKeepsTimeAndStopsAtItsEnd) {
+  source.Play();
+  EXPECT_TRUE(source.isPlaying());
+  f.Tick(0.2f);
+  EXPECT_NEAR(source.time(), 0.2f, 1e-5f);
+  f.engine().clock().SetTimeScale(0);  // sound does not follow the game's time scale
+  f.Tick(0.2f);
+  EXPECT_NEAR(source.time(), 0.4f, 1e-5f);
+  f.Tick(0.2f);
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_FLOAT_EQ(source.time(), 0);
+}
+
+TEST_F(AudioSourceTest, LoopingPauseSeekVolumeAndStop) {
+  source.loop = true;
+  source.SetTime(0.3f);
+  source.Play();
+  f.Tick(0.3f);
+  EXPECT_NEAR(source.time(), 0.1f, 1e-5f);  // wrapped
+  EXPECT_TRUE(source.isPlaying());
+  source.Pause();
+  EXPECT_TRUE(source.isPaused());
+  EXPECT_FALSE(source.isPlaying());
+  f.Tick(1.0f);
+  EXPECT_NEAR(source.time(), 0.1f, 1e-5f);
+  source.UnPause();
+  source.SetVolume(3);
+  EXPECT_FLOAT_EQ(source.volume(), 1);
+  source.SetTime(9);
+  EXPECT_FLOAT_EQ(source.time(), 0.5f);  // clamped to the clip
+  source.Stop();
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_FLOAT_EQ(source.time(), 0);
+}
+
+TEST_F(AudioSourceTest, DisablingStopsAndNoClipPlaysNothing) {
+  source.Play();
+  source.SetEnabled(false);
+  EXPECT_FALSE(source.isPlaying());
+  source.SetEnabled(true);
+  source.SetClip(nullptr);
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
+}  // namespace desktop_test
