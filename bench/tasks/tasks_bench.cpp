@@ -1,6 +1,7 @@
 // Costs of the task runtime: creating and running a task (one that ends at once and one that waits
-// a frame), a SerialTask of 1000 zero-length delays, and a wait for an event. Each reports the heap
-// allocations per iteration ("allocs/iter").
+// a frame), a SerialTask of 1000 zero-length delays, a wait for an event, and a frame of 100 tasks
+// that wait frame by frame (which must allocate nothing). Each reports the heap allocations per
+// iteration ("allocs/iter").
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -104,5 +105,25 @@ void BM_EventAwaiterInsideARunningBody(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_EventAwaiterInsideARunningBody);
+
+void BM_FrameOfWaitingTasks(benchmark::State& state) {
+  auto engine = MakeEngine();
+  bool stop = false;
+  std::vector<std::shared_ptr<ZbTaskBase>> tasks;
+  for (int i = 0; i < 50; ++i) {
+    tasks.push_back(std::make_shared<ZbTask<bool>>([&](CancelTokenPtr) -> ZbAsync<bool> {
+      while (!stop) co_await FrameUpdate::NextUpdate();
+      co_return true;
+    }));
+    tasks.push_back(std::make_shared<DelayTask>(1.0e9f));
+  }
+  for (auto& task : tasks) TaskExtensions::Start(task);
+  engine->Tick(0.016f);  // warm the scheduler's queues
+  CountAllocations(state, [&] { engine->Tick(0.016f); });
+  stop = true;
+  for (auto& task : tasks) task->Cancel();
+  engine->Tick(0.016f);
+}
+BENCHMARK(BM_FrameOfWaitingTasks);
 
 }  // namespace
