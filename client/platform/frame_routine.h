@@ -16,12 +16,14 @@
 //   WaitForSeconds{s}      scaled game time: from the next frame on, each routine step adds the frame's
 //                          scaled delta time; it resumes at the first step where the sum reaches s
 //                          (within a microsecond, so sixty steps of 1/60 s make one second). s <= 0
-//                          waits one frame.
+//                          (or not a number) waits one frame.
 //   WaitForSecondsRealtime{s}  the same with unscaled time
 //   WaitUntil(pred) / WaitWhile(pred)  checked at each routine step from the next frame on
 //   another FrameRoutine   runs it nested, at once, to its end, then continues
 // Routines are stepped in the order they were started. A routine stops when its component is
-// disabled or destroyed (it is no longer stepped once Destroy has been called), when stopped by handle, or when it throws (the error is logged).
+// disabled or destroyed (it is no longer stepped once Destroy has been called), when stopped by
+// handle, or when it throws (the error is logged). A routine that stops itself finishes its
+// current step and ends at its next wait.
 // Write routines as member or free functions: a lambda's captures die with the lambda object.
 #include <coroutine>
 #include <cstdint>
@@ -40,7 +42,6 @@ namespace detail {
 enum class RoutineWait : int32_t { None, NextFrame, EndOfFrame, Seconds, SecondsRealtime, Condition };
 
 // The state of one started routine (its outermost coroutine and what it is waiting for).
-
 struct RoutineState {
   RoutineRunner* runner = nullptr;
   Component* owner = nullptr;
