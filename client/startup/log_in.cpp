@@ -1,5 +1,7 @@
 #include "startup/log_in.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "foundation/app_version_data.h"
@@ -177,7 +179,8 @@ Zorbel::Platform::FrameRoutine LogInC::DelayLogin() {
   while (elapsed < _fakeLoadingTime) {
     co_await Zorbel::Platform::EndOfFrame{};
     elapsed += engine().clock().deltaTime();
-    Model().LoadProgress->SetValue(elapsed / _fakeLoadingTime * 0.9f);
+    // Capped at 90 %: the last frame may pass the fake time, and only the data fills the rest.
+    Model().LoadProgress->SetValue(std::min(elapsed, _fakeLoadingTime) / _fakeLoadingTime * 0.9f);
     Model().LoadingPercent->SetValue(static_cast<int>(std::lround(Model().LoadProgress->Value() * 100.0f)));
   }
   while (!(Model().IsLogIn && Model().IsLogIn->Value())) co_await Zorbel::Platform::EndOfFrame{};

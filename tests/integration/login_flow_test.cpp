@@ -1,0 +1,250 @@
+// The whole start of the game, headless with a hand-stepped clock: log-in through the embedded
+// backend, the player-data sync, the loading bar, the version check and the main scene; and what
+// happens when the backend is silent, refuses, or holds incomplete data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "online/backend_connector.h"
+#include "online/ui_error_panel.h"
+#include "platform/engine.h"
+#include "platform/engine_log.h"
+#include "scenes/game_scenes.h"
+#include "startup/log_in.h"
+#include "startup/zorbel_managers.h"
+
+namespace {
+
+using namespace Zorbel::Platform;
+using Zorbel::Online::BackendConnector;
+using Zorbel::Online::ErrorType;
+
+// Passes calls to the real SDK, and can instead stay silent on log-in, refuse it, or drop a key
+// from player-data answers. Records the server functions called.
+class SteeredSdk : public BackendSdk {
+ public:
+  explicit SteeredSdk(std::shared_ptr<BackendSdk> inner) : _inner(std::move(inner)) {}
+  enum class Login { Pass, Silent, Refuse } login = Login::Pass;
+  std::string dropKey;
+  int dataReads = 0;
+  std::vector<std::pair<std::string, nlohmann::json>> functions;
+
+  void LoginWithAndroidDeviceID(const std::string& deviceId, bool create, std::function<void(const LoginResult&)> ok,
+                                BackendErrorCallback error) override {
+    if (login == Login::Silent) return;
+    if (login == Login::Refuse) {
+      Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [error] {
+        error(BackendError{1003, "NOT_ALLOWED", "this device is banned"});
+      });
+      return;
+    }
+    _inner->LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
+  }
+  bool IsClientLoggedIn() const override { return _inner->IsClientLoggedIn(); }
+  void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
+                       BackendErrorCallback error) override {
+    functions.emplace_back(name, args);
+    _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
+  }
+  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
+                   std::function<void(const DataResult&)> ok, BackendErrorCallback error) override {
+    ++dataReads;
+    _inner->GetUserData(playerId, keys,
+                        [this, ok](const DataResult& answer) {
+                          DataResult changed = answer;
+                          if (changed.Data) changed.Data->erase(dropKey);
+                          ok(changed);
+                        },
+                        std::move(error));
+  }
+  void GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> ok,
+                    BackendErrorCallback error) override {
+    _inner->GetTitleData(keys, std::move(ok), std::move(error));
+  }
+  void GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> ok, BackendErrorCallback error) override {
+    _inner->GetUserInventory(std::move(ok), std::move(error));
+  }
+  void GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> ok, BackendErrorCallback error) override {
+    _inner->GetCatalogItems(std::move(ok), std::move(error));
+  }
+  const std::string& TitleId() const override { return _inner->TitleId(); }
+
+ private:
+  std::shared_ptr<BackendSdk> _inner;
+};
+
+std::filesystem::path FreshFolder() {
+  std::random_device random;
+  auto folder = std::filesystem::temp_directory_path() / ("zorbel-login-" + std::to_string(random()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// One run of the game from the login scene.
+class GameRun {
+ public:
+  explicit GameRun(const std::filesystem::path& folder, const std::string& version = "0.1.0") {
+    EngineSettings settings;
+    settings.dataFolder = folder;
+    settings.contentFolder = ZORBEL_CONTENT_DIR;
+    settings.version = version;
+    settings.seed = 5;
+    engine = std::make_unique<Engine>(settings);
+    assets = GameScenes::RegisterGameScenes(*engine);
+    sdk = std::make_shared<SteeredSdk>(BackendSdk::Installed());
+    BackendSdk::Install(sdk);
+  }
+  ~GameRun() {
+    BackendSdk::Install(nullptr);
+    engine.reset();
+    ZorbelManagers::Reset();
+  }
+  void Start() { engine->LoadScene(GameScenes::LOGIN_SCENE); }
+  // Ticks frames of 1/60 s until `done` or `seconds` of game time have passed.
+  template <class Done>
+  bool RunUntil(Done done, float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+      if (done()) return true;
+      engine->Tick(1.0f / 60.0f);
+    }
+    return done();
+  }
+  void RunSeconds(float seconds) {
+    RunUntil([] { return false; }, seconds);
+  }
+  bool InMainScene() const { return engine->scene().name() == GameScenes::MAIN_SCENE; }
+  LogInM* Model() const { return engine->scene().FindObjectOfType<LogInM>(true); }
+  Zorbel::Online::GameError& Errors() const { return *assets->ErrorTracker; }
+  Zorbel::Online::UIErrorPanel* Panel() const {
+    return engine->scene().FindObjectOfType<Zorbel::Online::UIErrorPanel>(true);
+  }
+  std::string PlayerId() const { return assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerId").Value(); }
+
+  std::unique_ptr<Engine> engine;
+  std::shared_ptr<GameScenes::SharedAssets> assets;
+  std::shared_ptr<SteeredSdk> sdk;
+};
+
+class LoginFlow : public ::testing::Test {
+ protected:
+  ~LoginFlow() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  LogCapture engineLog;
+  std::filesystem::path folder = FreshFolder();
+};
+
+TEST_F(LoginFlow, ANewDeviceLogsInSyncsFillsTheBarAndLoadsTheMainScene) {
+  GameRun run(folder);
+  run.Start();
+  std::vector<int> percents;
+  ASSERT_TRUE(run.RunUntil(
+      [&] {
+        if (auto* model = run.Model(); model && model->LoadingPercent) percents.push_back(model->LoadingPercent->Value());
+        return run.InMainScene();
+      },
+      10.0f));
+  EXPECT_FALSE(run.PlayerId().empty());
+  EXPECT_EQ(run.assets->Data.Field<Zorbel::Data::DataFieldBool>("IsLogIn").Value(), true);
+  EXPECT_EQ(run.assets->Data.Field<Zorbel::Data::DataFieldInt>("PlayerLevel").Value(), 1);
+  ASSERT_FALSE(percents.empty());
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_EQ(run.sdk->functions.front().first, "returnPlayer");
+  EXPECT_EQ(run.Errors().Type.Value(), ErrorType::NONE);
+  EXPECT_TRUE(engineLog.Has(LogLevel::Log, "MainThemePark loaded"));
+  // The connector and the analytics hub survive the scene change.
+  EXPECT_NE(run.engine->scene().FindObjectOfType<BackendConnector>(), nullptr);
+  EXPECT_NE(ZorbelManagers::AnalyticsManager, nullptr);
+  EXPECT_NE(ZorbelManagers::NotificationManager, nullptr);
+}
+
+TEST_F(LoginFlow, AReturningPlayerKeepsTheSameAccount) {
+  std::string first;
+  {
+    GameRun run(folder);
+    run.Start();
+    ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
+    first = run.PlayerId();
+  }
+  GameRun again(folder);
+  again.Start();
+  ASSERT_TRUE(again.RunUntil([&] { return again.InMainScene(); }, 10.0f));
+  EXPECT_EQ(again.PlayerId(), first);
+}
+
+TEST_F(LoginFlow, ASilentBackendTimesOutAfterTwentySecondsAndOpensThePanelOnce) {
+  GameRun run(folder);
+  run.sdk->login = SteeredSdk::Login::Silent;
+  run.Start();
+  run.RunSeconds(19.5f);
+  EXPECT_EQ(run.Errors().Type.Value(), ErrorType::NONE);
+  run.RunSeconds(1.0f);
+  EXPECT_EQ(run.Errors().Type.Value(), ErrorType::LOGIN_TIMEOUT);
+  EXPECT_EQ(run.Errors().NoOfRetries, 1);
+  ASSERT_NE(run.Panel(), nullptr);
+  EXPECT_EQ(run.Panel()->OpenCount(), 1);
+  run.RunSeconds(5.0f);
+  EXPECT_EQ(run.Model()->LoadingPercent->Value(), 90);  // the bar stays short of full
+  EXPECT_FALSE(run.InMainScene());
+}
+
+TEST_F(LoginFlow, ARefusedLoginRaisesLoginErrorAndReloadQuits) {
+  GameRun run(folder);
+  run.sdk->login = SteeredSdk::Login::Refuse;
+  run.Start();
+  run.RunSeconds(1.0f);
+  EXPECT_EQ(run.Errors().Type.Value(), ErrorType::LOGIN_ERROR);
+  ASSERT_NE(run.Panel(), nullptr);
+  EXPECT_TRUE(run.Errors().PanelVisible);
+  run.Panel()->OnReloadPress();
+  EXPECT_TRUE(run.engine->application().quitRequested());
+  EXPECT_FALSE(run.Errors().PanelVisible);
+}
+
+TEST_F(LoginFlow, AMinimumVersionAboveOursAsksForAnUpdate) {
+  GameRun run(folder, "0.0.9");
+  run.Start();
+  int needUpdate = 0;
+  run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
+  run.engine->scene().FindObjectOfType<LogInC>()->_needUpdate.AddListener([&] { ++needUpdate; });
+  run.RunSeconds(6.0f);
+  EXPECT_EQ(needUpdate, 1);
+  EXPECT_FALSE(run.InMainScene());
+}
+
+TEST_F(LoginFlow, AMissingTutorialIdKeepsTheSyncAskingEveryThreeSeconds) {
+  GameRun run(folder);
+  run.sdk->dropKey = "current_tutorial_id";
+  run.Start();
+  run.RunSeconds(3.0f);
+  const int early = run.sdk->dataReads;
+  run.RunSeconds(9.0f);
+  EXPECT_EQ(run.sdk->dataReads - early, 3);
+  EXPECT_FALSE(run.Model()->IsLogIn->Value());
+  EXPECT_FALSE(run.InMainScene());
+  EXPECT_EQ(run.Model()->LoadingPercent->Value(), 90);
+}
+
+TEST_F(LoginFlow, SixBuildingActionsWithinFiveSecondsGoAsOneMergeRequest) {
+  GameRun run(folder);
+  run.Start();
+  ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
+  BackendConnector& connector = BackendConnector::Instance();
+  connector.ForceSendRequests();
+  connector.BuildingItemRequest("merge", "1_1");  // more than 5 s since the start: sent alone
+  run.RunSeconds(0.5f);
+  run.sdk->functions.clear();
+  for (int i = 0; i < 6; ++i) {
+    connector.BuildingItemRequest("merge", "1_1");
+    run.RunSeconds(0.5f);
+  }
+  ASSERT_EQ(run.sdk->functions.size(), 1u);
+  EXPECT_EQ(run.sdk->functions[0].first, "mergeRequest");
+  EXPECT_EQ(run.sdk->functions[0].second["requests"].size(), 6u);
+  EXPECT_EQ(run.sdk->functions[0].second["hasBuySell"], false);
+}
+
+}  // namespace
