@@ -7,7 +7,8 @@
 // removes the listener, keeps the invocation's arguments and resumes the waiting code from inside
 // the invocation (before the event's later listeners run). A cancel request removes the listener and
 // resumes the waiting code at once with default arguments; a token that is already cancelled lets
-// the code go on without waiting. Either way the wait resumes once: the other path is withdrawn.
+// the code go on without waiting. An argument passed by reference (the task of a task's events) is
+// given as a pointer. Either way the wait resumes once: the other path is withdrawn.
 //
 // The event must outlive the wait.
 #include <memory>
@@ -61,7 +62,7 @@ class EventAwaiter : public IAwaiter<EventValue<Args...>> {
 
  private:
   void OnInvoke(Args... args) {
-    _arguments = std::tuple<std::remove_cvref_t<Args>...>(args...);
+    _arguments = std::tuple<detail::EventArgument<Args>...>(detail::KeepArgument<Args>(args)...);
     Resume();
   }
 
@@ -86,7 +87,7 @@ class EventAwaiter : public IAwaiter<EventValue<Args...>> {
   CancelRegistration _cancelRegistration;
   std::shared_ptr<EventAwaiter*> _cell;
   Base::ZbAction<Args...> _listener;
-  std::tuple<std::remove_cvref_t<Args>...> _arguments{};
+  std::tuple<detail::EventArgument<Args>...> _arguments{};
 };
 
 }  // namespace Zorbel::Task

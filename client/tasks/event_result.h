@@ -30,10 +30,25 @@ struct EventResult<T1, T2, T3, T4> {
 
 namespace detail {
 
+// How a wait keeps one argument: a copy, or for an argument passed by (non-const) reference, such
+// as the task of a task's events, a pointer to it (nullptr when the wait was cancelled).
+template <class Arg>
+using EventArgument = std::conditional_t<std::is_lvalue_reference_v<Arg> && !std::is_const_v<std::remove_reference_t<Arg>>,
+                                         std::remove_reference_t<Arg>*, std::remove_cvref_t<Arg>>;
+
+template <class Arg>
+EventArgument<Arg> KeepArgument(Arg argument) {
+  if constexpr (std::is_pointer_v<EventArgument<Arg>> && std::is_lvalue_reference_v<Arg>) {
+    return &argument;
+  } else {
+    return argument;
+  }
+}
+
 // What a wait on an event of these argument types gives: nothing, the one argument, or the record.
 template <class... Args>
 struct EventValueOf {
-  using type = EventResult<std::remove_cvref_t<Args>...>;
+  using type = EventResult<EventArgument<Args>...>;
 };
 template <>
 struct EventValueOf<> {
@@ -41,7 +56,7 @@ struct EventValueOf<> {
 };
 template <class Arg>
 struct EventValueOf<Arg> {
-  using type = std::remove_cvref_t<Arg>;
+  using type = EventArgument<Arg>;
 };
 
 }  // namespace detail

@@ -293,6 +293,13 @@ TEST_F(Containers, EventTasksYieldTheArgumentsOfTheFirstInvocationAfterTheyStart
   EXPECT_EQ(pair->GetResult().Param2, "four");
   EXPECT_EQ(coins.ListenerCount(), 0);
 
+  // A task's own events pass the task by reference: the wait gives a pointer to it.
+  auto delay = std::make_shared<DelayTask>(0.0f);
+  auto finished = TaskExtensions::ToReTask(delay->OnTaskFinished());
+  TaskExtensions::Start(finished);
+  TaskExtensions::Start(delay);
+  EXPECT_EQ(finished->GetResult(), delay.get());
+
   // Cancelled before any invocation: ends at once with the default and leaves the event.
   auto waiting = TaskExtensions::ToReTask(coins);
   TaskExtensions::Start(waiting);
