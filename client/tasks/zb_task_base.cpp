@@ -143,13 +143,15 @@ void ZbTaskBase::FinishRun() {
   _cancelToken.reset();
   ReportFailureOf(*this, "the clean-up", [this] { OnClean(); });
 
-  // From here on the task may be run again or let go of by the code resumed below.
+  // From here on the task may be run again or let go of by the code resumed below; `self` keeps it
+  // alive until this call returns. A plain callback that raises is reported, not passed on: a run
+  // has nobody to pass it to.
   std::shared_ptr<ZbTaskBase> self = std::move(_self);
   UnlinkRunning();
   _runFrame = nullptr;
   Continuation continuation = std::exchange(_continuation, nullptr);
-  InnerCancelAwaiter.Continue();
-  if (continuation) continuation();
+  ReportFailureOf(*this, "the code waiting for the cancel", [this] { InnerCancelAwaiter.Continue(); });
+  if (continuation) ReportFailureOf(*this, "the code waiting for the end", continuation);
 }
 
 void ZbTaskBase::LinkRunning() {

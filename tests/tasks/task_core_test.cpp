@@ -312,6 +312,28 @@ TEST_F(TaskCore, StartedTasksKeepThemselvesAliveAndNonBlockingChildrenShareTheSo
   EXPECT_EQ(child->Status(), ZbTaskStatus::SUCCESS);  // stopped early by the parent's source
 }
 
+TEST_F(TaskCore, ACallbackThatRaisesIsReportedAndTheRunStillEnds) {
+  auto listened = std::make_shared<DelayTask>(0.0f);
+  listened->OnTaskFinished().AddListener(
+      Zorbel::Base::ZbAction<ZbTaskBase&>::FromCallable([](ZbTaskBase&) { throw std::runtime_error("listener broke"); }));
+  bool resumed = false;
+  auto caller = MakeTask<int>([&](CancelTokenPtr) -> ZbAsync<int> {
+    co_await listened;
+    resumed = true;
+    co_return 0;
+  });
+  TaskExtensions::Start(caller);
+  EXPECT_TRUE(resumed);
+  EXPECT_EQ(listened->Status(), ZbTaskStatus::SUCCESS);
+
+  auto plain = std::make_shared<DelayTask>(0.0f);
+  plain->OnCompleted([] { throw std::runtime_error("callback broke"); });
+  EXPECT_EQ(plain->Status(), ZbTaskStatus::SUCCESS);
+  ASSERT_EQ(log->errors.size(), 2u);
+  EXPECT_THAT(log->errors[0], HasSubstr("listener broke"));
+  EXPECT_THAT(log->errors[1], HasSubstr("callback broke"));
+}
+
 // Runs still waiting when a test ends (their engine and event gone) are neither freed under the
 // waiting code nor reported as leaked: the sanitizer run of the suite checks both.
 TEST_F(TaskCore, RunsStillWaitingWhenEverythingElseEndsAreLeftAlone) {
