@@ -5,6 +5,7 @@
 #include "data/content_loader.h"
 #include "online/backend_connector.h"
 #include "online/ui_error_panel.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
 #include "services/slot_analytics_manager.h"
@@ -77,6 +78,7 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets) {
   model.TutorialSpins = &data.Field<DataFieldString>("TutorialSpins");
   model.TutorialTable = &data.Table("TutorialTable");
   model.ErrorTracker = assets.ErrorTracker;
+  model.BGMClip = Zorbel::Platform::AudioClipLibrary::Shared().Find("bgm_login");
   auto& controller = root.AddComponent<LogInC>();
   auto& view = root.AddComponent<LogInV>();
   root.AddComponent<LoginProgressPrinter>(model);
@@ -111,6 +113,9 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
   auto assets = std::make_shared<SharedAssets>();
   const auto& content = engine.settings().contentFolder;
   assets->Data = Zorbel::Data::ContentLoader::LoadDataAssets(content);
+  if (Zorbel::Platform::AudioClipLibrary::Shared().Find("bgm_login") == nullptr) {
+    Zorbel::Platform::AudioClipLibrary::Shared().LoadFolder(content);
+  }
   DeploymentSettings settings = DeploymentSettings::Load(content / DeploymentSettings::FILE_NAME);
   if (serverUrl) {
     settings.Backend.transport = "http";

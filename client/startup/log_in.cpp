@@ -9,6 +9,7 @@
 #include "online/backend_connector.h"
 #include "platform/engine.h"
 #include "platform/ui/text.h"
+#include "services/audio_manager.h"
 #include "startup/zorbel_managers.h"
 #include "tasks/frame_update.h"
 #include "tasks/task_extensions.h"
@@ -38,6 +39,9 @@ void LogInM::InitModel() {
 // --- domain ---
 
 Zorbel::Platform::FrameRoutine LogIn::PreStart() {
+  auto& audio = Zorbel::Audio::AudioManager::Instance();
+  audio.BGMFadeIn(3.0f);
+  if (Model() && Model()->BGMClip) audio.PlayBGM(Model()->BGMClip, 0.0f);
   co_await Zorbel::Task::TaskExtensions::ToEnumerator(ZorbelManagers::Init());
 }
 

@@ -18,6 +18,7 @@
 #include "tasks/zb_task.h"
 
 namespace Zorbel::Platform {
+class AudioClip;
 class Text;
 }
 
@@ -39,6 +40,8 @@ class LogInM : public Zorbel::MVC::BaseModel {
   std::shared_ptr<Zorbel::Data::ObservableObject<float>> LoadProgress;
   std::shared_ptr<Zorbel::Online::GameError> ErrorTracker;
   std::shared_ptr<Zorbel::Data::ObservableObject<int>> LoadingPercent;
+  // Login music.
+  const Zorbel::Platform::AudioClip* BGMClip = nullptr;
   Zorbel::Data::DataTable* TutorialTable = nullptr;
 
  protected:
@@ -124,6 +127,6 @@ class LogIn : public Zorbel::MVC::BaseDomain {
   LogInM* Model() const { return ModelAs<LogInM>(); }
 
  protected:
-  // Waits for the start-up services.
+  // Starts the login music, then waits for the start-up services.
   Zorbel::Platform::FrameRoutine PreStart() override;
 };

@@ -1,0 +1,93 @@
+// Rewarded adverts over the mediation stand-in: retries with growing delays, shows that end on their
+// own ad unit's notices only, failures, unknown placements and banners.
+#include <gtest/gtest.h>
+
+#include "services/ad_mediation_sdk.h"
+#include "services/ads_manager.h"
+#include "tasks/task_extensions.h"
+#include "tests/services/services_test_support.h"
+
+namespace {
+
+using namespace Zorbel::Ads;
+using services_test::TestEngine;
+
+class AdsTest : public ::testing::Test {
+ protected:
+  AdsTest() {
+    AdMediationSdk::Reset();
+    AdMediationSdk::Settings = AdMediationSettings{0.0f, 0.0f, 3.0f, 1.0f, 0.0f};
+    AdMediationSdk::SetSdkKey("key");
+    AdMediationSdk::InitializeSdk();
+    test.Run(2);
+    MediatedAdsManager::AdUnits = {{"AdsforCoin", "00000000000000c1"}, {"doublecoin", "00000000000000d2"}};
+  }
+  ~AdsTest() override { AdMediationSdk::Settings = {}; }
+  TestEngine test;
+  services_test::ZbLogScope log;
+  MediatedAdsManager ads;
+};
+
+TEST_F(AdsTest, FailedLoadsRetryAfterTwoFourEightUpToSixtyFourSeconds) {
+  const std::vector<std::pair<int, float>> delays = {{1, 2}, {2, 4}, {3, 8}, {4, 16}, {5, 32}, {6, 64}, {7, 64}, {12, 64}};
+  for (const auto& [failures, seconds] : delays) EXPECT_EQ(RewardedAdLoadTask::RetryDelayFor(failures), seconds);
+
+  AdMediationSdk::Settings.fillRate = 0.0f;
+  auto load = std::make_shared<RewardedAdLoadTask>("00000000000000c1");
+  Zorbel::Task::TaskExtensions::Start(load);
+  std::vector<float> loadTimes;
+  int seen = 0;
+  for (int frame = 0; frame < 60 * 200; ++frame) {
+    if (AdMediationSdk::LoadRequests() > seen) {
+      seen = AdMediationSdk::LoadRequests();
+      loadTimes.push_back(test.engine().clock().time());
+    }
+    test.Run(1);
+  }
+  ASSERT_GE(loadTimes.size(), 7u);
+  const std::vector<float> expected = {2, 4, 8, 16, 32, 64};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(loadTimes[i + 1] - loadTimes[i], expected[i], 0.1f) << "after failure " << i + 1;
+  }
+  EXPECT_TRUE(load->IsRunning());  // no attempt limit
+  AdMediationSdk::Settings.fillRate = 1.0f;
+  test.RunSeconds(70.0f);
+  EXPECT_TRUE(load->IsSuccess());
+}
+
+TEST_F(AdsTest, AShowEndsFinishedOnItsOwnHiddenNoticeOnly) {
+  auto show = ads.ShowAd("AdsforCoin");
+  Zorbel::Task::TaskExtensions::Start(show);
+  test.Run(3);  // loaded, now showing
+  AdMediationSdk::OnRewardedAdHiddenEvent.Invoke("00000000000000d2");  // another ad unit
+  AdMediationSdk::OnRewardedAdFailedToDisplayEvent.Invoke("00000000000000d2", -1);
+  test.Run(3);
+  EXPECT_TRUE(show->IsRunning());
+  test.RunSeconds(3.5f);
+  ASSERT_TRUE(show->IsSuccess());
+  EXPECT_EQ(show->GetResult(), ShowAdResult::Finished);
+}
+
+TEST_F(AdsTest, ADisplayFailureEndsTheShowFailed) {
+  AdMediationSdk::Settings.displayFailureRate = 1.0f;
+  auto show = ads.ShowAd("doublecoin");
+  Zorbel::Task::TaskExtensions::Start(show);
+  test.Run(5);
+  ASSERT_TRUE(show->IsSuccess());
+  EXPECT_EQ(show->GetResult(), ShowAdResult::Failed);
+}
+
+TEST_F(AdsTest, UnknownPlacementsFailAndBannersCompleteAtOnce) {
+  try {
+    ads.ShowAd("AdsforSpin");
+    FAIL() << "no error";
+  } catch (const Zorbel::Base::ZbException& error) {
+    EXPECT_EQ(error.Message(), "can not find Ad Unit Id with placement id AdsforSpin");
+  }
+  for (auto task : {ads.LoadBanner("x"), ads.ShowBanner("x"), ads.LoadAd("x")}) {
+    Zorbel::Task::TaskExtensions::Start(task);
+    EXPECT_TRUE(task->IsSuccess());
+  }
+}
+
+}  // namespace

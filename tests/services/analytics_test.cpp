@@ -1,0 +1,70 @@
+// The analytics hub: its template, the three backends started together, numbered values and the
+// files the desktop backends write.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "services/slot_analytics_manager.h"
+#include "tasks/task_extensions.h"
+#include "tests/services/services_test_support.h"
+
+namespace {
+
+using namespace Zorbel::Analytics;
+using services_test::TestEngine;
+
+std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+TEST(AnalyticsTest, CreateNeedsTheTemplate) {
+  TestEngine test;
+  try {
+    SlotAnalyticsManager::Create();
+    FAIL() << "no error";
+  } catch (const Zorbel::Base::ZbException& error) {
+    EXPECT_EQ(error.Message(), "can not find AnalyticsManager inside the resource folder.");
+  }
+}
+
+TEST(AnalyticsTest, InitStartsTheThreeBackendsAndValuesGoOutNumbered) {
+  TestEngine test;
+  test.engine().templates().Register("AnalyticsManager", [](Zorbel::Platform::GameObject& root) {
+    root.AddComponent<SlotAnalyticsManager>();
+  });
+  SlotAnalyticsManager& hub = SlotAnalyticsManager::Create();
+  EXPECT_TRUE(hub.gameObject().survivesSceneLoad());
+  hub.Attribution = {"abcdef123456", false, 7, {11111, 22222, 33333, 44444}};
+  hub.TitleId = "ZB7F3";
+  auto init = hub.Init();
+  Zorbel::Task::TaskExtensions::Start(init);
+  test.Run(2);
+  ASSERT_TRUE(init->IsSuccess());
+  ASSERT_EQ(hub.Backends().size(), 3u);
+
+  std::vector<std::any> values;
+  for (int i = 1; i <= 11; ++i) values.emplace_back(i);
+  hub.SendEventWithValue("SPIN_END", values);
+  hub.SendCustomEvent("tok001");
+
+  const auto engineLines = Lines(test.folder() / "analytics-engine.jsonl");
+  ASSERT_EQ(engineLines.size(), 1u);
+  const auto& data = engineLines[0]["data"];
+  EXPECT_EQ(data.size(), 12u);
+  EXPECT_EQ(data["value_01"], 1);
+  EXPECT_EQ(data["value_11"], 11);
+  EXPECT_EQ(data["value_15"], "ZB7F3");
+  EXPECT_EQ(Lines(test.folder() / "analytics-app.jsonl").size(), 1u);
+  const auto attribution = Lines(test.folder() / "analytics-attribution.jsonl");
+  ASSERT_EQ(attribution.size(), 1u);
+  EXPECT_EQ(attribution[0]["token"], "tok001");
+  // The app secret never reaches a file.
+  std::ifstream in(test.folder() / "analytics-attribution.jsonl");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("22222"), std::string::npos);
+}
+
+}  // namespace

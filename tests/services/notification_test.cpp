@@ -1,0 +1,86 @@
+// Local notifications on the desktop stand-in, and the review flow.
+#include <gtest/gtest.h>
+
+#include "services/notification_manager.h"
+#include "tasks/task_extensions.h"
+#include "tests/services/services_test_support.h"
+
+namespace {
+
+using namespace Zorbel::Notification;
+using services_test::TestEngine;
+
+NotificationData Reminder(const std::string& title, std::chrono::seconds in, bool repeat = false) {
+  NotificationData data;
+  data.Title = title;
+  data.Text = "Your train tickets are full";
+  data.FireTime = std::chrono::system_clock::now() + in;
+  data.Interval = std::chrono::seconds(60);
+  data.Repeat = repeat;
+  return data;
+}
+
+class NotificationTest : public ::testing::Test {
+ protected:
+  NotificationTest() {
+    auto init = manager.Init();
+    Zorbel::Task::TaskExtensions::Start(init);
+  }
+  TestEngine test;
+  services_test::ZbLogScope log;
+  AndroidNotificationManager manager;
+};
+
+TEST_F(NotificationTest, ChannelIsRegisteredAndPermissionCompletesAtOnce) {
+  EXPECT_EQ(log.records->logs.front(), "channel id zorbel, channel name zorbel, channel description zorbel");
+  auto permission = manager.RequestPermission();
+  Zorbel::Task::TaskExtensions::Start(permission);
+  EXPECT_TRUE(permission->IsSuccess());
+}
+
+TEST_F(NotificationTest, ExplicitIdsReplaceAndTheRepeatingEntryKeepsTheFirstContent) {
+  EXPECT_EQ(manager.SendNotification(Reminder("first", std::chrono::hours(1), true), 1), 1);
+  EXPECT_EQ(manager.SendNotification(Reminder("second", std::chrono::hours(2), true), 1), 1);
+  ASSERT_EQ(manager.RepeatingNotifications().size(), 1u);
+  EXPECT_EQ(manager.RepeatingNotifications().at(1).Title, "first");
+  const auto pending = DesktopNotificationService::Pending();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].title, "second");
+  EXPECT_EQ(pending[0].channel, "zorbel");
+
+  const int chosen = manager.SendNotification(Reminder("free id", std::chrono::hours(1)), -1);
+  EXPECT_NE(chosen, 1);
+  manager.CancelNotification(chosen);
+  EXPECT_EQ(DesktopNotificationService::Pending().size(), 1u);
+}
+
+TEST_F(NotificationTest, DueNotificationsAreShownAndARepeatingOneIsScheduledAgain) {
+  manager.SendNotification(Reminder("spins full", std::chrono::seconds(-1), true), 1);
+  manager.SendNotification(Reminder("miss you", std::chrono::seconds(-1)), 3);
+  test.RunSeconds(1.2f);
+  const auto pending = DesktopNotificationService::Pending();
+  ASSERT_EQ(pending.size(), 1u);  // the repeating one again, one interval later
+  EXPECT_EQ(pending[0].id, 1);
+  EXPECT_GT(pending[0].fireTimeMs, Zorbel::Base::ZbDateTime::EpochNow() + 50000);
+}
+
+TEST(ReviewTest, TheDesktopReviewFlowCompletesWithoutError) {
+  TestEngine test;
+  services_test::ZbLogScope log;
+  struct Runner : Zorbel::Platform::Component {
+    bool done = false;
+    Zorbel::Platform::FrameRoutine Run(Zorbel::InAppReview::InAppReviewManager& review) {
+      co_await review.OpenReviewWindow();
+      done = true;
+    }
+  };
+  Zorbel::InAppReview::AndroidInAppReviewManager review;
+  auto& runner = test.engine().scene().CreateGameObject("runner").AddComponent<Runner>();
+  runner.StartCoroutine(runner.Run(review));
+  test.Run(5);
+  EXPECT_TRUE(runner.done);
+  EXPECT_TRUE(log.records->errors.empty());
+  EXPECT_EQ(log.records->logs.back(), "[RATE] launch review finished 0");
+}
+
+}  // namespace
