@@ -29,7 +29,6 @@ inline constexpr Platform::FramePhase kMainUpdate = Platform::FramePhase::Update
 class FrameUpdateAwaiter : public IAwaiter<> {
  public:
   explicit FrameUpdateAwaiter(Platform::FramePhase phase) : _timing(phase) {}
-  FrameUpdateAwaiter(const FrameUpdateAwaiter& other) : IAwaiter<>(), _timing(other._timing) {}
 
   bool IsCompleted() const override { return false; }
   void OnCompleted(Continuation continuation) override;
