@@ -32,9 +32,8 @@ class DemoLoader : public Component {
  private:
   FrameRoutine LoadLater() {
     co_await WaitForSeconds{3.0f};
-    auto load = engine().LoadSceneAsync(DemoParkSceneName);
-    load->OnCompleted([load] {
-      Debug::Log(fmt::format("[demo] scene \"{}\" loaded on frame {}", load->sceneName(), Time::frameCount()));
+    engine().LoadSceneAsync(DemoParkSceneName)->OnCompleted([] {
+      Debug::Log(fmt::format("[demo] scene \"{}\" loaded on frame {}", DemoParkSceneName, Time::frameCount()));
     });
   }
 };

@@ -66,6 +66,7 @@ Engine::~Engine() {
   LiveEngines().push_back(this);  // shutdown callbacks see this engine as the current one
   _scene->Clear();
   _scheduler.Clear();
+  for (const auto& load : _pendingLoads) load->Abandon();
   _preferences.Save();
   std::erase(LiveEngines(), this);
   if (_ownsDataFolder) {

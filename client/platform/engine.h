@@ -63,6 +63,8 @@ class SceneLoad {
  private:
   friend class Engine;
   void Complete();
+  // The engine goes before the load could complete: its listeners are let go unheard.
+  void Abandon() { _callbacks.clear(); }
 
   std::string _sceneName;
   bool _done = false;

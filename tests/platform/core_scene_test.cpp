@@ -426,6 +426,20 @@ TEST_F(CoreSceneLoad, AsyncLoadCompletesOnTheNextFrameAndReportsIt) {
   EXPECT_THAT(loaded, ElementsAre("MainThemePark"));
 }
 
+TEST(CoreSceneLoadShutdown, LoadThatNeverCompletedLetsItsListenersGo) {
+  TempFolder folder;
+  auto engine = std::make_unique<Engine>(SettingsIn(folder));
+  engine->scenes().Register("Later", [](Scene&) {});
+  auto load = engine->LoadSceneAsync("Later");
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  load->OnCompleted([held, load] { ++*held; });  // holds the load itself, as listeners may
+  held.reset();
+  engine.reset();
+  EXPECT_FALSE(load->isDone());
+  EXPECT_TRUE(watch.expired()) << "the listener (and what it holds) is freed with the engine";
+}
+
 TEST_F(CoreSceneLoad, UnknownSceneIsAClearError) {
   EXPECT_THROW(engine.LoadScene("Nowhere"), EngineError);
   EXPECT_THROW(engine.LoadSceneAsync("Nowhere"), EngineError);
