@@ -7,6 +7,7 @@
 
 #include "platform/demo_scene.h"
 #include "platform/game_runner.h"
+#include "platform/render/art_gallery.h"
 #include "platform/render/desktop_runner.h"
 #include "scenes/game_scenes.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   if (!headless) options.urlMode = Application::UrlMode::SystemOpener;
   GameRunner runner(options);
   RegisterDemoContent(runner.engine());
+  RegisterArtGallery(runner.engine());
   std::shared_ptr<GameScenes::SharedAssets> game;
   try {
     game = GameScenes::RegisterGameScenes(runner.engine(), *serverOption ? std::optional(serverUrl) : std::nullopt);

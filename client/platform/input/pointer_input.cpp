@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/render/sort_in_place.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_mask.h"
@@ -103,7 +104,7 @@ PointerHit PointerInput::RaycastUi(Vector2 screen) {
     if (c->renderMode == Canvas::RenderMode::WorldSpace) return 0;
     return IsCameraCanvas(*c) ? 1 : 2;
   };
-  std::stable_sort(_canvases.begin(), _canvases.end(), [&](const Canvas* a, const Canvas* b) {
+  SortStableInPlace(_canvases, [&](const Canvas* a, const Canvas* b) {
     int ra = rank(a), rb = rank(b);
     if (ra != rb) return ra > rb;
     if (ra == 1 && a->worldCamera->depth != b->worldCamera->depth) return a->worldCamera->depth > b->worldCamera->depth;
@@ -133,7 +134,7 @@ PointerHit PointerInput::RaycastWorld(Vector2 screen) {
   for (Camera* camera : Camera::allCameras()) {
     if (&camera->scene() == &scene && camera->isActiveAndEnabled()) _cameras.push_back(camera);
   }
-  std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) { return a->depth > b->depth; });
+  SortStableInPlace(_cameras, [](const Camera* a, const Camera* b) { return a->depth > b->depth; });
   for (Camera* camera : _cameras) {
     if (!camera->pixelRect().Contains(screen)) continue;
     Vector3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0});

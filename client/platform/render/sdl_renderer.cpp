@@ -1,5 +1,7 @@
 #include "platform/render/sdl_renderer.h"
 
+#include "platform/render/sort_in_place.h"
+
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/ui/canvas.h"
@@ -77,14 +79,13 @@ void SdlRenderer::Render(Engine& engine) {
   _canvases.clear();
   for (GameObject* root : scene.roots()) CollectCanvases(*root);
   for (Canvas* canvas : _canvases) canvas->UpdateLayout();
-  std::stable_sort(_canvases.begin(), _canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  SortStableInPlace(_canvases, [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
   _cameras.clear();
   for (Camera* camera : Camera::allCameras()) {
     if (&camera->scene() == &scene && camera->isActiveAndEnabled()) _cameras.push_back(camera);
   }
-  std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  SortStableInPlace(_cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : _cameras) DrawCamera(*camera);
 
   // Overlay canvases (and camera canvases without a usable camera), by sorting order.
@@ -119,7 +120,8 @@ void SdlRenderer::DrawCamera(Camera& camera) {
   }
   _items.clear();
   for (GameObject* root : camera.scene().roots()) CollectWorld(*root, camera);
-  std::stable_sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // The sequence number makes the order total, so an in-place sort keeps hierarchy order for ties.
+  std::sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
@@ -459,6 +461,10 @@ SdlRenderer::TextEntry& SdlRenderer::TextTexture(Text& text, int pixelSize, int 
   entry.width = entry.height = 0;
 
   ParseMarkup(text.text(), text.supportRichText(), _runs);
+  // Sizes written in markup are in the same units as the font size: scale them to pixels too.
+  for (TextRun& run : _runs) {
+    if (run.size > 0 && text.fontSize > 0) run.size = std::max(1, static_cast<int>(std::lround(run.size * static_cast<float>(pixelSize) / static_cast<float>(text.fontSize))));
+  }
   bool bold = text.fontStyle == TextStyle::Bold;
   LayoutText(_runs, pixelSize, bold, static_cast<float>(wrapWidth), _fonts, _layout);
   int w = static_cast<int>(std::ceil(_layout.width));
