@@ -23,11 +23,15 @@ TEST_F(TaskCore, EmptyTaskStartsFinishesAndResumesTheCallerInTheSameFrame) {
     Note(std::string("caller resumed with ") + (result ? "true" : "false"));
     co_return 1;
   });
+  Frames(2);  // nothing runs until it is awaited or started
+  EXPECT_EQ(inner->Status(), ZbTaskStatus::CREATED);
+  EXPECT_EQ(caller->Status(), ZbTaskStatus::CREATED);
+  const int64_t frame = FrameCount();
   TaskExtensions::Start(caller);
 
   EXPECT_THAT(journal, ElementsAre("inner start", "inner finished SUCCESS", "caller resumed with false"));
   EXPECT_EQ(caller->Status(), ZbTaskStatus::SUCCESS);
-  EXPECT_EQ(FrameCount(), 0);
+  EXPECT_EQ(FrameCount(), frame);
 }
 
 TEST_F(TaskCore, BodyErrorsEndTheRunInErrorAndTheCallerStillResumes) {
