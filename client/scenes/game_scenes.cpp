@@ -1,5 +1,8 @@
 #include "scenes/game_scenes.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fmt/format.h>
 
 #include "data/content_loader.h"
@@ -55,7 +58,37 @@ class LoginProgressPrinter : public Zorbel::Platform::Component {
   bool _printedData = false;
 };
 
+// Keeps game time from running ahead of the wall clock. A headless run ticks as fast as it can, which
+// is right against the embedded backend (its answers come a frame later) but would let the game's
+// time-outs pass in a fraction of a real second against a game server over the network.
+class RealTimePacer : public Zorbel::Platform::Component {
+ protected:
+  void LateUpdate() override {
+    const double gameTime = engine().clock().unscaledTime();
+    const auto now = std::chrono::steady_clock::now();
+    if (!_started) {
+      _started = true;
+      _wallStart = now;
+      _gameStart = gameTime;
+      return;
+    }
+    const auto due = _wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(gameTime - _gameStart));
+    if (due > now) std::this_thread::sleep_until(due);
+  }
+
+ private:
+  bool _started = false;
+  std::chrono::steady_clock::time_point _wallStart;
+  double _gameStart = 0.0;
+};
+
 void BuildLoginScene(Scene& scene, SharedAssets& assets) {
+  if (assets.PaceToWallClock && scene.FindObjectOfType<RealTimePacer>(true) == nullptr) {
+    auto& pacer = scene.CreateGameObject("RealTimePacer");
+    pacer.AddComponent<RealTimePacer>();
+    scene.DontDestroyOnLoad(pacer);
+  }
   const auto& data = assets.Data;
   auto& connectorObject = scene.CreateGameObject("BackendConnector");
   auto& connector = connectorObject.AddComponent<Zorbel::Online::BackendConnector>();
@@ -122,6 +155,7 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
     settings.Backend.serverUrl = *serverUrl;
   }
   ZorbelManagers::ApplySettings(settings);
+  assets->PaceToWallClock = settings.Backend.transport == "http";
   Zorbel::Platform::BackendSdk::Install(Zorbel::Platform::CreateBackendSdk(settings.Backend, engine));
   Debug::Log(settings.Backend.transport == "http" ? "backend: game server at " + settings.Backend.serverUrl
                                                   : std::string("backend: embedded"));

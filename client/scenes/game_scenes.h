@@ -24,6 +24,8 @@ inline constexpr const char* MAIN_SCENE = "MainThemePark";
 struct SharedAssets {
   Zorbel::Data::DataAssets Data;
   std::shared_ptr<Zorbel::Online::GameError> ErrorTracker = std::make_shared<Zorbel::Online::GameError>();
+  // Against a game server over the network, frames are paced to the wall clock (see RealTimePacer).
+  bool PaceToWallClock = false;
 };
 
 // Loads the content's data assets and the deployment settings ("settings/deployment.json" of the
