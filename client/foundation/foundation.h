@@ -16,6 +16,7 @@
 #include "foundation/observable_object.h"
 #include "foundation/on_notify.h"
 #include "foundation/ordered_slot_map.h"
+#include "foundation/particles_pool_comp.h"
 #include "foundation/pool_comp.h"
 #include "foundation/pool_mgr.h"
 #include "foundation/printed_form.h"
