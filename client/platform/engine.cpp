@@ -60,6 +60,11 @@ Engine::Engine(EngineSettings settings)
       _scene(std::make_unique<Scene>(*this)),
       _application(std::make_unique<Application>(_settings.version, _files, *_scene, _settings.urlMode)) {
   LiveEngines().push_back(this);
+  // Going to the background or quitting may be the last chance to write the preferences.
+  _application->pauseChanged.Add([this](bool paused) {
+    if (paused) _preferences.Save();
+  });
+  _application->quitting.Add([this] { _preferences.Save(); });
 }
 
 Engine::~Engine() {

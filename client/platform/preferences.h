@@ -1,6 +1,7 @@
 #pragma once
 // The preferences store: ints, floats and strings under string keys, kept in memory and written to
-// "preferences.json" in the data folder by Save (and when the engine shuts down). A key holds one
+// "preferences.json" in the data folder by Save (and by the engine when the application is paused,
+// quits or the engine shuts down). A key holds one
 // value: setting it with another type replaces it, and reading it as another type answers the
 // default. A damaged file is reported in the engine's error log, kept aside as
 // "preferences.json.damaged", and the store starts empty.

@@ -69,6 +69,20 @@ TEST(CorePreferences, EnginesWithoutADataFolderGetAPrivateOneThatGoesWithThem) {
   EXPECT_FALSE(std::filesystem::exists(used));
 }
 
+TEST(CorePreferences, PauseAndQuitWriteTheChangesAtOnce) {
+  TempFolder folder;
+  Engine engine(SettingsIn(folder));
+  const auto stored = [&] { return Preferences(engine.files()).GetInt("BGM_VOLUME", -1); };
+  engine.preferences().SetInt("BGM_VOLUME", 3);
+  engine.application().NotifyPause(false);
+  EXPECT_EQ(stored(), -1) << "returning from the background writes nothing";
+  engine.application().NotifyPause(true);
+  EXPECT_EQ(stored(), 3);
+  engine.preferences().SetInt("BGM_VOLUME", 4);
+  engine.application().Quit();
+  EXPECT_EQ(stored(), 4);
+}
+
 TEST(CorePreferences, DamagedFileIsReportedKeptAsideAndTreatedAsEmpty) {
   for (const std::string damaged : {"{\"ints\": {\"a\": 1", "[1, 2]", "{\"ints\": {\"a\": \"text\"}}", ""}) {
     TempFolder folder;
