@@ -27,6 +27,9 @@ class SteeredSdk : public BackendSdk {
   explicit SteeredSdk(std::shared_ptr<BackendSdk> inner) : _inner(std::move(inner)) {}
   enum class Login { Pass, Silent, Refuse } login = Login::Pass;
   std::string dropKey;
+  // When set, "versionRequest" is answered with this instead of the backend's answer; a discarded
+  // value means no answer at all.
+  std::optional<nlohmann::json> versionAnswer;
   int dataReads = 0;
   std::vector<std::pair<std::string, nlohmann::json>> functions;
 
@@ -45,6 +48,11 @@ class SteeredSdk : public BackendSdk {
   void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
                        BackendErrorCallback error) override {
     functions.emplace_back(name, args);
+    if (name == "versionRequest" && versionAnswer) {
+      if (versionAnswer->is_discarded()) return;
+      Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [ok, answer = *versionAnswer] { ok(answer); });
+      return;
+    }
     _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
   }
   void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
@@ -245,6 +253,79 @@ TEST_F(LoginFlow, SixBuildingActionsWithinFiveSecondsGoAsOneMergeRequest) {
   EXPECT_EQ(run.sdk->functions[0].first, "mergeRequest");
   EXPECT_EQ(run.sdk->functions[0].second["requests"].size(), 6u);
   EXPECT_EQ(run.sdk->functions[0].second["hasBuySell"], false);
+}
+
+TEST_F(LoginFlow, TheVersionAnswerDecidesBetweenUpdateAndTheMainScene) {
+  struct Case {
+    nlohmann::json answer;
+    int needUpdate, canUpdate;
+    bool mainScene;
+  };
+  const std::vector<Case> cases = {
+      {{{"minVersion", "1.2.4"}, {"currentVersion", "1.3.0"}}, 1, 0, false},
+      {{{"minVersion", "1.2.3"}, {"currentVersion", "1.3.0"}}, 0, 1, false},
+      {{{"minVersion", "1.2.3"}, {"currentVersion", "1.2.3"}}, 0, 0, true},
+      {{{"minVersion", "one.two"}, {"currentVersion", "1.2.3"}}, 0, 0, true},
+      {{{"minVersion", "9.9.9"}}, 0, 0, true},  // invalid version data
+      {nlohmann::json::value_t::discarded, 0, 0, true},  // no answer: on after 10 s
+  };
+  for (const auto& expected : cases) {
+    const auto caseFolder = FreshFolder();
+    {
+      GameRun run(caseFolder, "1.2.3");
+      run.sdk->versionAnswer = expected.answer;
+      run.Start();
+      run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
+      int needUpdate = 0, canUpdate = 0;
+      auto* controller = run.engine->scene().FindObjectOfType<LogInC>();
+      ASSERT_NE(controller, nullptr);
+      controller->_needUpdate.AddListener([&] { ++needUpdate; });
+      controller->_canUpdate.AddListener([&] { ++canUpdate; });
+      run.RunSeconds(expected.answer.is_discarded() ? 9.0f : 5.0f);
+      if (expected.answer.is_discarded()) {
+        EXPECT_FALSE(run.InMainScene()) << "left before the version check timed out";
+        run.RunSeconds(5.0f);
+        EXPECT_TRUE(engineLog.Has(LogLevel::Error, "version check timeout."));
+      }
+      EXPECT_EQ(needUpdate, expected.needUpdate) << expected.answer.dump();
+      EXPECT_EQ(canUpdate, expected.canUpdate) << expected.answer.dump();
+      EXPECT_EQ(run.InMainScene(), expected.mainScene) << expected.answer.dump();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(caseFolder, ignored);
+  }
+}
+
+TEST_F(LoginFlow, StartingTheLoginClearsOldErrorsButKeepsLoginFailures) {
+  for (const auto& [before, after] : std::vector<std::pair<ErrorType, ErrorType>>{
+           {ErrorType::SPIN_ERROR, ErrorType::NONE}, {ErrorType::LOGIN_TIMEOUT, ErrorType::LOGIN_TIMEOUT}}) {
+    GameRun run(folder);
+    run.Errors().Type.SetValue(before);
+    run.Start();
+    run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
+    run.RunSeconds(0.2f);
+    EXPECT_EQ(run.Errors().Type.Value(), after) << Zorbel::Online::ErrorTypeName(before);
+  }
+}
+
+TEST_F(LoginFlow, TheErrorCounterCountsEveryErrorOfTheRunAndThePanelOpensOnce) {
+  GameRun run(folder);
+  run.Start();
+  ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
+  run.Errors().Type.SetValue(ErrorType::MERGE_ERROR);
+  run.Errors().Type.SetValue(ErrorType::MERGE_ERROR);
+  EXPECT_EQ(run.Errors().NoOfRetries, 2);  // still counting after the login scene has gone
+
+  GameRun other(FreshFolder());
+  other.sdk->login = SteeredSdk::Login::Silent;
+  other.Start();
+  other.RunUntil([&] { return other.Panel() != nullptr && other.Model()->LoadingPercent != nullptr; }, 1.0f);
+  other.Errors().Type.SetValue(ErrorType::DATA_ERROR);
+  other.Errors().Type.SetValue(ErrorType::DATA_ERROR);
+  EXPECT_EQ(other.Errors().NoOfRetries, 2);
+  EXPECT_EQ(other.Panel()->OpenCount(), 1);
+  std::error_code ignored;
+  std::filesystem::remove_all(other.engine->settings().dataFolder, ignored);
 }
 
 }  // namespace
