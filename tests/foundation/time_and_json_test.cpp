@@ -31,6 +31,9 @@ TEST(JsonHelperTest, WritesTheCompactArrayWrapperAndReadsItBack) {
   EXPECT_EQ(json, "{\"array\":[\"1_2\",\"\",\"3_1\",\"é\\\"q\"]}");
   EXPECT_EQ(JsonHelper::getJsonArray<std::string>(json), blocks);
   EXPECT_EQ(JsonHelper::arrayToJson(std::vector<int>{}), "{\"array\":[]}");
+  // Broken UTF-8 is replaced instead of failing the save.
+  const std::string broken = JsonHelper::arrayToJson(std::vector<std::string>{"a\xff"});
+  EXPECT_EQ(JsonHelper::getJsonArray<std::string>(broken), std::vector<std::string>{"a\xEF\xBF\xBD"});
 }
 
 TEST(JsonHelperTest, WrapperWithoutArrayIsEmptyAndOtherTextFails) {
