@@ -1,0 +1,98 @@
+// The start-up registry: the services it creates, a start that does not wait for adverts, the
+// missing analytics template, and the deployment settings file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "foundation/zb_log.h"
+#include "online/backend_connector.h"
+#include "platform/engine.h"
+#include "services/ad_mediation_sdk.h"
+#include "startup/zorbel_managers.h"
+#include "tasks/task_extensions.h"
+
+namespace {
+
+using namespace Zorbel::Platform;
+
+class ManagersTest : public ::testing::Test {
+ protected:
+  ManagersTest() {
+    std::random_device random;
+    folder = std::filesystem::temp_directory_path() / ("zorbel-startup-" + std::to_string(random()));
+    std::filesystem::create_directories(folder);
+    EngineSettings settings;
+    settings.dataFolder = folder;
+    settings.contentFolder = ZORBEL_CONTENT_DIR;
+    engine = std::make_unique<Engine>(settings);
+  }
+  ~ManagersTest() override {
+    ZorbelManagers::Reset();
+    Zorbel::Base::ZbLog::Init(nullptr);
+    Zorbel::Ads::AdMediationSdk::Settings = {};
+    engine.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  void RegisterHub() {
+    engine->templates().Register("AnalyticsManager", [](GameObject& root) {
+      root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
+    });
+  }
+  std::filesystem::path folder;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(ManagersTest, InitCompletesWithAllServicesEvenIfAdvertsNeverBecomeReady) {
+  RegisterHub();
+  Zorbel::Ads::AdMediationSdk::Settings.initSeconds = 1e9f;  // the advert SDK never gets ready
+  auto init = ZorbelManagers::Init();
+  Zorbel::Task::TaskExtensions::Start(init);
+  for (int i = 0; i < 5 && init->IsRunning(); ++i) engine->Tick(1.0f / 60.0f);
+  ASSERT_TRUE(init->IsSuccess());
+  EXPECT_NE(ZorbelManagers::AdsManager, nullptr);
+  ASSERT_NE(ZorbelManagers::AnalyticsManager, nullptr);
+  EXPECT_EQ(ZorbelManagers::AnalyticsManager->gameObject().name(), "AnalyticsManager");
+  EXPECT_EQ(ZorbelManagers::AnalyticsManager->Backends().size(), 3u);
+  EXPECT_NE(ZorbelManagers::NotificationManager, nullptr);
+  EXPECT_NE(ZorbelManagers::InAppReviewManager, nullptr);
+  EXPECT_FALSE(Zorbel::Ads::AdMediationSdk::IsInitialized());
+}
+
+TEST_F(ManagersTest, AMissingAnalyticsTemplateFaultsInitWithItsName) {
+  auto init = ZorbelManagers::Init();
+  Zorbel::Task::TaskExtensions::Start(init);
+  engine->Tick(1.0f / 60.0f);
+  ASSERT_TRUE(init->HasError());
+  EXPECT_NE(init->Error()->Message().find("AnalyticsManager"), std::string::npos);
+  EXPECT_EQ(ZorbelManagers::NotificationManager, nullptr);
+}
+
+TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults) {
+  const auto settings = DeploymentSettings::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / DeploymentSettings::FILE_NAME);
+  EXPECT_EQ(settings.Backend.transport, "embedded");
+  EXPECT_EQ(settings.AdsSdkKey.size(), 86u);
+  for (const char* placement : {"AdsforSpin", "AdsforCoin", "doublecoin"}) {
+    ASSERT_TRUE(settings.AdUnits.contains(placement)) << placement;
+    EXPECT_EQ(settings.AdUnits.at(placement).size(), 16u);
+  }
+  EXPECT_EQ(settings.Attribution.appToken.size(), 12u);
+  EXPECT_EQ(settings.AttributionTokens.size(), 28u);
+  ZorbelManagers::ApplySettings(settings);
+  EXPECT_EQ(ZorbelManagers::ATTRIBUTION_APP_TOKEN, settings.Attribution.appToken);
+  EXPECT_EQ(ZorbelManagers::ATTRIBUTION_SECRET_INFO_4, settings.Attribution.secretInfo[3]);
+  EXPECT_EQ(Zorbel::Ads::MediatedAdsManager::AdUnits, settings.AdUnits);
+
+  const auto broken = folder / "deployment.json";
+  std::ofstream(broken) << R"({"backend": {"transport": "embedded"}, "ads": {"sdkKey": "k"}})";
+  try {
+    DeploymentSettings::Load(broken);
+    FAIL() << "no error";
+  } catch (const Zorbel::Base::ZbException& error) {
+    EXPECT_NE(error.Message().find("deployment.json"), std::string::npos);
+    EXPECT_NE(error.Message().find("adUnits"), std::string::npos);
+  }
+}
+
+}  // namespace
