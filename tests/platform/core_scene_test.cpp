@@ -79,6 +79,19 @@ TEST_F(CoreScene, DisabledComponentIsAwokenButNotStartedOrUpdated) {
   EXPECT_THAT(journal, ElementsAre("A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"));
 }
 
+TEST_F(CoreScene, ComponentMadeOutsideAddComponentIsRefused) {
+  EXPECT_THROW(Marker{}, EngineError);
+  struct MakesAnother : Component {
+    Marker* made = nullptr;
+    MakesAnother() { made = &gameObject().AddComponent<Marker>(); }
+  };
+  GameObject& a = scene.CreateGameObject("A");
+  auto& maker = a.AddComponent<MakesAnother>();
+  EXPECT_EQ(&maker.gameObject(), &a);
+  EXPECT_EQ(&maker.made->gameObject(), &a) << "a component may add others while it is made";
+  EXPECT_EQ(a.components().size(), 2u);
+}
+
 TEST_F(CoreScene, ComponentAddedDuringUpdateStartsNextFrame) {
   struct Spawner : Component {
     std::vector<std::string>* journal = nullptr;
