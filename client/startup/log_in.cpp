@@ -8,6 +8,7 @@
 #include "foundation/zb_log.h"
 #include "online/backend_connector.h"
 #include "platform/engine.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "services/audio_manager.h"
 #include "startup/zorbel_managers.h"
@@ -261,6 +262,11 @@ void LogInV::InitView() {
 
 void LogInV::OnDestroy() {
   if (_registeredTracker) _registeredTracker->Type.UnRegisterOnChange(OnNotify<ErrorType>(this, &LogInV::OnErrorDetected));
+}
+
+void LogInV::OnProgress(const float& progress) {
+  _sliderValue = progress;
+  if (_loadingSlider) _loadingSlider->SetValueWithoutNotify(progress);
 }
 
 void LogInV::OnPercent(const int& percent) {

@@ -19,6 +19,7 @@
 
 namespace Zorbel::Platform {
 class AudioClip;
+class Slider;
 class Text;
 }
 
@@ -102,8 +103,9 @@ class LogInC : public Zorbel::MVC::BaseController {
 
 class LogInV : public Zorbel::MVC::BaseView {
  public:
-  Zorbel::Platform::Text* _versionText = nullptr;
+  Zorbel::Platform::Slider* _loadingSlider = nullptr;
   Zorbel::Platform::Text* _percentText = nullptr;
+  Zorbel::Platform::Text* _versionText = nullptr;
   Zorbel::Online::UIErrorPanel* _errorPanel = nullptr;
   // Fired when loading reaches 100 %.
   Zorbel::Base::HookEvent<> _hookFullyLoaded;
@@ -116,7 +118,7 @@ class LogInV : public Zorbel::MVC::BaseView {
 
  private:
   void OnErrorDetected(const Zorbel::Online::ErrorType& type);
-  void OnProgress(const float& progress) { _sliderValue = progress; }
+  void OnProgress(const float& progress);
   void OnPercent(const int& percent);
   float _sliderValue = 0.0f;
   std::shared_ptr<Zorbel::Online::GameError> _registeredTracker;

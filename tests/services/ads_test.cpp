@@ -2,7 +2,9 @@
 // own ad unit's notices only, failures, unknown placements and banners.
 #include <gtest/gtest.h>
 
+#include "platform/ui/selectable.h"
 #include "services/ad_mediation_sdk.h"
+#include "services/ads_button_pressed.h"
 #include "services/ads_manager.h"
 #include "tasks/task_extensions.h"
 #include "tests/services/services_test_support.h"
@@ -88,6 +90,24 @@ TEST_F(AdsTest, UnknownPlacementsFailAndBannersCompleteAtOnce) {
     Zorbel::Task::TaskExtensions::Start(task);
     EXPECT_TRUE(task->IsSuccess());
   }
+}
+
+TEST_F(AdsTest, AdvertButtonsReportEachClickThroughTheirOwnEvent) {
+  auto& object = test.engine().scene().CreateGameObject("CoinAdsButton");
+  auto& button = object.AddComponent<Zorbel::Platform::Button>();
+  object.AddComponent<AdsCoinButtonPressed>();
+  int coin = 0, spin = 0;
+  auto onCoin = Zorbel::Base::ZbAction<>::FromCallable([&] { ++coin; });
+  auto onSpin = Zorbel::Base::ZbAction<>::FromCallable([&] { ++spin; });
+  AdsCoinButtonPressed::Event.AddListener(onCoin);
+  AdsSpinButtonPressed::Event.AddListener(onSpin);
+  test.Run(1);
+  button.onClick.Invoke();
+  button.onClick.Invoke();
+  EXPECT_EQ(coin, 2);
+  EXPECT_EQ(spin, 0);
+  AdsCoinButtonPressed::Event.RemoveListener(onCoin);
+  AdsSpinButtonPressed::Event.RemoveListener(onSpin);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// Advert-button presses for analytics: each component listens to the button on its own object and
+// fires its class-wide event on every click.
+#include "foundation/zb_event.h"
+#include "platform/component.h"
+
+namespace Zorbel::Ads {
+
+class ButtonPressed : public Zorbel::Platform::Component {
+ public:
+  virtual void OnClick() = 0;
+
+ protected:
+  // Adds OnClick to the button on this object (an object without a button is logged as a content fault).
+  void Start() override;
+};
+
+class AdsCoinButtonPressed : public ButtonPressed {
+ public:
+  static Zorbel::Base::ZbEvent<> Event;
+  void OnClick() override { Event.Invoke(); }
+};
+
+class AdsSpinButtonPressed : public ButtonPressed {
+ public:
+  static Zorbel::Base::ZbEvent<> Event;
+  void OnClick() override { Event.Invoke(); }
+};
+
+class AdsMenuButtonPressed : public ButtonPressed {
+ public:
+  static Zorbel::Base::ZbEvent<> Event;
+  void OnClick() override { Event.Invoke(); }
+};
+
+}  // namespace Zorbel::Ads
