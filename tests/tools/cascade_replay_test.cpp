@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "holds 1 bonus placeholder(s) but collects 0"},
         FaultCase{"BombOnTheBoardString", Changed(LineOfThree(), [](auto& r) { r.board[9] = 'A'; }), "holds digits, the placeholder V and Z only"},
         FaultCase{"LineOfFourWithoutItsBomb", Changed(LineOfThree(), [](auto& r) { r.board.resize(25); r.board[3] = '1'; r.outcomes[0].matches[0] = {0, 1, 2, 3}; }),
-                  "forms no bomb, but its shape forms 'B'"}),
+                  "forms no bomb, but its shape forms 'B'"},
+        FaultCase{"BombOnAnotherCellOfItsMatch",
+                  Changed(LineOfThree(), [](auto& r) { r.board.resize(25); r.board[3] = '1'; r.outcomes[0].matches[0] = {0, 1, 2, 3}; r.outcomes[0].bombs = {{0, 'B'}}; }),
+                  "forms its bomb at position 0, but its shape forms it at position 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A generated result with a bomb, to break in the ways the explosion rules catch.

@@ -101,6 +101,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "reward item 777 does not exist"},
         BrokenCase{"QuestRewardGroupMissing", "data/quests.json", [](Json& t) { t[2]["QuestRewardGroup"] = 5; },
                    "data/quests.json: QuestId[id] 3: reward group 5 does not exist"},
+        BrokenCase{"DanglingNextQuest", "data/quests.json", [](Json& t) { t[3]["QuestNextId"] = 999; },
+                   "data/quests.json: QuestId[id] 4: the next quest 999 does not exist"},
+        BrokenCase{"BlockOpensBeyondTheLevels", "data/block_unlock.json", [](Json& t) { t[4]["BlockUnlockLevel"] = 75; },
+                   "BlockUnlockLevel 75 is not a level of the game"},
+        BrokenCase{"ColumnsOutOfOrder", "data/quests.json",
+                   [](Json& t) {
+                       // Readers take a quest's requirement as column 1: the requirement moved to the front.
+                       Json row = Json::object();
+                       row["QuestRequirement"] = t[0]["QuestRequirement"];
+                       for (const auto& [name, value] : t[0].items()) {
+                           row[name] = value;
+                       }
+                       t[0] = row;
+                   },
+                   "data/quests.json: QuestId[id] 1: column QuestRequirement stands at position 0, where the readers take QuestId[id]"},
+        BrokenCase{"MatchPhaseNotWaitedFor", "data/slot_settings.json", [](Json& t) { t[0]["WaitPhase"] = "false,true,true"; },
+                   "WaitPhase must wait for MATCH"},
+        BrokenCase{"RefillBeforeTheCollection", "data/slot_settings.json",
+                   [](Json& t) {
+                       t[0]["WaitPhase"] = "true,true,false";
+                       t[0]["WaitForCollectionBeforeDrop"] = false;
+                   },
+                   "the refill must wait for the collection"},
+        BrokenCase{"TutorialRatioWithoutResults", "data/tutorial_spins.json", [](Json& t) { t[0]["TutorialSpinRtp"] = 7; },
+                   "data/tutorial_spins.json: TutorialSpinIndex[id] 1: ratio 7 with bonus flag 0 has 0 stored results"},
         BrokenCase{"ItemMaxAboveTopLevel", "data/item_max.json", [](Json& t) { t[0]["ItemMax"] = 11; }, "catalogue item 1_11 is missing"},
         BrokenCase{"UnlockBlockOutsideGrid", "data/building_unlock.json", [](Json& t) { t[1]["BuildingUnlockBlockId"] = 25; },
                    "data/building_unlock.json: BuildingUnlockType[id] 2: block 25 lies outside the 24-block grid"},

@@ -222,6 +222,10 @@ private:
                 OutcomeFault("{} forms the bomb '{}', but its shape forms '{}'", what, bombs[*bomb].second, expected);
             } else if (!bomb && expected != 0) {
                 OutcomeFault("{} forms no bomb, but its shape forms '{}'", what, expected);
+            } else if (bomb && _symbolAt[bombs[*bomb].first] != groups[*group].bombSymbol) {
+                // Where the bomb stands decides what its explosion covers.
+                OutcomeFault("{} forms its bomb at position {}, but its shape forms it at position {}", what, bombs[*bomb].first,
+                             _positionOf[groups[*group].bombSymbol]);
             }
         }
 

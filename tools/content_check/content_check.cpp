@@ -154,6 +154,7 @@ std::vector<Fault> ContentChecker::Run()
     CheckTableRules();
     CheckResults();
     CheckOutcomes();
+    CheckTutorialRatios();
     return std::move(_faults);
 }
 
@@ -193,6 +194,7 @@ void ContentChecker::CheckShape(const TableSpec& spec, const ContentTable& table
         return;
     }
     std::set<std::string> ids;
+    bool orderReported = false; // one report per table: a swapped pair of columns is one fault, not one per row
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         const auto& object = table.Row(row);
         for (const auto& column : spec.columns) {
@@ -207,6 +209,20 @@ void ContentChecker::CheckShape(const TableSpec& spec, const ContentTable& table
             const bool known = std::any_of(spec.columns.begin(), spec.columns.end(), [&](const ColumnSpec& c) { return name == c.name; });
             if (!known) {
                 Report(file, RowLabel(table, row), "column {} is not a column of this table", name);
+            }
+        }
+        if (!orderReported && object.size() == spec.columns.size()) {
+            // Some readers take a column by its position (a quest's requirement is column 1), so the columns
+            // stand in the order of the schema.
+            std::size_t position = 0;
+            for (const auto& [name, value] : object.items()) {
+                if (name != spec.columns[position].name) {
+                    Report(file, RowLabel(table, row), "column {} stands at position {}, where the readers take {}", name, position,
+                           spec.columns[position].name);
+                    orderReported = true;
+                    break;
+                }
+                ++position;
             }
         }
         if (!table.IdColumn().empty() && !ids.insert(table.RowId(row)).second) {

@@ -56,6 +56,7 @@ private:
     void CheckTutorial();
     void CheckSymbols();
     void CheckOutcomes();
+    void CheckTutorialRatios();
     void CheckAnimation();
 
     // result_rules.cpp

@@ -496,6 +496,17 @@ void ContentChecker::CheckSlotSettings()
     const auto waits = SplitText(settings->Text(0, "WaitPhase"));
     if (waits.size() != 3 || std::any_of(waits.begin(), waits.end(), [](const std::string& w) { return w != "true" && w != "false"; })) {
         ReportRow(*settings, 0, "WaitPhase needs one true or false per phase of ClearOrder");
+    } else {
+        // The stored explosions list what the bombs cover after the matches, and the refill must find the
+        // collected symbols gone: the match phase ends before the next starts, and the refill waits for the
+        // collection one way or the other.
+        if (waits[0] != "true") {
+            ReportRow(*settings, 0, "WaitPhase must wait for MATCH: the stored explosions cover the board as the matches leave it");
+        }
+        if (waits[2] != "true" && !settings->Bool(0, "WaitForCollectionBeforeDrop")) {
+            ReportRow(*settings, 0, "the refill must wait for the collection (WaitPhase for COLLECT or WaitForCollectionBeforeDrop), "
+                                    "or the collected symbols' places are not filled");
+        }
     }
     if (settings->Int(0, "MiniGameMaxChances") != 3) {
         ReportRow(*settings, 0, "the mini game plays three picks, so MiniGameMaxChances must be 3");
@@ -666,6 +677,25 @@ void ContentChecker::CheckOutcomes()
             if (count < 20) {
                 ReportRow(*outcomes, row, "ratio {} with bonus flag {} has {} stored results; it needs at least 20", ratio, key.second, count);
             }
+        }
+    }
+}
+
+void ContentChecker::CheckTutorialRatios()
+{
+    // The backend answers the tutorial's scripted spins with their own ratios; a client whose tutorial step
+    // is not one of the scripted spins looks those ratios up in the index like any other.
+    const auto* spins = Table("tutorial_spins.json");
+    if (spins == nullptr || !_indexLoaded) {
+        return;
+    }
+    for (std::size_t row = 0; row < spins->RowCount(); ++row) {
+        const double ratio = spins->Row(row)["TutorialSpinRtp"].get<double>();
+        const auto key = std::pair{static_cast<double>(static_cast<float>(ratio)), spins->Int(row, "TutorialSpinBonusType") > 0 ? 1 : 0};
+        const auto it = _resultsPerRow.find(key);
+        const std::size_t count = it == _resultsPerRow.end() ? 0 : it->second;
+        if (count < 20) {
+            ReportRow(*spins, row, "ratio {} with bonus flag {} has {} stored results; it needs at least 20", ratio, key.second, count);
         }
     }
 }
