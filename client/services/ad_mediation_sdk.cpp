@@ -20,15 +20,20 @@ struct State {
   bool keySet = false;
   bool initialized = false;
   int loads = 0;
+  int64_t lastFrame = 0;
 };
 
 State& Current() {
   static State state;
   auto* engine = Zorbel::Platform::Engine::Current();
-  if (state.engine != engine) {
+  // A different engine (or a new one made where the last one was: its clock starts again) starts
+  // from nothing.
+  const int64_t frame = engine ? engine->clock().frameCount() : 0;
+  if (state.engine != engine || frame < state.lastFrame) {
     state = State{};
     state.engine = engine;
   }
+  state.lastFrame = frame;
   return state;
 }
 
