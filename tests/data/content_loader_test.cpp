@@ -2,9 +2,11 @@
 // content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "data/content_loader.h"
@@ -169,6 +171,39 @@ TEST(ContentLoader, LoadsTheGameContent) {
     for (int row = 0; row < table.NoOfRows(); ++row) EXPECT_NO_THROW(table.SetRow(row)) << name << " row " << row;
   }
   EXPECT_EQ(assets.Language("LanguageData").StringValue("login_start_button"), "Play");
+
+  // The slot's payout has its own cursor over the levels: walking the level-up rewards back through the
+  // levels does not change the coins a match or the mini game pays.
+  assets.Table("PlayerLvlTable").SetRow("5");
+  assets.Table("LevelUpTable").SetRow("1");
+  EXPECT_EQ(assets.Field<DataFieldInt>("SpinLvlPayOut").Value(), 14);
+  EXPECT_EQ(assets.Field<DataFieldInt>("LevelUpRewardGroupId").Value(), 1001);
+}
+
+// The declarations keep up with the table files: every field's column is in its file (a misspelt column
+// would read as 0 on every row), and every column of a file is read by a field of one of the tables over
+// that file. Files whose tables declare no fields are read whole by their own asset and are left out.
+TEST(ContentLoader, GameFieldsCoverTheColumnsOfTheirFiles) {
+  DataAssets assets = ContentLoader::LoadDataAssets(ZORBEL_CONTENT_DIR);
+  std::map<std::string, std::set<std::string>> readColumnsByFile;  // file text -> columns read
+  for (const std::string& name : assets.TableNames()) {
+    DataTable& table = assets.Table(name);
+    std::set<std::string>& read = readColumnsByFile[table.JsonAsset];
+    for (IDataField* field : table.Fields()) {
+      bool inFile = std::any_of(table.JsonTable.begin(), table.JsonTable.end(),
+                                [&](const Json& row) { return row.contains(field->StringName()); });
+      EXPECT_TRUE(inFile) << name << ": no row has the column " << field->StringName();
+      read.insert(field->StringName());
+    }
+  }
+  for (const std::string& name : assets.TableNames()) {
+    const DataTable& table = assets.Table(name);
+    const std::set<std::string>& read = readColumnsByFile[table.JsonAsset];
+    if (read.empty()) continue;
+    for (const auto& [column, value] : table.JsonTable.front().items()) {
+      EXPECT_EQ(read.count(column), 1u) << name << ": no field reads the column " << column;
+    }
+  }
 }
 
 }  // namespace
