@@ -9,6 +9,7 @@
 
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -101,6 +102,60 @@ TEST(DesktopRunner, HeadlessRunSavesItsLastFrameAsAPicture) {
   EXPECT_EQ(RunHeadless(again, display), 1);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "the screenshot was not saved"));
   std::filesystem::remove_all(folder);
+}
+
+// Asks the window to close on the third frame, as the window manager's close button would.
+class CloseOnThirdFrame : public Component {
+ protected:
+  void Update() override {
+    if (engine().clock().frameCount() == 3) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+};
+
+TEST(DesktopRunner, WindowedLoopRunsWithTheOffscreenDriverUntilTheWindowCloses) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Software drawing all the way: no GPU driver is loaded (the drivers leak at exit under ASan).
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  setenv("ZORBEL_AUDIO", "off", 1);
+  auto folder = std::filesystem::temp_directory_path() / ("zorbel-window-" + std::to_string(::getpid()));
+  RunnerOptions options;
+  options.frames = 100;
+  options.contentFolder = ZORBEL_CONTENT_DIR;
+  options.dataFolder = folder / "data";
+  options.startScene = "WindowTest";
+  GameRunner runner(options);
+  runner.engine().scenes().Register("WindowTest", [](Scene& scene) {
+    GameObject& root = scene.CreateGameObject("canvas");
+    root.AddComponent<Canvas>();
+    GameObject& panel = scene.CreateGameObject("panel", &root);
+    panel.AddComponent<RectTransform>().SetSizeDelta({40, 40});
+    panel.AddComponent<Image>().color = Color(0, 1, 0, 1);
+    root.AddComponent<CloseOnThirdFrame>();
+  });
+  DisplayOptions display;
+  display.width = 120;
+  display.height = 200;
+  display.vsync = false;
+  display.screenshotPath = (folder / "window.png").string();
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(RunWindowed(runner, display), 0);
+  // The input step of the fourth frame reads the close request; the frame still completes.
+  EXPECT_EQ(runner.engine().clock().frameCount(), 4);
+  EXPECT_TRUE(runner.engine().application().quitRequested());
+  EXPECT_EQ(Screen::width(), 120);
+  SDL_Surface* picture = IMG_Load(display.screenshotPath.c_str());
+  ASSERT_NE(picture, nullptr) << IMG_GetError();
+  EXPECT_EQ(picture->w, 120);
+  SDL_FreeSurface(picture);
+  std::filesystem::remove_all(folder);
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_RENDER_DRIVER");
+  unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
 }  // namespace
