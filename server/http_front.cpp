@@ -1,6 +1,8 @@
 #include "server/http_front.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -132,6 +134,27 @@ void HttpFront::Routes() {
   });
 }
 
+namespace {
+
+// The packaged cpp-httplib listens with a backlog of 5, which drops connections when many clients connect
+// at once; the listening socket of our port is found and given the system's full backlog.
+void WidenListenBacklog(int port) {
+  for (int fd = 0; fd < 4096; ++fd) {
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    int bound = -1;
+    if (address.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    if (bound == port) listen(fd, SOMAXCONN);
+  }
+}
+
+}  // namespace
+
 void HttpFront::Start() {
   if (_thread.joinable()) return;
   if (_settings.port == 0) {
@@ -142,6 +165,7 @@ void HttpFront::Start() {
   if (_port <= 0) {
     throw std::runtime_error(fmt::format("cannot listen on {}:{}", _settings.bindAddress, _settings.port));
   }
+  WidenListenBacklog(_port);
   _thread = std::thread([this] { _server->listen_after_bind(); });
   // Stop() can only interrupt a server that has started accepting; wait for that.
   while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -84,6 +84,7 @@ Server* ServerFor(const std::string& kind, std::string& error) {
 struct Run {
   double seconds = 0;
   std::vector<double> latenciesUs;
+  std::map<std::string, int> failures;  // by HTTP status and answer, or by connection error
 };
 
 // `clients` threads, each with its own keep-alive connection and player, share `total` requests.
@@ -95,7 +96,7 @@ Run Measure(Server& server, bool spin, int clients, int total) {
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", server.front->Port());
-      client.set_keep_alive(true);
+      client.set_keep_alive(false);
       const httplib::Headers headers{{"Authorization", "Bearer " + server.tickets[static_cast<std::size_t>(c)]}};
       std::vector<double> mine;
       for (int i = 0; i < total / clients; ++i) {
@@ -103,7 +104,12 @@ Run Measure(Server& server, bool spin, int clients, int total) {
         auto res = spin ? client.Post("/v1/functions/doSpin", headers, R"({"noOfSpinsBet":1})", "application/json")
                         : client.Get("/v1/noop", headers);
         const auto t1 = std::chrono::steady_clock::now();
-        if (!res || res->status != 200) continue;
+        if (!res || res->status != 200) {
+          std::lock_guard lock(mutex);
+          ++run.failures[res ? std::to_string(res->status) + " " + res->body.substr(0, 80)
+                             : "connection: " + httplib::to_string(res.error())];
+          continue;
+        }
         mine.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       }
       std::lock_guard lock(mutex);
@@ -133,6 +139,7 @@ void Report(benchmark::State& state, const Run& run, int requests) {
   state.counters["p50_us"] = Percentile(run.latenciesUs, 0.50);
   state.counters["p99_us"] = Percentile(run.latenciesUs, 0.99);
   state.counters["failed"] = static_cast<double>(requests - static_cast<int>(run.latenciesUs.size()));
+  for (const auto& [what, count] : run.failures) std::fprintf(stderr, "  %d failed: %s\n", count, what.c_str());
 }
 
 void BM_Http(benchmark::State& state, const std::string& kind, bool spin) {
