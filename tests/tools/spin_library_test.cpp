@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -66,6 +67,27 @@ TEST(SpinLibrary, IndexesEveryRowWithReplayingResults)
         }
     }
     ASSERT_EQ(library.tutorial.size(), content.tutorialSpins.size());
+}
+
+TEST(SpinLibrary, RowsCoverEveryRatioTheBackendAnswers)
+{
+    const Testing::ContentCopy copy;
+    copy.Edit("data/tutorial_spins.json", [](Json& t) { t[0]["TutorialSpinRtp"] = 7; });
+    const auto content = LoadGeneratorContent(copy.Dir());
+    const auto has = [&](int64_t ratio, int flag) {
+        return std::any_of(content.rows.begin(), content.rows.end(), [&](const RatioRow& r) { return r.ratio == ratio && r.bonusFlag == flag; });
+    };
+    EXPECT_TRUE(has(7, 0)) << "a tutorial spin's ratio gets its own row";
+    EXPECT_TRUE(has(50, 0));
+
+    copy.Edit("data/spin_outcomes.json", [](Json& t) { t[1]["OutcomeRtp"] = 2.5; });
+    try {
+        LoadGeneratorContent(copy.Dir());
+        FAIL() << "a ratio no stored result can pay was accepted";
+    } catch (const ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("spin_outcomes.json: row 1: OutcomeRtp 2.5 is not a whole ratio"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST(SpinLibrary, CommittedFilesAreWhatTheGeneratorMakes)

@@ -31,6 +31,17 @@ StoredResult GenerateOrFail(ResultGenerator& generator, const ResultRequest& req
     return std::move(*result);
 }
 
+// A payout ratio of a table row: stored results pay sums of whole factors, so only whole ratios have any.
+int64_t WholeRatio(const ContentTable& table, std::size_t row, std::string_view column)
+{
+    const float ratio = table.Float(row, column);
+    if (ratio < 0 || ratio != static_cast<float>(static_cast<int64_t>(ratio))) {
+        throw ContentError(fmt::format("{}: row {}: {} {} is not a whole ratio of 0 or more; stored results pay whole ratios only",
+                                       table.Name(), row, column, ratio));
+    }
+    return static_cast<int64_t>(ratio);
+}
+
 } // namespace
 
 GeneratorContent LoadGeneratorContent(const std::filesystem::path& contentDir)
@@ -56,17 +67,20 @@ GeneratorContent LoadGeneratorContent(const std::filesystem::path& contentDir)
     const auto outcomes = ContentTable::Load(data / "spin_outcomes.json");
     std::set<std::pair<int64_t, int>> rows;
     for (std::size_t row = 0; row < outcomes.RowCount(); ++row) {
-        const auto ratio = static_cast<int64_t>(outcomes.Float(row, "OutcomeRtp"));
-        rows.emplace(ratio, outcomes.Int(row, "OutcomeBonusType") > 0 ? 1 : 0);
+        rows.emplace(WholeRatio(outcomes, row, "OutcomeRtp"), outcomes.Int(row, "OutcomeBonusType") > 0 ? 1 : 0);
+    }
+
+    // The backend answers the scripted tutorial spins with their ratios too, and a client that is not at a
+    // scripted step looks them up like any other: they get index rows as well.
+    const auto tutorial = ContentTable::Load(data / "tutorial_spins.json");
+    for (std::size_t row = 0; row < tutorial.RowCount(); ++row) {
+        const auto ratio = WholeRatio(tutorial, row, "TutorialSpinRtp");
+        const auto bonusType = tutorial.Int(row, "TutorialSpinBonusType");
+        content.tutorialSpins.push_back({ratio, bonusType, tutorial.Bool(row, "TutorialSpinShowsBomb")});
+        rows.emplace(ratio, bonusType > 0 ? 1 : 0);
     }
     for (const auto& [ratio, flag] : rows) {
         content.rows.push_back({ratio, flag});
-    }
-
-    const auto tutorial = ContentTable::Load(data / "tutorial_spins.json");
-    for (std::size_t row = 0; row < tutorial.RowCount(); ++row) {
-        content.tutorialSpins.push_back({static_cast<int64_t>(tutorial.Float(row, "TutorialSpinRtp")),
-                                         tutorial.Int(row, "TutorialSpinBonusType"), tutorial.Bool(row, "TutorialSpinShowsBomb")});
     }
     return content;
 }

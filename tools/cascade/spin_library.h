@@ -38,7 +38,7 @@ struct GeneratorContent {
     BoardShape shape;
     std::vector<char> digits;
     PayoutRules rules;
-    std::vector<RatioRow> rows; // every (ratio, flag) of the outcome table, ascending
+    std::vector<RatioRow> rows; // every (ratio, flag) of the outcome table and the tutorial spins, ascending
     std::vector<TutorialSpin> tutorialSpins;
     int defaultSpinId = 4;
 };
