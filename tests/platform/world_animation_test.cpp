@@ -1,6 +1,8 @@
 // Clip animations and easing curves: sampling, wrap modes, stopping, events and content clips.
 #include "platform/world/animation.h"
 #include "platform/world/animation_curve.h"
+#include "platform/world/animator.h"
+#include "platform/engine_log.h"
 #include "platform/ui/canvas.h"
 #include "tests/platform/render_test_support.h"
 
@@ -184,6 +186,37 @@ TEST(AnimationClip, ReadsContentAndNamesFaults) {
     EXPECT_NE(std::string(e.what()).find("wobble"), std::string::npos);
   }
   EXPECT_THROW(AnimationClip::FromJson(nlohmann::json::parse(R"({"wrap": "once"})")), std::invalid_argument);
+}
+
+TEST(Animator, PlaysItsDefaultStateAndSwitchesByName) {
+  EngineFixture f;
+  GameObject& object = f.scene().CreateGameObject("gate");
+  object.SetActive(false);
+  Animator& animator = object.AddComponent<Animator>();
+  animator.AddState("Idle", MoveClip(WrapMode::Once), true);
+  auto drop = std::make_shared<AnimationClip>();
+  drop->name = "drop";
+  drop->bindings.push_back({"", AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 2, -4)});
+  animator.AddState("Drop", drop, false);
+  object.SetActive(true);
+  EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Idle"));
+  f.Tick(1.5f);
+  EXPECT_NEAR(object.transform().localPosition().x, 5, 1e-4f);  // looping: half into the second lap
+  EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo().normalizedTime, 1.5f, 1e-4f);
+
+  animator.Play("Drop");
+  animator.Advance(0);  // the new state's first pose at once
+  EXPECT_FLOAT_EQ(object.transform().localPosition().y, 0);
+  f.Tick(3.0f);
+  EXPECT_FLOAT_EQ(object.transform().localPosition().y, -4);  // held at the end
+  EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo().normalizedTime, 1.5f, 1e-4f);
+  animator.Play("Drop", 0, 1.0f);  // jump to the end
+  EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo().normalizedTime, 1.0f, 1e-4f);
+
+  LogCapture capture;
+  animator.Play("Fly");
+  EXPECT_TRUE(capture.Has(LogLevel::Error, "Animator on gate has no state Fly."));
+  EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Drop"));
 }
 
 }  // namespace
