@@ -473,6 +473,21 @@ void ContentChecker::CheckPark()
 
 void ContentChecker::CheckSlotSettings()
 {
+    if (const auto* gates = Table("slot_gates.json")) {
+        // The machine shows the highest gate whose level the player has reached: gate 0 must apply from level 1.
+        int64_t previous = 0;
+        const auto top = MaxLevel();
+        for (std::size_t row = 0; row < gates->RowCount(); ++row) {
+            const auto level = gates->Int(row, "GateUnlockLevel");
+            if (gates->Int(row, "GateIndex[id]") != static_cast<int64_t>(row)) {
+                ReportRow(*gates, row, "gates must run 0, 1, 2, ... without gaps");
+            }
+            if ((row == 0 && level != 1) || level <= previous || (top && level > *top)) {
+                ReportRow(*gates, row, "GateUnlockLevel {} must be 1 for gate 0, then rise within the game's levels", level);
+            }
+            previous = level;
+        }
+    }
     const auto* settings = Table("slot_settings.json");
     if (settings == nullptr) {
         return;
