@@ -182,7 +182,7 @@ Zorbel::Platform::FrameRoutine AndroidInAppReviewManager::OpenReviewWindow() {
   ZbLog::Log("[RATE] start request flow");
   auto requestCode = std::make_shared<std::optional<int>>();
   DesktopReviewService::RequestReviewFlow([requestCode](int code) { *requestCode = code; });
-  co_await Zorbel::Platform::WaitUntil([requestCode] { return requestCode->has_value(); });
+  while (!requestCode->has_value()) co_await Zorbel::Platform::NextFrame{};
   if (**requestCode != 0) {
     ZbLog::Error(fmt::format("review manager request flow error {}", **requestCode));
     co_return;
@@ -190,7 +190,7 @@ Zorbel::Platform::FrameRoutine AndroidInAppReviewManager::OpenReviewWindow() {
   ZbLog::Log(fmt::format("[RATE] request flow finished {}, start launch flow", **requestCode));
   auto launchCode = std::make_shared<std::optional<int>>();
   DesktopReviewService::LaunchReviewFlow([launchCode](int code) { *launchCode = code; });
-  co_await Zorbel::Platform::WaitUntil([launchCode] { return launchCode->has_value(); });
+  while (!launchCode->has_value()) co_await Zorbel::Platform::NextFrame{};
   ZbLog::Log(fmt::format("[RATE] launch review finished {}", **launchCode));
   if (**launchCode != 0) ZbLog::Error(fmt::format("review manager flow error {}", **launchCode));
 }
