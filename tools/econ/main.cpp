@@ -1,6 +1,7 @@
 // zorbel-econ: N simulated players play D days against the backend library; writes a CSV of every
 // player's day and an SVG chart of mean coins, level and park value, and prints the measured return per
 // spin against the outcome table's design value.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
         panels);
     const double spins = static_cast<double>(std::max<int64_t>(result.spins, 1));
     std::printf("spins played: %lld\n", static_cast<long long>(result.spins));
-    std::printf("return per spin (ratio): measured %.4f, design %.4f\n", result.ratioSum / spins, result.designRatio);
+    std::printf("return per spin (ratio): measured %.4f, design %.4f (99 %% interval for this many spins: +-%.4f)\n",
+                result.ratioSum / spins, result.designRatio, 2.5758 * std::sqrt(result.designVariance / spins));
     std::printf("return per spin with the mini game: measured %.4f\n", (result.ratioSum + result.miniGameSum) / spins);
     std::printf("final day: mean coins %.0f, mean level %.2f, mean park value %.0f\n", panels[0].values.back(),
                 panels[1].values.back(), panels[2].values.back());

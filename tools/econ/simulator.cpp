@@ -85,25 +85,64 @@ class SimPlayer {
   }
   int64_t DataInt(const std::string& key) { return std::stoll(_backend.ReadPlayerData(_playerId).at(key)); }
 
-  bool Batch(const std::string& type, const std::string& item) {
-    return Call("mergeRequest", {{"requests", {{{"RequestType", type}, {"ItemId", item}}}},
-                                 {"hasBuySell", type != "merge"},
-                                 {"tutorialIncreament", 0}})["success"] == true;
+  bool Batch(const std::string& type, const std::string& item, std::string* reason = nullptr) {
+    const json answer = Call("mergeRequest", {{"requests", {{{"RequestType", type}, {"ItemId", item}}}},
+                                              {"hasBuySell", type != "merge"},
+                                              {"tutorialIncreament", 0}});
+    if (reason) *reason = answer.value("reason", "");
+    return answer["success"] == true;
   }
 
-  // Unlocks what the level allows, merges every pair, and buys the first level of the newest type while
-  // coins and blocks last.
+  // Frees a block by selling the cheapest building that has no equal to merge with; false when none.
+  bool SellCheapestSingle() {
+    std::map<std::string, int> counts;
+    for (const auto& item : _backend.ReadInventory(_playerId)) ++counts[item.itemId];
+    std::string cheapest;
+    int64_t lowest = 0;
+    for (const auto& [itemId, count] : counts) {
+      const Building* b = _content.FindBuilding(itemId);
+      if (count == 1 && b && (cheapest.empty() || b->price < lowest)) {
+        cheapest = itemId;
+        lowest = b->price;
+      }
+    }
+    return !cheapest.empty() && Batch("sell", cheapest);
+  }
+
+  // Unlocks what the level allows, merges every pair, and buys while coins and blocks last: each time the
+  // item whose price has risen least over its base price (the better level when equal), among the levels
+  // the shop sells.
   void Park() {
     for (int type = 1; const TypeUnlock* unlock = _content.FindTypeUnlock(type); ++type) {
-      if (DataInt("level") >= unlock->level) Call("unlockFirstBuilding", {{"itemType", std::to_string(type)}, {"tutorialIncreament", 0}});
+      if (DataInt("level") >= unlock->level) {
+        Call("unlockFirstBuilding", {{"itemType", std::to_string(type)}, {"tutorialIncreament", 0}});
+      }
     }
     for (int guard = 0; guard < 200; ++guard) {
       MergeAll();
-      int newest = 0;
-      for (int type = 1; const TypeUnlock* unlock = _content.FindTypeUnlock(type); ++type) {
-        if (DataInt("level") >= unlock->level) newest = type;
+      const auto data = _backend.ReadPlayerData(_playerId);
+      std::string best;
+      double bestRise = 0;
+      for (int type = 1; _content.FindTypeUnlock(type); ++type) {
+        auto highest = data.find("bld_type_highest_" + std::to_string(type));
+        if (highest == data.end()) continue;
+        const int top = static_cast<int>(std::min<int64_t>(std::stoll(highest->second), _content.ItemMax(type)));
+        for (int level = 1; level <= top; ++level) {
+          const Building* b = _content.FindBuilding(type, level);
+          if (!b || b->price <= 0) continue;
+          auto bought = data.find(b->itemId);
+          const int64_t count = bought == data.end() ? 0 : std::stoll(bought->second);
+          const double rise = static_cast<double>(PriceWithTax(b->price, _content.BuildingTax(), count)) /
+                              static_cast<double>(b->price);
+          if (best.empty() || rise <= bestRise) {
+            best = b->itemId;
+            bestRise = rise;
+          }
+        }
       }
-      if (newest == 0 || !Batch("buy", fmt::format("{}_1", newest))) break;
+      std::string reason;
+      if (best.empty()) break;
+      if (!Batch("buy", best, &reason) && !(reason == "park_full" && SellCheapestSingle())) break;
     }
     MergeAll();
   }
@@ -147,6 +186,7 @@ SimulationResult Simulate(const SimulationSettings& settings) {
 
   SimulationResult result;
   result.designRatio = content->DesignRatioMean();
+  result.designVariance = content->DesignRatioVariance();
   std::vector<SimPlayer> players;
   for (int p = 0; p < settings.players; ++p) players.emplace_back(backend, *content, choices, p);
   for (int day = 1; day <= settings.days; ++day) {

@@ -36,6 +36,7 @@ struct SimulationResult {
   double ratioSum = 0;            // sum of spinRtp
   double miniGameSum = 0;         // mini game wins in units of SpinLvlPayOut × bet
   double designRatio = 0;         // the outcome table's long-run ratio per spin
+  double designVariance = 0;      // and its variance per spin
   int64_t auditFindings = 0;      // ledger disagreements at the end (must be 0)
 };
 
