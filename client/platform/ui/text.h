@@ -1,6 +1,7 @@
 #pragma once
 // A UI element that shows a text in DejaVu Sans: size in pixels of the canvas, colour, style,
 // alignment inside its rectangle, wrapping and overflow. A RichText also reads inline markup.
+// Texts do not catch pointers unless raycastTarget is set (a label never hides what it lies on).
 #include "platform/ui/graphic.h"
 
 #include <cstdint>
