@@ -33,14 +33,19 @@ void DataObject::SetRowToField(int row) {
     if (MaxRow() == 0) return;
     row = MaxRow() - 1;
   }
-  _currentRow = row;
-  for (const auto& [name, cell] : _tableJson[static_cast<size_t>(row)].items()) {
+  const Json& rowObject = _tableJson[static_cast<size_t>(row)];
+  // Every member is checked before any is written, so a bad cell leaves the object as it was.
+  for (const auto& [name, cell] : rowObject.items()) {
     auto bound = _boundFields.find(name);
-    if (bound == _boundFields.end()) continue;
-    if (!bound->second(cell)) {
+    if (bound != _boundFields.end() && !bound->second.converts(cell)) {
       throw ZbException("field " + name + " of row " + std::to_string(row) + ": " + cell.dump() +
                         " does not convert to the field's type");
     }
+  }
+  _currentRow = row;
+  for (const auto& [name, cell] : rowObject.items()) {
+    auto bound = _boundFields.find(name);
+    if (bound != _boundFields.end()) bound->second.set(cell);
   }
 }
 

@@ -35,7 +35,9 @@ class DataObject {
   int MaxRow() const { return static_cast<int>(_tableJson.size()); }
 
   // Selects a row and copies it into the bound fields. A row outside the table warns
-  // "Row is out of bounds." and selects the last row; on an object without rows it only warns.
+  // "Row is out of bounds." and selects the last row; on an object without rows it only warns. A row
+  // with a member that does not convert to its field's type fails with a ZbException before anything
+  // changes: the selection and every field stay as they were.
   virtual DataObject& SetSelector(int row);
   // Parses JsonAsset (when present) as a JSON array of row objects. Runs when the asset is loaded. Fails
   // with a ZbException when the text is not such an array, leaving the rows as they were.
@@ -73,8 +75,12 @@ class DataObject {
   Json _tableJson = Json::array();
   std::map<std::string, NotifyList<>> _observerDelegates;
   int _currentRow = 0;
-  // Bound members by name: each setter converts a cell and answers false when it cannot.
-  std::map<std::string, std::function<bool(const Json&)>> _boundFields;
+  // A bound member: whether a cell converts to its type, and the setter that stores a converted cell.
+  struct BoundField {
+    std::function<bool(const Json&)> converts;
+    std::function<void(const Json&)> set;
+  };
+  std::map<std::string, BoundField> _boundFields;
 };
 
 template <class T>
@@ -97,11 +103,9 @@ void DataObject::SetFieldValue(const std::string& field, const T& value) {
 
 template <class T>
 void DataObject::BindField(const std::string& name, T& member) {
-  _boundFields[name] = [&member](const Json& cell) {
-    auto value = JsonCell<T>::From(cell);
-    if (!value) return false;
-    member = std::move(*value);
-    return true;
+  _boundFields[name] = BoundField{
+      [](const Json& cell) { return JsonCell<T>::From(cell).has_value(); },
+      [&member](const Json& cell) { member = std::move(*JsonCell<T>::From(cell)); },
   };
 }
 

@@ -96,14 +96,18 @@ TEST(DataObject, WithoutRowsOnlyWarnsAndRefusesMemberAccess) {
   EXPECT_THROW(empty.SetFieldValue("Day", 1), ZbException);
 }
 
-TEST(DataObject, RowValueOfTheWrongTypeFails) {
+TEST(DataObject, RowValueOfTheWrongTypeFailsAndChangesNothing) {
   DayData days;
-  days.JsonAsset = R"([{"Day": "monday"}])";
+  days.JsonAsset = R"([{"Day": 1, "Reward": "100"}, {"Reward": "900", "Day": "monday"}])";
   days.Init();
-  EXPECT_THROW(days.SetSelector(0), ZbException);
+  days.SetSelector(0);
+  EXPECT_THROW(days.SetSelector(1), ZbException);
+  EXPECT_EQ(days.Row(), 0) << "the selection stays";
+  EXPECT_EQ(days.Reward, "100") << "a member before the bad one is not written either";
+  EXPECT_EQ(days.Day, 1);
   days.JsonAsset = R"({"Day": 1})";
   EXPECT_THROW(days.Init(), ZbException);
-  EXPECT_EQ(days.MaxRow(), 1);
+  EXPECT_EQ(days.MaxRow(), 2);
 }
 
 class Language : public ::testing::Test {
