@@ -128,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "data/tutorial_spins.json: TutorialSpinIndex[id] 1: ratio 7 with bonus flag 0 has 0 stored results"},
         BrokenCase{"GatesOutOfOrder", "data/slot_gates.json", [](Json& t) { t[2]["GateUnlockLevel"] = 5; },
                    "data/slot_gates.json: GateIndex[id] 2: GateUnlockLevel 5 must be 1 for gate 0, then rise"},
+        BrokenCase{"NoStandInForThePlaceholder", "data/symbols.json",
+                   [](Json& t) {
+                       for (auto& row : t) {
+                           row["SymbolCollectionCandidate"] = false;
+                       }
+                   },
+                   "data/symbols.json: no symbol may stand in for the bonus placeholder"},
         BrokenCase{"ItemMaxAboveTopLevel", "data/item_max.json", [](Json& t) { t[0]["ItemMax"] = 11; }, "catalogue item 1_11 is missing"},
         BrokenCase{"UnlockBlockOutsideGrid", "data/building_unlock.json", [](Json& t) { t[1]["BuildingUnlockBlockId"] = 25; },
                    "data/building_unlock.json: BuildingUnlockType[id] 2: block 25 lies outside the 24-block grid"},

@@ -622,6 +622,13 @@ void ContentChecker::CheckSymbols()
             Report("data/symbols.json", "", "the catalogue has no symbol '{}'", key);
         }
     }
+    const bool anyCandidate = std::any_of(symbols->Rows().begin(), symbols->Rows().end(), [](const Json& row) {
+        return row["SymbolCollectionCandidate"].get<bool>();
+    });
+    if (!anyCandidate) {
+        // A spin without bonus draws the placeholder's stand-in from these; an empty list fails every such spin.
+        Report("data/symbols.json", "", "no symbol may stand in for the bonus placeholder (SymbolCollectionCandidate)");
+    }
     if (const auto* settings = Table("slot_settings.json")) {
         for (char key : settings->Text(0, "SymbolsPadding")) {
             if (!keys.contains(key)) {
