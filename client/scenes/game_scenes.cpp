@@ -165,8 +165,14 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
     if (auto live = weak.lock()) BuildLoginScene(scene, *live);
   });
   engine.scenes().Register(MAIN_SCENE, [](Scene& scene) { BuildMainScene(scene); });
-  engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [](GameObject& root) {
-    root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
+  engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [weak](GameObject& root) {
+    auto& hub = root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
+    if (auto live = weak.lock()) {
+      hub.PlayerLevel = &live->Data.Field<DataFieldInt>("PlayerLevel");
+      hub.PlayerId = &live->Data.Field<DataFieldString>("PlayerId");
+      hub.PlayerSpins = &live->Data.Field<DataFieldInt>("PlayerSpins");
+      hub.PlayerCoins = &live->Data.Field<DataFieldString>("PlayerCoins");
+    }
   });
   return assets;
 }

@@ -9,11 +9,23 @@
 #include <string>
 #include <vector>
 
+#include <deque>
+#include <set>
+
+#include "data/data_field.h"
+#include "foundation/zb_event.h"
 #include "platform/component.h"
+#include "services/analytics_events.h"
 #include "services/analytics_manager.h"
 #include "tasks/parallel_and_task.h"
 
 namespace Zorbel::Analytics {
+
+// A held-back event: sent once the combined building request that carried it is confirmed.
+struct EventRequest {
+  EventEnum AnalyticsEvent;
+  std::vector<std::any> Builder;
+};
 
 // The attribution SDK's deployment settings.
 struct AttributionSettings {
@@ -33,13 +45,43 @@ class SlotAnalyticsManager : public Zorbel::Platform::Component {
   // component is missing.
   static SlotAnalyticsManager& Create();
 
-  // Set before Init: the attribution backend's configuration and the backend title id.
-  AttributionSettings Attribution;
-  std::string TitleId;
+  static constexpr const char* INSUFFICIENT_COIN = "insufficient_coin";
+  static constexpr const char* INSUFFICIENT_SPIN = "insufficient_spin";
+  static constexpr const char* MENU_OPEN_ADS = "menu_open_ads";
+  static constexpr const char* COIN_ADS_BUTTON = "coin_ads_button";
+  static constexpr const char* SPIN_ADS_BUTTON = "spin_ads_button";
+  static constexpr const char* COIN = "coin";
+  static constexpr const char* SPIN = "spin";
+  static const std::set<int> MILESTONE_LEVELS;
+  static const std::set<std::string> MILESTONE_BUILDING_TYPES;
 
-  // Creates the backends (engine, app, attribution) and returns one task that runs their
-  // initialisations side by side.
+  ~SlotAnalyticsManager() override;
+
+  // Set before Init: the attribution configuration and its 28 milestone tokens, the backend title
+  // id, and the player data fields every event carries (the same assets as the models').
+  AttributionSettings Attribution;
+  std::vector<std::string> AttributionTokens;
+  std::string TitleId;
+  Zorbel::Data::DataFieldInt* PlayerLevel = nullptr;
+  Zorbel::Data::DataFieldString* PlayerId = nullptr;
+  Zorbel::Data::DataFieldInt* PlayerSpins = nullptr;
+  Zorbel::Data::DataFieldString* PlayerCoins = nullptr;
+
+  // Creates the backends (engine, app, attribution), joins the combined building request's events,
+  // and returns one task that runs the backends' initialisations side by side.
   std::shared_ptr<Zorbel::Task::ParallelAndTask> Init();
+
+  // The common five values: now in whole seconds since 1970, level, player id, spins, coins.
+  std::vector<std::any> CreateEventValues() const;
+  void SendEventWithValue(EventEnum event, const std::vector<std::any>& values);
+  // Sends the milestone's token to the attribution backend (nothing without a token for it).
+  void SendMilestone(EventEnumWithoutParam milestone);
+  // The level-up and new-building-type milestones, when the level or type is one of them.
+  void SendLevelUpMilestone(int level);
+  void SendBuildingTypeMilestone(const std::string& type);
+  // Holds a building event back until the combined request carrying it is confirmed.
+  void QueueHeldEvent(EventEnum event, std::vector<std::any> values);
+  std::size_t HeldBatchCount() const { return _heldBatches.size(); }
 
   void SendCustomEvent(const std::string& eventName);
   void SendCustomEvent(const std::string& eventName, const CustomData& customData);
@@ -49,7 +91,12 @@ class SlotAnalyticsManager : public Zorbel::Platform::Component {
   const std::vector<std::shared_ptr<AnalyticsManager>>& Backends() const { return _backends; }
 
  private:
+  void OnMergeRequestSent();
+  void OnMergeRequestReceived();
+
   std::vector<std::shared_ptr<AnalyticsManager>> _backends;
+  std::deque<std::deque<EventRequest>> _heldBatches;
+  bool _joined = false;
 };
 
 }  // namespace Zorbel::Analytics

@@ -3,6 +3,7 @@
 #include "foundation/engine_log.h"
 #include "foundation/zb_log.h"
 #include "online/backend_connector.h"
+#include "startup/log_in.h"
 #include "tasks/task_extensions.h"
 
 using Zorbel::Task::CancelTokenPtr;
@@ -19,6 +20,7 @@ int64_t ZorbelManagers::ATTRIBUTION_SECRET_INFO_1 = 0;
 int64_t ZorbelManagers::ATTRIBUTION_SECRET_INFO_2 = 0;
 int64_t ZorbelManagers::ATTRIBUTION_SECRET_INFO_3 = 0;
 int64_t ZorbelManagers::ATTRIBUTION_SECRET_INFO_4 = 0;
+std::vector<std::string> ZorbelManagers::ATTRIBUTION_EVENT_TOKENS;
 
 void ZorbelManagers::ApplySettings(const DeploymentSettings& settings) {
   Zorbel::Ads::MediatedAdsManager::SdkKey = settings.AdsSdkKey;
@@ -29,6 +31,7 @@ void ZorbelManagers::ApplySettings(const DeploymentSettings& settings) {
   ATTRIBUTION_SECRET_INFO_2 = settings.Attribution.secretInfo[1];
   ATTRIBUTION_SECRET_INFO_3 = settings.Attribution.secretInfo[2];
   ATTRIBUTION_SECRET_INFO_4 = settings.Attribution.secretInfo[3];
+  ATTRIBUTION_EVENT_TOKENS = settings.AttributionTokens;
 }
 
 std::shared_ptr<ZbTask<bool>> ZorbelManagers::Init() {
@@ -43,14 +46,28 @@ std::shared_ptr<ZbTask<bool>> ZorbelManagers::Init() {
     hub.Attribution = {ATTRIBUTION_APP_TOKEN, false, ATTRIBUTION_SECRET_ID,
                        {ATTRIBUTION_SECRET_INFO_1, ATTRIBUTION_SECRET_INFO_2, ATTRIBUTION_SECRET_INFO_3,
                         ATTRIBUTION_SECRET_INFO_4}};
+    hub.AttributionTokens = ATTRIBUTION_EVENT_TOKENS;
     hub.TitleId = Zorbel::Online::BackendConnector::Instance().TitleID();
-    co_await hub.Init();
+    auto backendsReady = hub.Init();
+    ListenToLogIn(hub);
+    co_await backendsReady;
 
     NotificationManager = std::make_shared<Zorbel::Notification::AndroidNotificationManager>();
     InAppReviewManager = std::make_shared<Zorbel::InAppReview::AndroidInAppReviewManager>();
     if (auto channel = NotificationManager->Init()) co_await channel;
     co_return true;
   });
+}
+
+void ZorbelManagers::ListenToLogIn(Zorbel::Analytics::SlotAnalyticsManager& hub) {
+  // One listener for the run; a new hub (a new run in tests) takes the place of the old one.
+  static Zorbel::Base::ZbAction<> listener;
+  if (listener) LogInC::LogInEvent.RemoveListener(listener);
+  Zorbel::Platform::WeakRef<Zorbel::Analytics::SlotAnalyticsManager> target(&hub);
+  listener = Zorbel::Base::ZbAction<>::FromCallable([target] {
+    if (auto* live = target.Get()) live->SendEventWithValue(Zorbel::Analytics::EventEnum::LOGIN, live->CreateEventValues());
+  });
+  LogInC::LogInEvent.AddListener(listener);
 }
 
 void ZorbelManagers::Reset() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/ads_manager.h"
 #include "services/notification_manager.h"
@@ -25,6 +26,8 @@ class ZorbelManagers {
   static int64_t ATTRIBUTION_SECRET_INFO_2;
   static int64_t ATTRIBUTION_SECRET_INFO_3;
   static int64_t ATTRIBUTION_SECRET_INFO_4;
+  // The 28 attribution milestone tokens, in the order of Zorbel::Analytics::EventEnumWithoutParam.
+  static std::vector<std::string> ATTRIBUTION_EVENT_TOKENS;
 
   static constexpr int SPIN_FULL_NOTIFICATION_ID = 1;
   static constexpr int CLAIM_REWARD_NOTIFICATION_ID = 2;
@@ -39,4 +42,8 @@ class ZorbelManagers {
 
   // Forgets every service (tests start each run from here).
   static void Reset();
+
+ private:
+  // The hub's LOGIN event on the login screen's LogInEvent.
+  static void ListenToLogIn(Zorbel::Analytics::SlotAnalyticsManager& hub);
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "online/backend_connector.h"
@@ -167,6 +168,16 @@ TEST_F(LoginFlow, ANewDeviceLogsInSyncsFillsTheBarAndLoadsTheMainScene) {
   EXPECT_NE(run.engine->scene().FindObjectOfType<BackendConnector>(), nullptr);
   EXPECT_NE(ZorbelManagers::AnalyticsManager, nullptr);
   EXPECT_NE(ZorbelManagers::NotificationManager, nullptr);
+  // The log-in reached analytics once, with the player's id among its values.
+  std::ifstream events(folder / "analytics-engine.jsonl");
+  int logins = 0;
+  for (std::string line; std::getline(events, line);) {
+    const auto event = nlohmann::json::parse(line);
+    if (event["event"] != "LOGIN") continue;
+    ++logins;
+    EXPECT_EQ(event["data"]["value_03"], run.PlayerId());
+  }
+  EXPECT_EQ(logins, 1);
 }
 
 TEST_F(LoginFlow, AReturningPlayerKeepsTheSameAccount) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "online/backend_connector.h"
 #include "services/slot_analytics_manager.h"
 #include "tasks/task_extensions.h"
 #include "tests/services/services_test_support.h"
@@ -65,6 +66,64 @@ TEST(AnalyticsTest, InitStartsTheThreeBackendsAndValuesGoOutNumbered) {
   std::ifstream in(test.folder() / "analytics-attribution.jsonl");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.find("22222"), std::string::npos);
+}
+
+class HubTest : public ::testing::Test {
+ protected:
+  HubTest() {
+    test.engine().templates().Register("AnalyticsManager", [](Zorbel::Platform::GameObject& root) {
+      root.AddComponent<SlotAnalyticsManager>();
+    });
+    hub = &SlotAnalyticsManager::Create();
+    for (int i = 0; i < ATTRIBUTION_TOKEN_COUNT; ++i) hub->AttributionTokens.push_back("tok" + std::to_string(i));
+    hub->PlayerLevel = &level;
+    hub->Attribution.appToken = "abcdef123456";
+    auto init = hub->Init();
+    Zorbel::Task::TaskExtensions::Start(init);
+  }
+  std::vector<std::string> EngineEvents() const {
+    std::vector<std::string> names;
+    for (const auto& line : Lines(test.folder() / "analytics-engine.jsonl")) names.push_back(line["event"]);
+    return names;
+  }
+  std::vector<std::string> Tokens() const {
+    std::vector<std::string> tokens;
+    for (const auto& line : Lines(test.folder() / "analytics-attribution.jsonl")) tokens.push_back(line["token"]);
+    return tokens;
+  }
+  TestEngine test;
+  Zorbel::Data::DataFieldInt level{"level", 4};
+  SlotAnalyticsManager* hub = nullptr;
+};
+
+TEST_F(HubTest, BuildingEventsWaitForTheConfirmedCombinedRequest) {
+  using Zorbel::Online::BackendConnector;
+  hub->QueueHeldEvent(EventEnum::UNLOCK_BUILDING, {std::string("2_1")});  // no batch yet: creates the first
+  EXPECT_EQ(hub->HeldBatchCount(), 1u);
+  hub->QueueHeldEvent(EventEnum::MERGE_BUILDING, {std::string("1_2")});
+  BackendConnector::MergeRequestSent.Invoke();
+  EXPECT_TRUE(EngineEvents().empty());
+  BackendConnector::MergeRequestReceived.Invoke();
+  EXPECT_EQ(EngineEvents(), (std::vector<std::string>{"UNLOCK_BUILDING", "MERGE_BUILDING"}));
+
+  // A refused request leaves its batch; the next success sends it.
+  hub->QueueHeldEvent(EventEnum::MERGE_BUILDING, {std::string("1_3")});
+  BackendConnector::MergeRequestSent.Invoke();  // refused: no Received
+  BackendConnector::MergeRequestSent.Invoke();
+  BackendConnector::MergeRequestReceived.Invoke();
+  EXPECT_EQ(EngineEvents().size(), 3u);
+}
+
+TEST_F(HubTest, MilestonesGoByTokenOnlyForTheirLevelsAndTypes) {
+  hub->SendLevelUpMilestone(4);
+  EXPECT_TRUE(Tokens().empty());
+  hub->SendLevelUpMilestone(5);
+  hub->SendBuildingTypeMilestone("5");
+  hub->SendBuildingTypeMilestone("3");
+  EXPECT_EQ(Tokens(), (std::vector<std::string>{"tok12", "tok26"}));
+  const auto values = hub->CreateEventValues();
+  ASSERT_EQ(values.size(), 5u);
+  EXPECT_EQ(std::any_cast<int>(values[1]), 4);
 }
 
 }  // namespace
