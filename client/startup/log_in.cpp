@@ -7,6 +7,7 @@
 #include "foundation/app_version_data.h"
 #include "foundation/zb_log.h"
 #include "online/backend_connector.h"
+#include "data/ui_text_replace.h"
 #include "platform/engine.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -252,6 +253,9 @@ void LogInV::InitView() {
   LogInM* model = domain ? domain->Model() : nullptr;
   if (model == nullptr) throw Zorbel::Base::ZbException("LogInV has no LogInM");
   if (_versionText) _versionText->SetText(engine().application().version());
+  for (auto* text : {_forceUpdateInstructionText, _forceUpdateButtonText}) {
+    if (text) text->UpdateText({LogInC::STORE_NAME});
+  }
   model->LoadProgress->RegisterOnChange(OnNotify<float>(this, &LogInV::OnProgress));
   model->LoadingPercent->RegisterOnChange(OnNotify<int>(this, &LogInV::OnPercent));
   if (model->ErrorTracker) {

@@ -17,6 +17,10 @@
 #include "online/ui_error_panel.h"
 #include "tasks/zb_task.h"
 
+namespace Zorbel::Localisation {
+class TextTemplateReplace;
+}
+
 namespace Zorbel::Platform {
 class AudioClip;
 class Slider;
@@ -61,6 +65,7 @@ class LogIn;
 
 class LogInC : public Zorbel::MVC::BaseController {
  public:
+  static constexpr const char* STORE_NAME = "Google Play";
   static constexpr float VERSION_CHECK_TIMEOUT = 10.0f;
   static constexpr const char* TUTORIAL_INDEX_FIELD_KEY = "current_tutorial_id";
   static constexpr const char* START_SCENE = "MainThemePark";
@@ -106,6 +111,9 @@ class LogInV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::Slider* _loadingSlider = nullptr;
   Zorbel::Platform::Text* _percentText = nullptr;
   Zorbel::Platform::Text* _versionText = nullptr;
+  // The force-update texts; their one placeholder names the store.
+  Zorbel::Localisation::TextTemplateReplace* _forceUpdateInstructionText = nullptr;
+  Zorbel::Localisation::TextTemplateReplace* _forceUpdateButtonText = nullptr;
   Zorbel::Online::UIErrorPanel* _errorPanel = nullptr;
   // Fired when loading reaches 100 %.
   Zorbel::Base::HookEvent<> _hookFullyLoaded;
