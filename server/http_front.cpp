@@ -74,6 +74,7 @@ void HttpFront::Routes() {
   const int threads = _settings.workerThreads < 1 ? 1 : _settings.workerThreads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   server.set_payload_max_length(_settings.maxBodyBytes);
+  server.set_tcp_nodelay(true);  // answers are small: send them at once, not after the peer's delayed ACK
 
   server.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
     const bool healthy = _backend.GetStorage().Healthy();

@@ -96,7 +96,8 @@ Run Measure(Server& server, bool spin, int clients, int total) {
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", server.front->Port());
-      client.set_keep_alive(false);
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
       const httplib::Headers headers{{"Authorization", "Bearer " + server.tickets[static_cast<std::size_t>(c)]}};
       std::vector<double> mine;
       for (int i = 0; i < total / clients; ++i) {
