@@ -42,7 +42,10 @@ void ParallelOrTask::AddTask(std::shared_ptr<ZbTaskBase> child) { AppendChild(st
 
 IAwaiter<>* ParallelOrTask::Cancel() {
   // Marked first: a child that stops at once may end the group's run inside the loop below, and
-  // that run must end CANCEL, not SUCCESS. The source is held here because that run drops it.
+  // that run must end CANCEL, not SUCCESS. The source is held here because that run drops it, and
+  // the group itself because that run may have been the last hold on it (a group started and let
+  // go of, cancelled through a shared source).
+  std::shared_ptr<ZbTaskBase> keepAlive = weak_from_this().lock();
   CancelTokenPtr source = CancelToken();
   if (source) SetStatus(ZbTaskStatus::CANCELLING);
   for (std::size_t i = 0; i < Tasks.size(); ++i) Tasks[i]->Cancel();

@@ -54,17 +54,17 @@ bool ZbTaskBase::IsCancelRequested() const {
 }
 
 ZbTaskBase::TaskEvent& ZbTaskBase::OnTaskStart() {
-  if (!InnerOnTaskStart) InnerOnTaskStart = std::make_unique<TaskEvent>();
+  if (!InnerOnTaskStart) InnerOnTaskStart = std::make_shared<TaskEvent>();
   return *InnerOnTaskStart;
 }
 
 ZbTaskBase::TaskEvent& ZbTaskBase::OnTaskFinished() {
-  if (!InnerOnTaskFinishd) InnerOnTaskFinishd = std::make_unique<TaskEvent>();
+  if (!InnerOnTaskFinishd) InnerOnTaskFinishd = std::make_shared<TaskEvent>();
   return *InnerOnTaskFinishd;
 }
 
 ZbTaskBase::ProgressEvent& ZbTaskBase::OnProgressChanged() {
-  if (!InnerOnProgressChanged) InnerOnProgressChanged = std::make_unique<ProgressEvent>();
+  if (!InnerOnProgressChanged) InnerOnProgressChanged = std::make_shared<ProgressEvent>();
   return *InnerOnProgressChanged;
 }
 
@@ -86,8 +86,10 @@ void ZbTaskBase::RunNonBlockingChild(const std::shared_ptr<ZbTaskBase>& child) {
 
 void ZbTaskBase::OnProgressChange(float progress) {
   _progress = progress;
-  if (ProgressEvent* event = CreatedOnProgressChanged()) event->Invoke(*this, progress);
+  RaiseProgressChanged(progress);
 }
+
+void ZbTaskBase::RaiseProgressChanged(float progress) { detail::RaiseHeld(InnerOnProgressChanged, *this, progress); }
 
 void ZbTaskBase::BeginRun(Continuation continuation) {
   if (_self) throw Base::ZbException("task " + TaskLabel(*this) + " is already running");
@@ -101,7 +103,7 @@ void ZbTaskBase::BeginRun(Continuation continuation) {
 }
 
 void ZbTaskBase::RaiseTaskStart() {
-  if (InnerOnTaskStart) InnerOnTaskStart->Invoke(*this);
+  detail::RaiseHeld(InnerOnTaskStart, *this);
 }
 
 void ZbTaskBase::ThrowIfCancelledBeforeBody() const {
@@ -134,12 +136,14 @@ void ZbTaskBase::RecordFailure(std::exception_ptr failure) {
 
 void ZbTaskBase::FinishRun() {
   if (_status != ZbTaskStatus::ERROR && _status != ZbTaskStatus::CANCELLING) _status = ZbTaskStatus::SUCCESS;
-  if (InnerOnTaskFinishd) ReportFailureOf(*this, "a finish listener", [this] { InnerOnTaskFinishd->Invoke(*this); });
+  if (InnerOnTaskFinishd) {
+    ReportFailureOf(*this, "a finish listener", [this] { detail::RaiseHeld(InnerOnTaskFinishd, *this); });
+  }
   if (_status == ZbTaskStatus::CANCELLING) _status = ZbTaskStatus::CANCEL;
 
-  InnerOnProgressChanged.reset();
-  InnerOnTaskFinishd.reset();
-  InnerOnTaskStart.reset();
+  detail::DropEvent(InnerOnProgressChanged);
+  detail::DropEvent(InnerOnTaskFinishd);
+  detail::DropEvent(InnerOnTaskStart);
   _cancelToken.reset();
   ReportFailureOf(*this, "the clean-up", [this] { OnClean(); });
 

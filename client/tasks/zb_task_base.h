@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "foundation/zb_event.h"
 #include "foundation/zb_exception.h"
@@ -20,6 +21,24 @@
 #include "tasks/zb_task_status.h"
 
 namespace Zorbel::Task {
+
+namespace detail {
+
+// The end of a run drops a task's events, and that end may come while one of them is still being
+// raised further up the call stack (a listener that cancels a group whose other children stop at
+// once). So an event is held for the length of each raise, and dropping it first removes every
+// listener, which ends a raise in progress after the listener that is running.
+template <class Event, class... Args>
+void RaiseHeld(const std::shared_ptr<Event>& event, Args&... args) {
+  if (std::shared_ptr<Event> held = event) held->Invoke(args...);
+}
+
+template <class Event>
+void DropEvent(std::shared_ptr<Event>& event) {
+  if (std::shared_ptr<Event> dropped = std::exchange(event, nullptr)) dropped->RemoveAllListeners();
+}
+
+}  // namespace detail
 
 class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
  public:
@@ -126,6 +145,8 @@ class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
 
   void SetStatus(ZbTaskStatus status) { _status = status; }
   void SetProgress(float progress) { _progress = progress; }
+  // Raises OnProgressChanged with (task, progress) if it exists, without setting Progress.
+  void RaiseProgressChanged(float progress);
 
   // The run's steps that do not depend on the result type (see ZbTask::OnCompleted).
   void BeginRun(Continuation continuation);
@@ -149,9 +170,9 @@ class ZbTaskBase : public std::enable_shared_from_this<ZbTaskBase> {
   CancelAwaiter InnerCancelAwaiter;
 
  private:
-  std::unique_ptr<TaskEvent> InnerOnTaskStart;
-  std::unique_ptr<TaskEvent> InnerOnTaskFinishd;
-  std::unique_ptr<ProgressEvent> InnerOnProgressChanged;
+  std::shared_ptr<TaskEvent> InnerOnTaskStart;
+  std::shared_ptr<TaskEvent> InnerOnTaskFinishd;
+  std::shared_ptr<ProgressEvent> InnerOnProgressChanged;
 
   // The run in progress: its continuation, the task's hold on itself, and its coroutine frame.
   Continuation _continuation;

@@ -39,7 +39,7 @@ class ZbTaskContainer : public ZbTask<T> {
 
   TaskEvent& OnChildStart() {
     if (!InnerOnChildStart) {
-      InnerOnChildStart = std::make_unique<TaskEvent>();
+      InnerOnChildStart = std::make_shared<TaskEvent>();
       for (const auto& child : Tasks) child->OnTaskStart().AddListener(ChildStartListener());
     }
     return *InnerOnChildStart;
@@ -47,7 +47,7 @@ class ZbTaskContainer : public ZbTask<T> {
 
   TaskEvent& OnChildFinished() {
     if (!InnerOnChildFinished) {
-      InnerOnChildFinished = std::make_unique<TaskEvent>();
+      InnerOnChildFinished = std::make_shared<TaskEvent>();
       for (const auto& child : Tasks) child->OnTaskFinished().AddListener(ChildFinishedListener());
     }
     return *InnerOnChildFinished;
@@ -66,10 +66,10 @@ class ZbTaskContainer : public ZbTask<T> {
   ZbTaskContainer() { Tasks.reserve(kInitialCapacity); }
 
   virtual void HandleOnChildStart(ZbTaskBase& child) {
-    if (InnerOnChildStart) InnerOnChildStart->Invoke(child);
+    detail::RaiseHeld(InnerOnChildStart, child);
   }
   virtual void HandleOnChildFinished(ZbTaskBase& child) {
-    if (InnerOnChildFinished) InnerOnChildFinished->Invoke(child);
+    detail::RaiseHeld(InnerOnChildFinished, child);
   }
 
   // Appends without touching the child's source, subscribing it to the container's existing events.
@@ -83,8 +83,8 @@ class ZbTaskContainer : public ZbTask<T> {
   // At the end of every run: drops the child events, and withdraws the container from children
   // that are still running, so that they never call back into a container that may be gone.
   void OnClean() override {
-    InnerOnChildStart.reset();
-    InnerOnChildFinished.reset();
+    detail::DropEvent(InnerOnChildStart);
+    detail::DropEvent(InnerOnChildFinished);
     for (const auto& child : Tasks) Unsubscribe(*child);
   }
 
@@ -104,7 +104,7 @@ class ZbTaskContainer : public ZbTask<T> {
       weights += static_cast<float>(task->Weight);
     }
     this->SetProgress(weights > 0.0f ? weighted / weights : 0.0f);
-    if (ProgressEvent* event = this->CreatedOnProgressChanged()) event->Invoke(*this, progress);
+    this->RaiseProgressChanged(progress);
   }
 
   void Unsubscribe(ZbTaskBase& child) {
@@ -118,8 +118,8 @@ class ZbTaskContainer : public ZbTask<T> {
     if (event && event->HasListener(listener)) event->RemoveListener(listener);
   }
 
-  std::unique_ptr<TaskEvent> InnerOnChildStart;
-  std::unique_ptr<TaskEvent> InnerOnChildFinished;
+  std::shared_ptr<TaskEvent> InnerOnChildStart;
+  std::shared_ptr<TaskEvent> InnerOnChildFinished;
 };
 
 }  // namespace Zorbel::Task

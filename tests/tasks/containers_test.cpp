@@ -316,6 +316,42 @@ TEST_F(Containers, EventTasksYieldTheArgumentsOfTheFirstInvocationAfterTheyStart
 namespace tasks_test {
 namespace {
 
+TEST_F(Containers, AParallelOrTaskThatEndsInsideACancelRequestIsLeftIntact) {
+  // Children that wait only for their source stop inside the cancel request, so the group's run
+  // ends there too, while the code that asked for the cancel is still running.
+  auto waitForCancel = [] {
+    return MakeTask<bool>([](CancelTokenPtr token) -> ZbAsync<bool> {
+      co_await CancelTokenAwaiter(token);
+      co_return true;
+    });
+  };
+
+  // Asked by a listener of the group's own child-finished event, which that end drops.
+  auto group = std::make_shared<ParallelOrTask>();
+  group->AddTask(std::make_shared<DelayTask>(kEighth));
+  group->AddTask(waitForCancel());
+  group->AddTask(std::make_shared<DelayTask>(10.0f));
+  group->OnChildFinished().AddListener(
+      Zorbel::Base::ZbAction<ZbTaskBase&>::FromCallable([&](ZbTaskBase&) { group->Cancel(); }));
+  TaskExtensions::Start(group);
+  Frames(2, kEighth);
+  EXPECT_EQ(group->Status(), ZbTaskStatus::CANCEL);
+
+  // Asked through a shared source of a group that was started and let go of.
+  auto source = std::make_shared<CancelTokenSource>();
+  std::weak_ptr<ParallelOrTask> letGo;
+  {
+    auto dropped = std::make_shared<ParallelOrTask>();
+    letGo = dropped;
+    for (int i = 0; i < 3; ++i) dropped->AddTask(waitForCancel());
+    dropped->SetCancelToken(source);
+    TaskExtensions::Start(dropped);
+  }
+  ASSERT_FALSE(letGo.expired());
+  source->Cancel();
+  EXPECT_TRUE(letGo.expired());
+}
+
 TEST_F(Containers, ALongSerialGroupOfZeroDelaysRunsAtOnceWithoutDeepeningTheStack) {
   auto serial = std::make_shared<SerialTask>();
   for (int i = 0; i < 20000; ++i) serial->AddTask(std::make_shared<DelayTask>(0.0f));
