@@ -38,10 +38,9 @@ namespace {
 
 class PostgresTransaction : public StorageTransaction {
  public:
-  PostgresTransaction(PostgresStorage* owner, std::unique_ptr<PgConnection> connection,
+  PostgresTransaction(std::unique_ptr<PgConnection> connection,
                       std::function<void(std::unique_ptr<PgConnection>)> release)
       : _connection(std::move(connection)), _release(std::move(release)) {
-    (void)owner;
     try {
       _work = std::make_unique<pqxx::work>(_connection->connection);
     } catch (...) {
@@ -265,7 +264,7 @@ void PostgresStorage::Release(std::unique_ptr<PgConnection> connection) {
 std::unique_ptr<StorageTransaction> PostgresStorage::Begin() {
   auto connection = Acquire();
   return std::make_unique<PostgresTransaction>(
-      this, std::move(connection), [this](std::unique_ptr<PgConnection> c) { Release(std::move(c)); });
+      std::move(connection), [this](std::unique_ptr<PgConnection> c) { Release(std::move(c)); });
 }
 
 void PostgresStorage::Migrate() {
