@@ -155,6 +155,39 @@ TEST(RenderScene, SpritesSortByLayerThenOrderThenDepth) {
   SortingLayers::SetLayers({"Default"});
 }
 
+TEST(RenderScene, SpritesFollowRotationScaleAndFlips) {
+  RenderFixture f;
+  f.MakeCamera(1.0f);
+  Sprite triangle = SquareSprite();
+  triangle.shape = SpriteShape::Triangle;  // apex at the top centre, base along the bottom
+  SpriteRenderer& sprite = f.MakeSprite("arrow", triangle, {0, 0, 0}, kRed);
+  struct Case {
+    float rotation;
+    Vector3 scale;
+    bool flipY;
+    Vector2 filled;  // pixel offsets from the centre (100 pixels = 1 unit)
+    Vector2 empty;
+  };
+  const Case cases[] = {
+      {0, {1, 1, 1}, false, {-40, -45}, {-40, 40}},    // base corner filled, upper corner clear
+      {0, {1, 1, 1}, true, {-40, 40}, {-40, -45}},     // flipped upside down
+      {0, {1, -1, 1}, false, {-40, 40}, {-40, -45}},   // a negative scale mirrors the same way
+      {180, {1, 1, 1}, false, {-40, 40}, {-40, -45}},  // half a turn
+      {90, {1, 1, 1}, false, {45, -40}, {-45, -40}},   // a quarter turn counter-clockwise: base on the right
+      {0, {2, 1, 1}, false, {-90, -45}, {-90, 40}},    // stretched to two units wide
+      {45, {1, 1, 1}, false, {0, -60}, {-40, -45}},    // an eighth of a turn: a corner of the base points down
+  };
+  for (const Case& c : cases) {
+    sprite.transform().SetLocalRotation(c.rotation);
+    sprite.transform().SetLocalScale(c.scale);
+    sprite.flipY = c.flipY;
+    f.Tick();
+    SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " flipY " << c.flipY << " scale y " << c.scale.y);
+    ExpectColor(f.At(100 + static_cast<int>(c.filled.x), 100 + static_cast<int>(c.filled.y)), kRed);
+    ExpectColor(f.At(100 + static_cast<int>(c.empty.x), 100 + static_cast<int>(c.empty.y)), kBlack);
+  }
+}
+
 TEST(RenderScene, CameraCullsLayersOutsideItsMaskAndHonoursItsViewport) {
   RenderFixture f;
   Camera& camera = f.MakeCamera(1.0f);

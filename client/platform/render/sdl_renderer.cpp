@@ -273,6 +273,41 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Rect& local, const Transf
                            Color color, float u0, float v0, float u1, float v1) {
   if (!texture || color.a <= 0.0f || local.width == 0 || local.height == 0) return;
   SDL_Color c = ToSdlColor(color);
+  // Quads turned by a multiple of 90 degrees (nearly everything) go through a scaled copy: with the
+  // software renderer it is several times faster than triangles, and its triangle path draws
+  // axis-aligned quads as unturned copies anyway.
+  float rotation = transform.rotation();
+  float quarters = rotation / 90.0f;
+  if (std::fabs(quarters - std::round(quarters)) < 1e-5f) {
+    SDL_FPoint a = ToSdl(transform.TransformPoint({local.xMin(), local.yMin(), 0}), camera);
+    SDL_FPoint right = ToSdl(transform.TransformPoint({local.xMax(), local.yMin(), 0}), camera);
+    SDL_FPoint up = ToSdl(transform.TransformPoint({local.xMin(), local.yMax(), 0}), camera);
+    SDL_FPoint centre = ToSdl(transform.TransformPoint({local.center().x, local.center().y, 0}), camera);
+    float w = std::hypot(right.x - a.x, right.y - a.y);
+    float h = std::hypot(up.x - a.x, up.y - a.y);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * static_cast<float>(tw))),
+                 static_cast<int>(std::lround(std::min(v0, v1) * static_cast<float>(th))),
+                 std::max(1, static_cast<int>(std::lround(std::fabs(u1 - u0) * static_cast<float>(tw)))),
+                 std::max(1, static_cast<int>(std::lround(std::fabs(v1 - v0) * static_cast<float>(th))))};
+    src.x = std::clamp(src.x, 0, std::max(0, tw - 1));
+    src.y = std::clamp(src.y, 0, std::max(0, th - 1));
+    src.w = std::min(src.w, tw - src.x);
+    src.h = std::min(src.h, th - src.y);
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    // A negative scale mirrors the picture, as does texture mapping that runs backwards.
+    Vector3 scale = transform.lossyScale();
+    int flip = SDL_FLIP_NONE;
+    if ((scale.x < 0) != (u0 > u1)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((scale.y < 0) != (v0 > v1)) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    // SDL turns clockwise on a screen whose y grows downwards: the same sense as ours, negated.
+    SDL_RenderCopyExF(_sdl, texture, &src, &dst, -static_cast<double>(rotation), nullptr, static_cast<SDL_RendererFlip>(flip));
+    ++_drawCount;
+    return;
+  }
   // Texture v runs downwards; local y upwards.
   const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0}, {local.xMin(), local.yMax(), 0},
                               {local.xMax(), local.yMax(), 0}, {local.xMax(), local.yMin(), 0}};
