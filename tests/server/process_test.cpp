@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "server/sqlite_storage.h"
 #include "server_fixture.h"
 
 namespace Zorbel::Server::Testing {
@@ -174,6 +175,51 @@ TEST_P(TwoProcessTest, TwoServersOnOnePostgresServeOnePlayerConsistently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, TwoProcessTest, ::testing::Values("postgres"), StorageName);
+
+}  // namespace
+}  // namespace Zorbel::Server::Testing
+
+namespace Zorbel::Server::Testing {
+namespace {
+
+// Runs zorbel-server with the given environment prefix and flags; answers its exit code and output.
+std::pair<int, std::string> RunServerCommand(const std::string& environment, const std::string& flags) {
+  const std::string command =
+      environment + " " + std::string(ZORBEL_BINARY_DIR) + "/app/zorbel-server " + flags + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(ServerCommand, AuditReadsTheEnvironmentAndReportsEditedBalances) {
+  TempDir dir;
+  const std::string path = dir.Path() + "/audit.db";
+  std::string player;
+  {
+    auto storage = std::make_shared<SqliteStorage>(path);
+    Backend backend(storage, RealContent(), {});
+    player = backend.LoginWithDeviceId({{"deviceId", "audited"}}).value["playerId"];
+    const std::string ticket = backend.LoginWithDeviceId({{"deviceId", "audited"}}).value["sessionTicket"];
+    backend.CallFunction(ticket, "doSpin", {{"noOfSpinsBet", 1}});
+  }
+  const std::string environment = "ZORBEL_SERVER_SQLITE_PATH=" + path + " ZORBEL_SERVER_LOG_LEVEL=off";
+  EXPECT_EQ(RunServerCommand(environment, "--audit").first, 0);
+  {
+    SqliteStorage storage(path);
+    auto tx = storage.Begin();
+    tx->WriteData(player, "coins", "1000000000");
+    tx->Commit();
+  }
+  const auto [code, output] = RunServerCommand(environment, "--audit");
+  EXPECT_EQ(code, 3);
+  EXPECT_NE(output.find(player), std::string::npos) << output;
+  EXPECT_NE(output.find("stored coins 1000000000"), std::string::npos) << output;
+  EXPECT_NE(RunServerCommand(environment + " ZORBEL_SERVER_STORAGE=oracle", "--audit").first, 0);
+}
 
 }  // namespace
 }  // namespace Zorbel::Server::Testing
