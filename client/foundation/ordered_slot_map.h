@@ -1,7 +1,11 @@
 #pragma once
 // A hash map that iterates in the order keys were added, where a key added after removals takes the
 // slot of the most recently removed key (the order players see in the park's lists relies on this).
+//
+// Adding never moves the stored entries, so a reference to a value stays good while callbacks that
+// are told about it add further entries.
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -20,7 +24,7 @@ class OrderedSlotMap {
  public:
   template <bool IsConst>
   class Iterator {
-    using Slots = std::conditional_t<IsConst, const std::vector<Slot>, std::vector<Slot>>;
+    using Slots = std::conditional_t<IsConst, const std::deque<Slot>, std::deque<Slot>>;
 
    public:
     using value_type = std::pair<const K, V>;
@@ -102,7 +106,7 @@ class OrderedSlotMap {
     return found->second;
   }
 
-  std::vector<Slot> _slots;
+  std::deque<Slot> _slots;
   std::vector<std::size_t> _free;
   std::unordered_map<K, std::size_t> _index;
 };

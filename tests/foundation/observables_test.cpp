@@ -141,3 +141,40 @@ TEST_F(ObservableDictionaryTest, SearchesFollowAdditionOrderWithReusedSlots) {
   for (const auto& [key, value] : dict) order.push_back(key);
   EXPECT_EQ(order, (std::vector<std::string>{"f", "d", "e", "x"}));
 }
+
+TEST(ObservableDictionaryReentryTest, CallbacksThatAddEntriesStillSeeTheValueBeingNotified) {
+  // A park view that creates entries for what it is told about: the later callbacks of the same
+  // notification must still be handed the value that was written, not a moved-away one.
+  ObservableDictionary<std::string, std::string> dict;
+  std::vector<std::string> seen;
+  int added = 0;
+  const auto growMap = [&] {
+    for (int i = 0; i < 64; ++i) dict.Add("extra" + std::to_string(added++), "filler");
+  };
+  dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
+    if (key == "building_7") growMap();
+  }));
+  dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string& value) {
+    if (key == "building_7") seen.push_back("add " + value);
+  }));
+  dict.Add("building_7", "a value too long for the small-string buffer");
+
+  dict.RegisterOnChange("building_7", OnNotify<std::string>::FromCallable([&](const std::string&) { growMap(); }));
+  dict.RegisterOnChange("building_7", OnNotify<std::string>::FromCallable([&](const std::string& value) {
+    seen.push_back("set " + value);
+  }));
+  dict.Set("building_7", "another value too long for the small-string buffer");
+
+  dict.RegisterOnRemove(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
+    if (key == "building_7") growMap();
+  }));
+  dict.RegisterOnRemove(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string& value) {
+    if (key == "building_7") seen.push_back("remove " + value);
+  }));
+  EXPECT_TRUE(dict.Remove("building_7"));
+
+  EXPECT_EQ(seen, (std::vector<std::string>{"add a value too long for the small-string buffer",
+                                            "set another value too long for the small-string buffer", "set ",
+                                            "remove another value too long for the small-string buffer"}));
+  EXPECT_EQ(dict.Count(), added) << "every entry the callbacks added is kept";
+}
