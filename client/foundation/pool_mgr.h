@@ -64,7 +64,6 @@ class PoolMgr : public Zorbel::Platform::Component {
   void EnsurePoolMap() { _isReady = true; }
   // Makes the next copy of `pool`'s template and adds it to the free list.
   void AddCopy(const std::string& key, Pool& pool);
-  void HandBack(PoolComp& copy);
 
   static inline Zorbel::Platform::WeakRef<PoolMgr> _instance;
   bool _isReady = false;

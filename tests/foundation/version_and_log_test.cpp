@@ -40,7 +40,9 @@ TEST(AppVersionDataTest, MalformedVersionsAreLoggedAndNeverForceAnUpdate) {
                         Case{"1.2.x", "can not parse the version number x inside 1.2.x"},
                         Case{"1..3", "can not parse the version number  inside 1..3"},
                         Case{"1.2.99999999999", "can not parse the version number 99999999999 inside 1.2.99999999999"},
-                        Case{"1.2.3a", "can not parse the version number 3a inside 1.2.3a"}}) {
+                        Case{"1.2.3a", "can not parse the version number 3a inside 1.2.3a"},
+                        Case{"1.+-2.3", "can not parse the version number +-2 inside 1.+-2.3"},
+                        Case{"1.2.-", "can not parse the version number - inside 1.2.-"}}) {
     LogCapture capture;
     EXPECT_FALSE(AppVersionData::NeedUpdate(c.current, "9.0.0")) << c.current;
     EXPECT_EQ(capture.Messages(LogLevel::Error), std::vector<std::string>{c.message});
