@@ -40,11 +40,17 @@ void LogInM::InitModel() {
 
 // --- domain ---
 
-Zorbel::Platform::FrameRoutine LogIn::PreStart() {
+void LogIn::StartMusic() {
   auto& audio = Zorbel::Audio::AudioManager::Instance();
   audio.BGMFadeIn(3.0f);
   if (Model() && Model()->BGMClip) audio.PlayBGM(Model()->BGMClip, 0.0f);
-  co_await Zorbel::Task::TaskExtensions::ToEnumerator(ZorbelManagers::Init());
+}
+
+Zorbel::Platform::FrameRoutine LogIn::PreStart() {
+  // Plain statements around the wait: no temporaries live across the suspension.
+  StartMusic();
+  Zorbel::Platform::FrameRoutine services = Zorbel::Task::TaskExtensions::ToEnumerator(ZorbelManagers::Init());
+  co_await services;
 }
 
 // --- controller ---

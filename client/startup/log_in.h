@@ -139,4 +139,7 @@ class LogIn : public Zorbel::MVC::BaseDomain {
  protected:
   // Starts the login music, then waits for the start-up services.
   Zorbel::Platform::FrameRoutine PreStart() override;
+
+ private:
+  void StartMusic();
 };

@@ -54,7 +54,8 @@ std::shared_ptr<ZbTask<bool>> ZorbelManagers::Init() {
 
     NotificationManager = std::make_shared<Zorbel::Notification::AndroidNotificationManager>();
     InAppReviewManager = std::make_shared<Zorbel::InAppReview::AndroidInAppReviewManager>();
-    if (auto channel = NotificationManager->Init()) co_await channel;
+    std::shared_ptr<Zorbel::Task::ZbTaskBase> channel = NotificationManager->Init();
+    if (channel) co_await channel;
     co_return true;
   });
 }
