@@ -352,5 +352,29 @@ TEST(RenderScene, TruncatedTextStaysInsideItsRectangle) {
   EXPECT_LT(LitBox(f).yMin, 80);
 }
 
+TEST(RenderScene, BestFitShrinksTheTextUntilItFits) {
+  RenderFixture f;
+  Canvas& canvas = f.MakeOverlayCanvas();
+  Text& text = f.MakeRect(canvas.gameObject(), "label", {120, 24}).gameObject().AddComponent<Text>();
+  text.SetText("1,234,567,890 coins");
+  text.fontSize = 40;
+  text.horizontalOverflow = Text::HorizontalOverflow::Overflow;
+  text.resizeTextForBestFit = true;
+  text.resizeTextMinSize = 6;
+  text.alignment = TextAnchor::MiddleCenter;
+  f.Tick();
+  Box first = LitBox(f);
+  ASSERT_FALSE(first.empty());
+  EXPECT_GE(first.xMin, 40);  // inside x 40..160, y 88..112
+  EXPECT_LE(first.xMax, 160);
+  EXPECT_GE(first.yMin, 88);
+  EXPECT_LE(first.yMax, 112);
+  EXPECT_GT(first.xMax - first.xMin, 80);  // shrunk only as far as needed
+  f.Tick();
+  Box second = LitBox(f);
+  EXPECT_EQ(second.xMin, first.xMin);
+  EXPECT_EQ(second.xMax, first.xMax);
+}
+
 }  // namespace
 }  // namespace desktop_test

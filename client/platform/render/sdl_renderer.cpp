@@ -546,13 +546,29 @@ void SdlRenderer::DrawText(Text& text, const Camera* camera, float alpha) {
   Rect r = rect->rect();
   int wrapWidth = text.horizontalOverflow == Text::HorizontalOverflow::Wrap ? static_cast<int>(r.width * ppu) : 0;
   int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * ppu)));
-  TextEntry* entry = &TextTexture(text, pixelSize, wrapWidth);
+  TextEntry* entry = nullptr;
   if (text.resizeTextForBestFit) {
-    int minimum = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * ppu)));
-    while (pixelSize > minimum && (entry->height > r.height * ppu + 0.5f || (wrapWidth == 0 && entry->width > r.width * ppu + 0.5f))) {
-      pixelSize = std::max(minimum, pixelSize * 9 / 10);
-      entry = &TextTexture(text, pixelSize, wrapWidth);
+    int boxHeight = static_cast<int>(r.height * ppu);
+    auto known = _texts.find(text.instanceId());
+    bool fitted = known != _texts.end() && known->second.texture && known->second.revision == text.revision() &&
+                  known->second.requestedSize == pixelSize && known->second.boxHeight == boxHeight &&
+                  known->second.wrapWidth == wrapWidth;
+    if (fitted) {
+      entry = &TextTexture(text, known->second.pixelSize, wrapWidth);
+    } else {
+      // Shrink in steps of a tenth until the text fits (or the minimum size is reached).
+      int minimum = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * ppu)));
+      int size = pixelSize;
+      entry = &TextTexture(text, size, wrapWidth);
+      while (size > minimum && (entry->height > r.height * ppu + 0.5f || (wrapWidth == 0 && entry->width > r.width * ppu + 0.5f))) {
+        size = std::max(minimum, size * 9 / 10);
+        entry = &TextTexture(text, size, wrapWidth);
+      }
+      entry->requestedSize = pixelSize;
+      entry->boxHeight = boxHeight;
     }
+  } else {
+    entry = &TextTexture(text, pixelSize, wrapWidth);
   }
   if (!entry->texture) return;
   float w = entry->width / ppu;

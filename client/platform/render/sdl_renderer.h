@@ -68,6 +68,9 @@ class SdlRenderer : public IRenderer {
     SDL_Texture* texture = nullptr;
     float width = 0;
     float height = 0;
+    // Best fit: the size asked for and the box it was fitted into (the fit is kept until they change).
+    int requestedSize = 0;
+    int boxHeight = 0;
   };
 
   void CollectCanvases(GameObject& object);
