@@ -133,10 +133,10 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::string& dir) {
   {
     Table t(dir, "player.json");
     c->_playerDefaults = t.RowAsText(0);
-    for (const char* key : {"xp", "level", "coins", "spins", "last_recharge", "quest_id", "quest_pts",
-                            "current_tutorial_id"}) {
-      if (!c->_playerDefaults.count(key)) t.Fail(0, key, "is missing");
+    for (const char* key : {"xp", "level", "spins", "last_recharge", "quest_id", "quest_pts", "current_tutorial_id"}) {
+      c->_playerDefaults[key] = std::to_string(t.Int(0, key));  // checks that each is there and an integer
     }
+    c->_playerDefaults["coins"] = t.Amount(0, "coins").get_str();
   }
   {
     Table t(dir, "levels.json");

@@ -33,7 +33,7 @@ std::optional<std::pair<int, int>> SplitItemId(const std::string& itemId) {
   const auto cut = itemId.find('_');
   if (cut == std::string::npos || cut == 0 || cut + 1 == itemId.size() || itemId.size() > 16) return std::nullopt;
   const std::string type = itemId.substr(0, cut), level = itemId.substr(cut + 1);
-  if (type.find_first_not_of("0123456789") != std::string::npos ||
+  if (type.size() > 6 || level.size() > 6 || type.find_first_not_of("0123456789") != std::string::npos ||
       level.find_first_not_of("0123456789") != std::string::npos) {
     return std::nullopt;
   }

@@ -189,6 +189,7 @@ TEST_P(FunctionsTest, RefusedBatchAnswersFailureAndKeepsNothing) {
       {{Action("buy", "9_9")}, "unknown_item"},
       {{Action("buy", "1_0")}, "unknown_item"},
       {{Action("buy", "1_ 1")}, "unknown_item"},
+      {{Action("buy", "99999999999_1")}, "unknown_item"},
       {{Action("merge", "1_10")}, "top_level"},
       {{Action("buy", "1_3")}, "level_not_reached"},
       {{Action("sell", "1_1"), Action("buy", "1_1"), Action("buy", "1_1")}, "insufficient_coins"},
