@@ -2,6 +2,7 @@
 // The printed form of a value, as used in log and error messages: its own ToString() if it has one,
 // text as it is, numbers in decimal, booleans as True/False, anything streamable as streamed, and the
 // type's name for everything else.
+#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <sstream>
@@ -27,9 +28,10 @@ std::string PrintedForm(const T& value) {
     return std::string(std::string_view(value));
   } else if constexpr (std::is_arithmetic_v<T>) {
     if constexpr (std::is_floating_point_v<T>) {
-      std::ostringstream out;
-      out << value;
-      return out.str();
+      // The shortest text that reads back as the same value (0.1234567, not a rounded 0.123457).
+      char text[64];
+      const auto result = std::to_chars(text, text + sizeof(text), value);
+      return std::string(text, result.ptr);
     } else {
       return std::to_string(value);
     }

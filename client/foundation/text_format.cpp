@@ -238,6 +238,8 @@ std::string FormatArg::Render(std::string_view format) const {
         if (!format.empty()) Fail(Unsupported(format, "NaN or infinity"));
         return std::isnan(_floating) ? "NaN" : (_floating < 0 ? "-Infinity" : "Infinity");
       }
+      // 2.3f is shown as 2.3, not as the 2.299999952316284 of the double it widens to.
+      if (_single && format.empty()) return fmt::format("{}", static_cast<float>(_floating));
       return FormatNumber(Number{false, {}, _floating}, format);
     case Kind::Big: return FormatNumber(Number{true, static_cast<const BigInteger*>(_pointer)->ToString(), 0}, format);
     case Kind::Boolean:

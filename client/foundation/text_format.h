@@ -50,6 +50,7 @@ class FormatArg {
     } else if constexpr (std::is_floating_point_v<T>) {
       _kind = Kind::Floating;
       _floating = static_cast<double>(value);
+      _single = std::is_same_v<T, float>;
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       _kind = Kind::Text;
       _text = std::string_view(value);
@@ -81,6 +82,7 @@ class FormatArg {
   int64_t _signed = 0;
   uint64_t _unsigned = 0;
   double _floating = 0;
+  bool _single = false;  // a float: printed with the digits a float holds, not those of its double
   std::string_view _text;
   const void* _pointer = nullptr;
   std::string (*_print)(const void*) = nullptr;

@@ -18,6 +18,7 @@ TEST(TextFormatTest, PlaceholdersEscapesAndAlignment) {
   EXPECT_EQ(Format("{1}{0}{1}", "a", std::string("b")), "bab");
   EXPECT_EQ(Format("{{{0}}}", true), "{True}");
   EXPECT_EQ(Format("symbol {0}", 'V'), "symbol V");
+  EXPECT_EQ(Format("volume {0} of {1}", 0.1f, 2.3f), "volume 0.1 of 2.3");
   EXPECT_EQ(Format("[{0,5}|{0,-5}]", 42), "[   42|42   ]");
   EXPECT_EQ(Format("no placeholders"), "no placeholders");
 }

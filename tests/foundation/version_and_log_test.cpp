@@ -86,14 +86,18 @@ TEST(ZbLogTest, LogsThePrintedFormOfObjects) {
   ZbLog::Log(true);
   ZbLog::Log(Mode::SPIN);
   ZbLog::Log(2.5);
+  ZbLog::Log(0.1234567);
+  ZbLog::Log(0.1f);
   ZbLog::Log(Opaque{});
   ZbLog::Log("plain text");
   ZbLog::Init(nullptr);
-  ASSERT_EQ(records->logs.size(), 6u);
+  ASSERT_EQ(records->logs.size(), 8u);
   EXPECT_EQ(records->logs[0], "-12");
   EXPECT_EQ(records->logs[1], "True");
   EXPECT_EQ(records->logs[2], "2");
   EXPECT_EQ(records->logs[3], "2.5");
-  EXPECT_NE(records->logs[4].find("Opaque"), std::string::npos);
-  EXPECT_EQ(records->logs[5], "plain text");
+  EXPECT_EQ(records->logs[4], "0.1234567");
+  EXPECT_EQ(records->logs[5], "0.1");
+  EXPECT_NE(records->logs[6].find("Opaque"), std::string::npos);
+  EXPECT_EQ(records->logs[7], "plain text");
 }
