@@ -2,6 +2,8 @@
 // ticket carried but never logged, unreachable servers as error answers, and the settings.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <thread>
 
 #include "platform/backend/backend_client.h"
@@ -188,6 +190,32 @@ TEST_F(HttpSdkTest, AnUnreachableServerBecomesAnErrorAnswer) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->code, BackendErrorCodes::CONNECTION_FAILED);
   EXPECT_FALSE(client->IsClientLoggedIn());
+}
+
+TEST(HttpTransportTest, DestroyingItMidRequestReturnsPromptlyAndDropsTheAnswer) {
+  httplib::Server slow;
+  slow.Post("/v1/login", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.set_content(R"({"code":0,"data":{}})", "application/json");
+  });
+  const int port = slow.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { slow.listen_after_bind(); });
+  {
+    TestEngine test;
+    bool answered = false;
+    auto transport = std::make_unique<HttpTransport>(
+        test.engine().scheduler(),
+        HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(5), std::chrono::seconds(10)});
+    transport->Send("login", "", {{"deviceId", "d"}}, [&](BackendAnswer) { answered = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = std::chrono::steady_clock::now();
+    transport.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    test.Run(3);
+    EXPECT_FALSE(answered);
+  }
+  slow.stop();
+  serving.join();
 }
 
 TEST(BackendSettingsTest, ReadsTheSectionAndRefusesUnsafeOrWrongValues) {
