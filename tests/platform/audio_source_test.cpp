@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -124,6 +125,47 @@ TEST_F(AudioSourceTest, DisablingStopsAndNoClipPlaysNothing) {
   source.SetEnabled(true);
   source.SetClip(nullptr);
   source.Play();
+  EXPECT_FALSE(source.isPlaying());
+}
+
+// The same sources with a real mixer behind them (SDL's dummy audio driver: no sound card needed).
+class MixerOpen {
+ public:
+  MixerOpen() {
+    AudioDevice::Close();
+    unsetenv("ZORBEL_AUDIO");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    open = AudioDevice::Open();
+  }
+  ~MixerOpen() {
+    AudioDevice::Close();
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  bool open = false;
+};
+
+TEST_F(AudioSourceTest, WithAnOpenDeviceSourcesPlayPauseSeekAndStopOnTheMixer) {
+  MixerOpen mixer;
+  ASSERT_TRUE(mixer.open) << AudioDevice::silentReason();
+  source.loop = true;
+  source.SetTime(0.25f);
+  source.Play();
+  EXPECT_TRUE(source.isPlaying());
+  source.Pause();
+  source.UnPause();
+  f.Tick(0.3f);  // past the end of the first pass: the whole clip loops from now on
+  EXPECT_NEAR(source.time(), 0.05f, 1e-5f);
+  source.SetVolume(0.2f);
+  source.SetMute(true);
+  AudioSource& second = f.scene().CreateGameObject("second").AddComponent<AudioSource>();
+  second.SetClip(&clip);
+  second.Play();
+  f.Tick(0.6f);  // the one-shot ends by itself
+  EXPECT_FALSE(second.isPlaying());
+  EXPECT_TRUE(source.isPlaying());
+  f.scene().Destroy(second.gameObject());
+  f.Tick(0.1f);
+  source.Stop();
   EXPECT_FALSE(source.isPlaying());
 }
 
