@@ -129,3 +129,29 @@ TEST_F(DomainTest, MissingPartIsReportedByName) {
   EXPECT_EQ(notes.size(), 2u);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "Domain ThemePark has no View set in its content."));
 }
+
+namespace {
+
+// A domain whose asynchronous set-up fails after waiting a frame.
+class BrokenSetUpPark : public Park {
+ protected:
+  Zorbel::Platform::FrameRoutine PreStart() override {
+    co_await Zorbel::Platform::NextFrame{};
+    throw std::runtime_error("set-up broke");
+  }
+};
+
+}  // namespace
+
+TEST_F(DomainTest, FailingPreStartLeavesEveryPartUninitialised) {
+  LogCapture capture;
+  GameObject& object = engine.scene().CreateGameObject("ThemePark");
+  BrokenSetUpPark& domain = object.AddComponent<BrokenSetUpPark>();
+  controller = &object.AddComponent<ParkC>();
+  view = &object.AddComponent<ParkV>();
+  domain.SetParts(&object.AddComponent<ParkM>(), controller, view);
+  for (int i = 0; i < 3; ++i) engine.Tick(1 / 60.0f);
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(controller->_domain(), nullptr);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "set-up broke"));
+}
