@@ -5,6 +5,7 @@
 
 #include "foundation/hook_event.h"
 #include "platform/component.h"
+#include "platform/weak_ref.h"
 
 namespace Zorbel::Pool {
 
@@ -19,8 +20,8 @@ class IPoolable {
 
 class PoolComp : public Zorbel::Platform::Component {
  public:
-  // The template object the copy was made from.
-  Zorbel::Platform::GameObject* PrefabParent = nullptr;
+  // The template object the copy was made from; reads as empty once the template is destroyed.
+  Zorbel::Platform::WeakRef<Zorbel::Platform::GameObject> PrefabParent;
   // Called when the copy is handed out and when it is taken back.
   Zorbel::Base::HookEvent<> OnCreate;
   Zorbel::Base::HookEvent<> OnRelease;

@@ -46,7 +46,7 @@ void PoolMgr::AddCopy(const std::string& key, Pool& pool) {
   PoolComp* poolComp = copy.GetComponent<PoolComp>();
   if (poolComp == nullptr) poolComp = &copy.AddComponent<PoolComp>();
   poolComp->Key = key;
-  poolComp->PrefabParent = pool.prefab.Get();
+  poolComp->PrefabParent = pool.prefab;
   poolComp->InitPooledObject();
   poolComp->IsAlive = false;
   // Room for every copy, so giving copies back never allocates.
@@ -112,7 +112,7 @@ GameObject* PoolMgr::InstanceParent(const GameObject& object) {
     Debug::LogWarning("Instance not created using PoolMgr.");
     return nullptr;
   }
-  return copy->PrefabParent;
+  return copy->PrefabParent.Get();
 }
 
 }  // namespace Zorbel::Pool

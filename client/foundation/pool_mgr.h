@@ -51,7 +51,8 @@ class PoolMgr : public Zorbel::Platform::Component {
   // Gives a copy back to its pool; destroys an object that belongs to no pool.
   void Destroy(Zorbel::Platform::GameObject& object);
 
-  // The template `object` was made from, or nullptr (with a warning) for an object not made here.
+  // The template `object` was made from, or nullptr (with a warning) for an object not made here;
+  // nullptr as well once that template has been destroyed.
   Zorbel::Platform::GameObject* InstanceParent(const Zorbel::Platform::GameObject& object);
 
  private:

@@ -167,6 +167,8 @@ TEST_F(PoolTest, GrowingAfterTheTemplateIsGoneFailsClearly) {
   engine.scene().Destroy(*gem);
   engine.Tick(1 / 60.0f);
   GameObject& sameName = engine.scene().Instantiate("Gem");  // pools are keyed by name
-  EXPECT_EQ(pool.CreateInstance(sameName).name(), "Gem0");
+  GameObject& copy = pool.CreateInstance(sameName);
+  EXPECT_EQ(copy.name(), "Gem0");
+  EXPECT_EQ(pool.InstanceParent(copy), nullptr) << "the template it was made from is gone";
   EXPECT_THROW(pool.CreateInstance(sameName), Zorbel::Base::ZbException);
 }
