@@ -18,7 +18,7 @@ class Backend;
 struct HttpSettings {
   std::string bindAddress = "127.0.0.1";  // loopback unless told otherwise
   int port = 8080;                        // 0 picks a free port (see HttpFront::Port)
-  int workerThreads = 8;
+  int workerThreads = 64;  // a keep-alive connection holds a worker while it is open
   std::size_t maxBodyBytes = 64 * 1024;
 };
 
