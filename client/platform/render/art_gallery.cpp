@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
 #include "platform/world/camera.h"
 #include "platform/world/particle_system.h"
 #include "platform/world/skeleton_animation.h"
@@ -28,35 +29,6 @@ void Place(Scene& scene, std::string_view sprite, Vector3 position, float scale 
   SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
   renderer.sprite = Art(sprite);
   renderer.sortingOrder = order;
-}
-
-RectTransform& Rect(Scene& scene, GameObject& parent, const std::string& name, Vector2 size, Vector2 position,
-                    Vector2 anchor = {0.5f, 0.5f}) {
-  GameObject& object = scene.CreateGameObject(name, &parent);
-  RectTransform& rect = object.AddComponent<RectTransform>();
-  rect.SetAnchors(anchor, anchor);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(position);
-  return rect;
-}
-
-Image& Picture(Scene& scene, GameObject& parent, const std::string& sprite, Vector2 size, Vector2 position,
-               Vector2 anchor = {0.5f, 0.5f}) {
-  Image& image = Rect(scene, parent, sprite, size, position, anchor).gameObject().AddComponent<Image>();
-  image.sprite = Art(sprite);
-  return image;
-}
-
-Text& Label(Scene& scene, GameObject& parent, const std::string& text, Vector2 size, Vector2 position, int fontSize,
-            TextAnchor alignment = TextAnchor::MiddleCenter, Vector2 anchor = {0.5f, 0.5f}) {
-  Text& label = Rect(scene, parent, "text", size, position, anchor).gameObject().AddComponent<Text>();
-  label.SetText(text);
-  label.fontSize = fontSize;
-  label.fontStyle = TextStyle::Bold;
-  label.alignment = alignment;
-  label.color = Color::White();
-  label.raycastTarget = false;
-  return label;
 }
 
 void BuildGallery(Scene& scene) {
@@ -87,47 +59,45 @@ void BuildGallery(Scene& scene) {
   for (int i = 0; i < 6; ++i) Place(scene, buildings[i], {-2.25f + 0.9f * static_cast<float>(i), -2.72f, 0}, 0.6f);
 
   // The UI: a canvas scaled from the 1080 x 1920 design.
-  GameObject& canvasObject = scene.CreateGameObject("Canvas");
-  canvasObject.AddComponent<Canvas>();
-  CanvasScaler& scaler = canvasObject.AddComponent<CanvasScaler>();
-  scaler.referenceResolution = {1080, 1920};
-  Image& bar = Picture(scene, canvasObject, "ui_top_bar", {1080, 170}, {0, -85}, {0.5f, 1});
+  using UI = UiFactory;
+  GameObject& canvasObject = UI::MakeCanvas(scene, "Canvas").gameObject();
+  const Vector2 top{0.5f, 1};
+  const Vector2 bottom{0.5f, 0};
+  Image& bar = UI::MakeImage(scene, canvasObject, "top bar", "ui_top_bar", {1080, 170}, {0, -85}, top);
   bar.color = Color(1, 1, 1, 0.92f);
-  Picture(scene, bar.gameObject(), "icon_coin", {100, 100}, {-420, 0});
-  Label(scene, bar.gameObject(), "1,250,000", {300, 80}, {-200, 0}, 46, TextAnchor::MiddleLeft);
-  Picture(scene, bar.gameObject(), "icon_ticket", {110, 86}, {90, 0});
-  Label(scene, bar.gameObject(), "25/50", {200, 80}, {240, 0}, 46, TextAnchor::MiddleLeft);
-  Picture(scene, bar.gameObject(), "icon_settings", {90, 90}, {470, 0});
+  UI::MakeImage(scene, bar.gameObject(), "coin icon", "icon_coin", {100, 100}, {-420, 0});
+  UI::MakeText(scene, bar.gameObject(), "coins", "1,250,000", {300, 80}, {-200, 0}, 46, TextAnchor::MiddleLeft).fontStyle =
+      TextStyle::Bold;
+  UI::MakeImage(scene, bar.gameObject(), "ticket icon", "icon_ticket", {110, 86}, {90, 0});
+  UI::MakeText(scene, bar.gameObject(), "spins", "25/50", {200, 80}, {240, 0}, 46, TextAnchor::MiddleLeft).fontStyle =
+      TextStyle::Bold;
+  UI::MakeButton(scene, bar.gameObject(), "settings", "icon_settings", "", {90, 90}, {470, 0});
 
-  RectTransform& meter = Rect(scene, canvasObject, "xp meter", {640, 44}, {30, -215}, {0.5f, 1});
-  meter.gameObject().AddComponent<Image>().sprite = Art("ui_bar_back");
-  Image& xp = Picture(scene, meter.gameObject(), "ui_bar_xp", {640, 44}, {0, 0});
+  Image& meter = UI::MakeImage(scene, canvasObject, "xp meter", "ui_bar_back", {640, 44}, {30, -215}, top);
+  Image& xp = UI::MakeImage(scene, meter.gameObject(), "xp", "ui_bar_xp", {640, 44});
   xp.type = Image::Type::Filled;
   xp.fillMethod = Image::FillMethod::Horizontal;
   xp.SetFillAmount(0.62f);
-  Picture(scene, meter.gameObject(), "icon_xp", {90, 90}, {-350, 0});
-  RichText& level = Rect(scene, meter.gameObject(), "level", {400, 44}, {0, 0}).gameObject().AddComponent<RichText>();
+  UI::MakeImage(scene, meter.gameObject(), "xp icon", "icon_xp", {90, 90}, {-350, 0});
+  RichText& level = UI::MakeRect(scene, meter.gameObject(), "level", {400, 44}).gameObject().AddComponent<RichText>();
   level.SetText("Level <color=#FFC93C>12</color>  <size=22>62%</size>");
   level.fontSize = 32;
   level.fontStyle = TextStyle::Bold;
   level.alignment = TextAnchor::MiddleCenter;
 
-  Image& timer = Picture(scene, canvasObject, "icon_ad", {120, 120}, {-420, 140}, {0.5f, 0});
+  Image& timer = UI::MakeImage(scene, canvasObject, "advert timer", "icon_ad", {120, 120}, {-420, 140}, bottom);
   timer.type = Image::Type::Filled;
   timer.fillMethod = Image::FillMethod::Radial360;
   timer.SetFillAmount(0.7f);
-  Image& toggleBox = Picture(scene, canvasObject, "ui_toggle_off", {150, 75}, {-230, 140}, {0.5f, 0});
-  Image& mark = Picture(scene, toggleBox.gameObject(), "ui_toggle_on", {150, 75}, {0, 0});
+  Image& toggleBox = UI::MakeImage(scene, canvasObject, "sound toggle", "ui_toggle_off", {150, 75}, {-230, 140}, bottom);
+  Image& mark = UI::MakeImage(scene, toggleBox.gameObject(), "on", "ui_toggle_on", {150, 75});
   Toggle& toggle = toggleBox.gameObject().AddComponent<Toggle>();
   toggle.graphic = &mark;
   toggle.SetIsOnWithoutNotify(true);
-  Image& shop = Picture(scene, canvasObject, "ui_button", {260, 96}, {0, 140}, {0.5f, 0});
-  shop.gameObject().AddComponent<Button>();
-  Label(scene, shop.gameObject(), "SHOP", {240, 90}, {0, 0}, 44);
-  Image& spin = Picture(scene, canvasObject, "ui_button_spin", {240, 240}, {350, 140}, {0.5f, 0});
-  spin.gameObject().AddComponent<Button>();
+  UI::MakeButton(scene, canvasObject, "shop", "ui_button", "SHOP", {260, 96}, {0, 140}, bottom);
+  Button& spin = UI::MakeButton(scene, canvasObject, "spin", "ui_button_spin", "", {240, 240}, {350, 140}, bottom);
   // A particle emitter on the UI: sparks rising behind the spin button.
-  RectTransform& sparks = Rect(scene, canvasObject, "sparks", {10, 10}, {350, 230}, {0.5f, 0});
+  RectTransform& sparks = UI::MakeRect(scene, canvasObject, "sparks", {10, 10}, {350, 230}, bottom);
   sparks.transform().SetSiblingIndex(spin.transform().GetSiblingIndex());
   ParticleSystem& particles = sparks.gameObject().AddComponent<ParticleSystem>();
   particles.startSpeed = 170;

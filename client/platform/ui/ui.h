@@ -12,3 +12,4 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_event.h"
+#include "platform/ui/ui_factory.h"
