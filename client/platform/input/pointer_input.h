@@ -17,7 +17,9 @@
 
 namespace Zorbel::Platform {
 
+class BoxCollider2D;
 class Camera;
+class Canvas;
 class Engine;
 class Graphic;
 class Scene;
@@ -68,9 +70,9 @@ class PointerInput {
   Engine& _engine;
   std::vector<Pointer> _pointers;
   std::vector<Graphic*> _candidates;
-  std::vector<class Canvas*> _canvases;
-  std::vector<class Camera*> _cameras;
-  std::vector<class BoxCollider2D*> _colliders;
+  std::vector<Canvas*> _canvases;
+  std::vector<Camera*> _cameras;
+  std::vector<BoxCollider2D*> _colliders;
   std::vector<WeakRef<GameObject>> _chain;
   Vector2 _mousePosition;
   bool _mouseDown = false;
