@@ -43,8 +43,13 @@ class PostgresTransaction : public StorageTransaction {
       : _connection(std::move(connection)), _release(std::move(release)) {
     try {
       _work = std::make_unique<pqxx::work>(_connection->connection);
+    } catch (const pqxx::broken_connection& e) {
+      // A pooled connection that died while idle (a database restart, say): drop it; the request runs
+      // again on a new one.
+      Drop();
+      throw StorageConflict(fmt::format("a pooled database connection was lost: {}", e.what()));
     } catch (...) {
-      _broken = true;
+      Drop();
       Rethrow("begin");
     }
   }
@@ -185,6 +190,13 @@ class PostgresTransaction : public StorageTransaction {
   }
 
  private:
+  // Gives the pool its slot back without the connection (the destructor does not run after a throwing
+  // constructor).
+  void Drop() {
+    _connection.reset();
+    _release(nullptr);
+  }
+
   std::unique_ptr<PgConnection> _connection;
   std::function<void(std::unique_ptr<PgConnection>)> _release;
   std::unique_ptr<pqxx::work> _work;

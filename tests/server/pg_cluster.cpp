@@ -107,6 +107,11 @@ std::string PgCluster::CreateDatabase() {
   return fmt::format("host={} port=5432 user=postgres dbname={}", _socketDir, name);
 }
 
+bool PgCluster::Restart() {
+  return RunAs(ClusterUser(), fmt::format("{}/pg_ctl -D {}/data -m fast -w -t 60 restart > /dev/null 2>&1", _bin,
+                                          _dir)) == 0;
+}
+
 PgCluster::~PgCluster() {
   if (_running) {
     RunAs(ClusterUser(), fmt::format("{}/pg_ctl -D {}/data -m immediate -w stop > /dev/null 2>&1", _bin, _dir));

@@ -14,6 +14,8 @@ class PgCluster {
 
   // A new empty database; returns its connection string.
   std::string CreateDatabase();
+  // Restarts the server, cutting every open connection; false when it does not come back.
+  bool Restart();
 
   ~PgCluster();
 

@@ -114,3 +114,28 @@ TEST(LedgerAudit, FindsBalancesTheLedgerDoesNotExplain) {
 
 }  // namespace
 }  // namespace Zorbel::Server::Testing
+
+namespace Zorbel::Server::Testing {
+namespace {
+
+TEST(PostgresReconnect, RequestsAfterADatabaseRestartUseNewConnections) {
+  std::string missing;
+  PgCluster* cluster = PgCluster::Shared(missing);
+  if (!cluster) {
+    if (InCi()) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  auto storage = std::make_shared<PostgresStorage>(cluster->CreateDatabase(), 2);
+  Backend backend(storage, RealContent(), {});
+  const std::string ticket = backend.LoginWithDeviceId({{"deviceId", "reconnect"}}).value["sessionTicket"];
+  ASSERT_TRUE(backend.CallFunction(ticket, "returnPlayer", nullptr).Ok());
+  ASSERT_TRUE(cluster->Restart());
+  for (int i = 0; i < 5; ++i) {  // more requests than pooled connections: none may be lost or leaked
+    const Response r = backend.CallFunction(ticket, "refreshSpin", nullptr);
+    EXPECT_TRUE(r.Ok()) << r.report;
+  }
+  EXPECT_TRUE(storage->Healthy());
+}
+
+}  // namespace
+}  // namespace Zorbel::Server::Testing
