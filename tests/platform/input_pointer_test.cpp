@@ -1,6 +1,7 @@
 // Pointer routing: the topmost UI element, world colliders through the camera, click / drag
 // sequences, hover, and the desktop's SDL event translation.
 #include "platform/input/desktop_input.h"
+#include "platform/input/input_state.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/pointer_input.h"
 #include "platform/render/screen.h"
@@ -208,7 +209,7 @@ TEST(DesktopInput, SdlEventsBecomePointerEventsAndNotices) {
   desktop.HandleEvent(f.engine(), mouse(SDL_MOUSEBUTTONDOWN, 20, 20));
   desktop.HandleEvent(f.engine(), mouse(SDL_MOUSEBUTTONUP, 20, 20));
   EXPECT_EQ(f.log, (std::vector<std::string>{"target.down", "target.up", "target.click"}));
-  EXPECT_EQ(desktop.pointer().mousePosition(), (Vector2{20, 180}));
+  EXPECT_EQ(Input::mousePosition(), (Vector2{20, 180}));
 
   f.log.clear();
   SDL_Event finger{};
@@ -259,6 +260,47 @@ TEST(DesktopInput, SdlEventsBecomePointerEventsAndNotices) {
   desktop.PollInput(f.engine());
   EXPECT_TRUE(f.engine().application().quitRequested());
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// Records what the polled pointer state says in each Update.
+class PollLog : public Component {
+ public:
+  explicit PollLog(std::vector<std::string>& log) : _log(log) {}
+
+ protected:
+  void Update() override {
+    std::string line = std::to_string(engine().clock().frameCount()) + ":";
+    if (Input::GetMouseButtonDown(0)) line += " down";
+    if (Input::GetMouseButton(0)) line += " held";
+    if (Input::GetMouseButtonUp(0)) line += " up";
+    _log.push_back(line);
+  }
+
+ private:
+  std::vector<std::string>& _log;
+};
+
+TEST(Input, PollsThePrimaryPointerFrameByFrame) {
+  Input::Reset();
+  PointerFixture f;
+  f.scene().CreateGameObject("swipe").AddComponent<PollLog>(f.log);
+  f.Tick();                              // frame 1
+  f.input.PointerDown(4, {10, 20});      // a finger between frames: counts for frame 2
+  f.input.PointerDown(5, {90, 90});      // a second finger is not the primary pointer
+  f.Tick();
+  f.input.PointerMove(5, {95, 95});
+  f.input.PointerMove(4, {10, 80});
+  f.Tick();
+  EXPECT_EQ(Input::mousePosition(), (Vector2{10, 80}));
+  EXPECT_EQ(Input::touchCount(), 2);
+  f.input.PointerUp(5, {95, 95});
+  f.Tick();                              // the second finger's release changes nothing
+  f.input.PointerUp(4, {10, 80});
+  f.Tick();
+  f.Tick();
+  EXPECT_EQ(f.log, (std::vector<std::string>{"1:", "2: down held", "3: held", "4: held", "5: up", "6:"}));
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_FALSE(Input::GetMouseButton(7));
 }
 
 TEST(DesktopInput, EscapeWithoutAListenerQuitsOnTheSecondPress) {

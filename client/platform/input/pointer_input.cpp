@@ -1,6 +1,7 @@
 #include "platform/input/pointer_input.h"
 
 #include "platform/engine.h"
+#include "platform/input/input_state.h"
 #include "platform/game_object.h"
 #include "platform/render/sort_in_place.h"
 #include "platform/ui/canvas.h"
@@ -51,6 +52,12 @@ bool IsCameraCanvas(const Canvas& canvas) {
 }
 
 }  // namespace
+
+int64_t PointerInput::EventFrame() const {
+  // Inside a tick (the input step) an event counts for this frame, between ticks for the next.
+  int64_t frame = _engine.clock().frameCount();
+  return _engine.inTick() ? frame : frame + 1;
+}
 
 PointerInput::PointerInput(Engine& engine) : _engine(engine) {
   _pointers.reserve(4);
@@ -190,10 +197,7 @@ void PointerInput::UpdateHover(Pointer& pointer, GameObject* hit) {
 
 void PointerInput::PointerDown(int64_t pointerId, Vector2 screen, int button) {
   Pointer& pointer = PointerFor(pointerId);
-  if (pointerId < 0) {
-    _mousePosition = screen;
-    if (button == 0) _mouseDown = true;
-  }
+  Input::RecordDown(pointerId, button, screen, EventFrame());
   if (pointer.pressed) return;  // a second button while one is held
   PointerEventData& e = pointer.data;
   e.delta = screen - e.position;
@@ -220,7 +224,7 @@ void PointerInput::PointerDown(int64_t pointerId, Vector2 screen, int button) {
 void PointerInput::PointerMove(int64_t pointerId, Vector2 screen) {
   Pointer& pointer = PointerFor(pointerId);
   PointerEventData& e = pointer.data;
-  if (pointerId < 0) _mousePosition = screen;
+  Input::RecordMove(pointerId, screen);
   e.delta = screen - e.position;
   e.position = screen;
   PointerHit hit = Raycast(screen);
@@ -239,10 +243,7 @@ void PointerInput::PointerMove(int64_t pointerId, Vector2 screen) {
 void PointerInput::PointerUp(int64_t pointerId, Vector2 screen, int button) {
   Pointer& pointer = PointerFor(pointerId);
   PointerEventData& e = pointer.data;
-  if (pointerId < 0) {
-    _mousePosition = screen;
-    if (button == 0) _mouseDown = false;
-  }
+  Input::RecordUp(pointerId, button, screen, EventFrame());
   if (!pointer.pressed || button != e.button) return;
   e.delta = screen - e.position;
   e.position = screen;
@@ -269,8 +270,8 @@ void PointerInput::PointerUp(int64_t pointerId, Vector2 screen, int button) {
 void PointerInput::PointerCancel(int64_t pointerId) {
   Pointer& pointer = PointerFor(pointerId);
   PointerEventData& e = pointer.data;
-  if (pointerId < 0) _mouseDown = false;
   if (!pointer.pressed) return;
+  Input::RecordUp(pointerId, e.button, e.position, EventFrame());
   Execute<IPointerUpHandler>(pointer.press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
   if (e.dragging) Execute<IEndDragHandler>(pointer.drag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
   pointer.pressed = false;

@@ -48,10 +48,6 @@ class PointerInput {
   PointerHit RaycastUi(Vector2 screen);
   PointerHit RaycastWorld(Vector2 screen);
 
-  // The last known mouse position and whether its left button is down.
-  Vector2 mousePosition() const { return _mousePosition; }
-  bool mouseDown() const { return _mouseDown; }
-
  private:
   struct Pointer {
     PointerEventData data;
@@ -63,6 +59,7 @@ class PointerInput {
     bool pressed = false;
   };
   Pointer& PointerFor(int64_t id);
+  int64_t EventFrame() const;
   void UpdateHover(Pointer& pointer, GameObject* hit);
   void FillHit(Pointer& pointer, const PointerHit& hit);
   void CollectUiCandidates(GameObject& object, const Camera* camera, Vector2 screen);
@@ -74,8 +71,6 @@ class PointerInput {
   std::vector<Camera*> _cameras;
   std::vector<BoxCollider2D*> _colliders;
   std::vector<WeakRef<GameObject>> _chain;
-  Vector2 _mousePosition;
-  bool _mouseDown = false;
 };
 
 }  // namespace Zorbel::Platform
