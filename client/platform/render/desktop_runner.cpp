@@ -136,7 +136,14 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int64_t frames = 0;
+    bool screenSaverOff = false;
     while (!engine.application().quitRequested() && (runner.options().frames == 0 || frames < runner.options().frames)) {
+      // The game asks to keep the screen awake while it plays (as a phone would).
+      if (engine.application().keepScreenAwake() != screenSaverOff) {
+        screenSaverOff = engine.application().keepScreenAwake();
+        if (screenSaverOff) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+      }
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
       last = now;
