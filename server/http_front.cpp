@@ -75,6 +75,7 @@ void HttpFront::Routes() {
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   server.set_payload_max_length(_settings.maxBodyBytes);
   server.set_tcp_nodelay(true);  // answers are small: send them at once, not after the peer's delayed ACK
+  server.set_keep_alive_max_count(1000);  // a game client sends many small requests on one connection
 
   server.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
     const bool healthy = _backend.GetStorage().Healthy();

@@ -163,6 +163,24 @@ void BM_Http(benchmark::State& state, const std::string& kind, bool spin) {
   }
 }
 
+// "doSpin" called in-process (the client's embedded transport), without HTTP: what the function and its
+// storage cost alone.
+void BM_EmbeddedDoSpin(benchmark::State& state) {
+  std::string error;
+  Server* server = ServerFor("sqlite", error);
+  if (!server) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const json args = {{"noOfSpinsBet", 1}};
+  for (auto _ : state) {
+    const Response r = server->backend->CallFunction(server->tickets.front(), "doSpin", args);
+    if (!r.Ok()) state.SkipWithError(r.report.c_str());
+  }
+  state.counters["requests_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EmbeddedDoSpin)->Name("embedded_doSpin/sqlite")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 // Registered in this order so that each no-op run comes right before its doSpin run.
 const bool g_registered = [] {
   for (const char* kind : {"sqlite", "postgres"}) {
