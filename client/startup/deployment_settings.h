@@ -1,7 +1,12 @@
 #pragma once
 // The deployment's settings, read from the settings file "settings/deployment.json" of the content
-// folder: how the backend is reached, the advert SDK key and ad units, the attribution token, secret
-// and milestone tokens. None of these values live in code; the secret is never logged.
+// folder: how the backend is reached, the advert SDK key and ad units, the attribution token and
+// milestone tokens. None of these values live in code.
+//
+// The attribution app secret is not kept in the repository's settings file: it comes from the
+// environment variable ZORBEL_ATTRIBUTION_SECRET ("<secret id>:<info1>,<info2>,<info3>,<info4>"),
+// or from "secretId"/"secretInfo" members of a deployment's own settings file. Without either the
+// secret id is 0 (events are not signed). The secret is never logged.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +26,13 @@ struct DeploymentSettings {
   Zorbel::Analytics::AttributionSettings Attribution;
   std::vector<std::string> AttributionTokens;
 
-  // Reads `path`; throws Zorbel::Base::ZbException naming the file and the member that is missing
-  // or of the wrong type.
+  static constexpr const char* SECRET_VARIABLE = "ZORBEL_ATTRIBUTION_SECRET";
+
+  // Reads `path`, then the attribution secret from SECRET_VARIABLE when it is set; throws
+  // Zorbel::Base::ZbException naming the file (or the variable) and what is missing or malformed.
   static DeploymentSettings Load(const std::filesystem::path& path);
+
+  // Parses "<secret id>:<info1>,<info2>,<info3>,<info4>" into `attribution`; throws
+  // Zorbel::Base::ZbException (without echoing the value) when it is malformed.
+  static void ParseSecret(const std::string& text, Zorbel::Analytics::AttributionSettings& attribution);
 };

@@ -2,6 +2,7 @@
 // missing analytics template, and the deployment settings file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <random>
 
@@ -81,7 +82,7 @@ TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults)
   EXPECT_EQ(settings.AttributionTokens.size(), 28u);
   ZorbelManagers::ApplySettings(settings);
   EXPECT_EQ(ZorbelManagers::ATTRIBUTION_APP_TOKEN, settings.Attribution.appToken);
-  EXPECT_EQ(ZorbelManagers::ATTRIBUTION_SECRET_INFO_4, settings.Attribution.secretInfo[3]);
+  EXPECT_EQ(ZorbelManagers::ATTRIBUTION_SECRET_ID, 0) << "the repository's settings carry no secret";
   EXPECT_EQ(Zorbel::Ads::MediatedAdsManager::AdUnits, settings.AdUnits);
 
   const auto broken = folder / "deployment.json";
@@ -92,6 +93,25 @@ TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults)
   } catch (const Zorbel::Base::ZbException& error) {
     EXPECT_NE(error.Message().find("deployment.json"), std::string::npos);
     EXPECT_NE(error.Message().find("adUnits"), std::string::npos);
+  }
+}
+
+TEST(DeploymentSecretTest, TheSecretParsesFromItsSettingAndAMalformedOneIsRefusedWithoutEchoingIt) {
+  Zorbel::Analytics::AttributionSettings attribution;
+  DeploymentSettings::ParseSecret("5:1785039789,476356722,519587780,1187829810", attribution);
+  EXPECT_EQ(attribution.secretId, 5);
+  EXPECT_EQ(attribution.secretInfo, (std::array<int64_t, 4>{1785039789, 476356722, 519587780, 1187829810}));
+
+  for (const char* bad : {"5", "5:1,2,3", "5:1,2,3,4,", "5;1,2,3,4", "x:1,2,3,4", "5:1,2,3,4 9"}) {
+    Zorbel::Analytics::AttributionSettings untouched;
+    try {
+      DeploymentSettings::ParseSecret(bad, untouched);
+      ADD_FAILURE() << bad << " was accepted";
+    } catch (const Zorbel::Base::ZbException& error) {
+      EXPECT_EQ(error.Message().find(bad), std::string::npos) << "the message repeats the secret";
+      EXPECT_NE(error.Message().find(DeploymentSettings::SECRET_VARIABLE), std::string::npos);
+    }
+    EXPECT_EQ(untouched.secretId, 0);
   }
 }
 
