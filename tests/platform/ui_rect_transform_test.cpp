@@ -79,6 +79,23 @@ TEST(RectTransform, ReparentedElementKeepsTheLocalPositionItIsGiven) {
   ExpectNear(item.anchoredPosition(), {157, 158});  // right's lower-left corner is (-150, -150)
 }
 
+TEST(RectTransform, ReparentingKeepsTheAnchoredPositionOrTheWorldPosition) {
+  EngineFixture f;
+  Canvas& canvas = f.MakeOverlayCanvas();
+  RectTransform& small = f.MakeRect(canvas.gameObject(), "small", {100, 100}, {-100, 0});
+  RectTransform& large = f.MakeRect(canvas.gameObject(), "large", {300, 300}, {100, 0});
+  // Pinned 10 units inside the lower-left corner of its parent.
+  RectTransform& item = f.MakeRect(small.gameObject(), "item", {10, 10}, {10, 10}, {0, 0}, {0, 0});
+  item.gameObject().SetParent(&large.gameObject(), false);  // local values kept: the same anchored offset
+  ExpectNear(item.anchoredPosition(), {10, 10});
+  ExpectNear(item.transform().localPosition().xy(), {-140, -140});
+
+  Vector3 world = item.transform().position();
+  item.gameObject().SetParent(&small.gameObject(), true);  // world position kept
+  ExpectNear(item.transform().position().xy(), world.xy());
+  ExpectNear(item.anchoredPosition(), {110, -90});  // from small's lower-left corner (-150, -50) on the canvas
+}
+
 TEST(RectTransform, SetSizeWithCurrentAnchorsAdjustsSizeDelta) {
   EngineFixture f;
   Canvas& canvas = f.MakeOverlayCanvas();

@@ -24,13 +24,20 @@ Vector2 RectTransform::ParentReference() const {
 void RectTransform::Refresh() const {
   Vector2 reference = ParentReference();
   const Transform* parent = transform().parent();
-  if (_hasReference && parent == _referenceParent && !(reference == _appliedReference)) {
-    Vector3 local = transform().localPosition();
-    local.x += reference.x - _appliedReference.x;
-    local.y += reference.y - _appliedReference.y;
-    transform().SetLocalPosition(local);
+  Vector3 local = transform().localPosition();
+  if (_hasReference && !(reference == _appliedReference)) {
+    // Same parent resized, or a new parent while the local position is untouched (a move that kept
+    // the local values): keep the anchored position. A new parent with a new local position (the
+    // world position was kept, or the caller placed it) keeps that local position.
+    bool keepAnchored = parent == _referenceParent || local.xy() == _appliedLocal;
+    if (keepAnchored) {
+      local.x += reference.x - _appliedReference.x;
+      local.y += reference.y - _appliedReference.y;
+      transform().SetLocalPosition(local);
+    }
   }
   _appliedReference = reference;
+  _appliedLocal = local.xy();
   _referenceParent = parent;
   _hasReference = true;
 }
@@ -45,6 +52,7 @@ void RectTransform::ApplyAnchoredPosition(Vector2 anchored) {
   Vector3 local = transform().localPosition();
   transform().SetLocalPosition({reference.x + anchored.x, reference.y + anchored.y, local.z});
   _appliedReference = reference;
+  _appliedLocal = {reference.x + anchored.x, reference.y + anchored.y};
   _referenceParent = transform().parent();
   _hasReference = true;
 }

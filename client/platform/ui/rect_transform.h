@@ -10,9 +10,10 @@
 //   sizeDelta            size minus the anchor box's size (the size itself when both anchors match)
 //   anchoredPosition     the pivot's offset from the anchor reference point (the anchor box point
 //                        at the pivot's fractions)
-// The anchored position is kept when the parent changes size (the element follows its anchors) and
-// when anchors, pivot or size are set. Setting the transform's local position directly moves the
-// anchored position by the same amount. A rectangle with no parent rectangle (a canvas root or a
+// The anchored position is kept when the parent changes size (the element follows its anchors), when
+// anchors, pivot or size are set, and when the element moves to another parent keeping its local
+// values (SetParent with worldPositionStays false). Setting the transform's local position directly
+// (also by a re-parenting that keeps the world position) moves the anchored position with it. A rectangle with no parent rectangle (a canvas root or a
 // stray element) has a zero-sized parent at its parent's origin.
 #include "platform/component.h"
 #include "platform/math_types.h"
@@ -64,6 +65,7 @@ class RectTransform : public Component {
   Vector2 _sizeDelta{100.0f, 100.0f};
   // The parent reference point the transform's local position was last matched to.
   mutable Vector2 _appliedReference;
+  mutable Vector2 _appliedLocal;  // the local position (x, y) at that time
   mutable const Transform* _referenceParent = nullptr;
   mutable bool _hasReference = false;
 };
