@@ -100,7 +100,7 @@ void ShapeBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, double
       FillPolygon(r, PolygonIn<4>(b, {{{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}}), c);
       break;
     case SpriteShape::Banner:
-      FillPolygon(r, PolygonIn<8>(b, {{{0, 0.15}, {1, 0.15}, {0.9, 0.5}, {1, 0.85}, {0, 0.85}, {0.1, 0.5}, {0, 0.15}, {0, 0.15}}}), c);
+      FillPolygon(r, PolygonIn<6>(b, {{{0, 0.15}, {1, 0.15}, {0.9, 0.5}, {1, 0.85}, {0, 0.85}, {0.1, 0.5}}}), c);
       break;
     case SpriteShape::Heart:
       filledEllipseRGBA(r, static_cast<Sint16>(b.X(0.28)), static_cast<Sint16>(b.Y(0.3)),
@@ -110,7 +110,7 @@ void ShapeBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, double
       FillPolygon(r, PolygonIn<4>(b, {{{0.03, 0.38}, {0.5, 0.2}, {0.97, 0.38}, {0.5, 1}}}), c);
       break;
     case SpriteShape::Shield:
-      FillPolygon(r, PolygonIn<6>(b, {{{0, 0}, {1, 0}, {1, 0.55}, {0.5, 1}, {0, 0.55}, {0, 0}}}), c);
+      FillPolygon(r, PolygonIn<5>(b, {{{0, 0}, {1, 0}, {1, 0.55}, {0.5, 1}, {0, 0.55}}}), c);
       break;
     case SpriteShape::Triangle:
       FillPolygon(r, PolygonIn<3>(b, {{{0.5, 0}, {1, 1}, {0, 1}}}), c);
