@@ -66,6 +66,9 @@ class HashList {
 
   void Reset() { _index = -1; }
 
+  // Puts the cursor past the last element, so the walk in progress (if any) ends at its next step.
+  void MoveToEnd() { _index = Count(); }
+
  private:
   std::vector<T> _list;
   BiDirectionDictionary<T, int32_t> _dict;

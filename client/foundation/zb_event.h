@@ -5,7 +5,8 @@
 // Listeners may be added and removed while the event is being invoked; those changes wait in two
 // pending sets and are applied when the invocation ends (removals first, then additions). The
 // listener list has a single cursor (see HashList): invoking the event again from inside one of its
-// listeners restarts the walk, and the outer invocation ends when the inner one has finished, and
+// listeners restarts the walk, and the outer invocation ends when the inner one has finished (also
+// when the inner one appended listeners that were added during the outer walk), and
 // RemoveAllListeners from inside a listener ends the invocation in progress after that listener.
 //
 // A listener that throws ends the invocation: the error reaches the caller of Invoke, pending changes
@@ -109,6 +110,9 @@ class ZbEvent {
     _tmpRemoveList.Clear();
     for (const Listener& listener : _tmpAddList.Items()) _listeners.Add(listener);
     _tmpAddList.Clear();
+    // When this was a nested invocation, the outer walk shares the cursor: it ends here too, and does
+    // not go on to listeners that were only just added.
+    _listeners.MoveToEnd();
     _isInvoking = false;
   }
 

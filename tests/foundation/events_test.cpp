@@ -203,6 +203,25 @@ TEST_F(EventTest, InvokingFromAListenerRestartsTheWalkAndEndsTheOuterOne) {
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a", "b", "c"}));
 }
 
+TEST_F(EventTest, ListenersAddedBeforeANestedInvocationWaitForTheNextOne) {
+  Recorder a = Make("a"), b = Make("b"), x = Make("x"), y = Make("y");
+  ZbEvent<> event;
+  int depth = 0;
+  a.during = [&] {
+    if (depth++ > 0) return;
+    event.AddListener(x.Listener());
+    event.AddListener(y.Listener());
+    event.Invoke();  // applies both additions when it ends
+  };
+  event.AddListener(a.Listener());
+  event.AddListener(b.Listener());
+  event.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "a", "b"})) << "the outer walk ends with the inner one";
+  calls.clear();
+  event.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "x", "y"}));
+}
+
 TEST_F(EventTest, ThrowingListenerEndsInvocationAndLeavesChangesPending) {
   Recorder a = Make("a"), b = Make("b"), late = Make("late");
   ZbEvent<> event;
