@@ -12,7 +12,9 @@ namespace {
 
 TEST(OutcomeDraw, TenMillionDrawsMatchTheDesignReturn) {
   const GameContent& content = *RealContent();
-  ThreadLocalRandomSource random;  // the server's own OS-seeded generator
+  // The server's generator with a fixed seed: an OS seed would make the 99 % interval fail one run in a
+  // hundred. The server itself seeds it from the operating system (ThreadLocalRandomSource).
+  Mt64RandomSource random(20261223);
   BackendOptions options;
   GameFunctions functions(content, random, options);
   constexpr int N = 10'000'000;

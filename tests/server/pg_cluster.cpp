@@ -13,6 +13,11 @@
 
 #include "server/postgres_storage.h"
 
+// libpq (under libpqxx 6.4) leaks the result of a BEGIN sent on a connection that the server has closed;
+// the reconnect test does exactly that. The leak is the library's, so LeakSanitizer skips libpq's own
+// allocations in the programs that start this cluster.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpq.so\n"; }
+
 namespace Zorbel::Server::Testing {
 namespace {
 
