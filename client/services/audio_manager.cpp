@@ -1,5 +1,7 @@
 #include "services/audio_manager.h"
 
+#include <utility>
+
 #include "foundation/zb_exception.h"
 #include "platform/engine.h"
 #include "tasks/frame_update.h"
@@ -16,6 +18,12 @@ std::function<bool()> PlaySfxOnInvoke::SceneReady;
 
 InternalAudioTask::InternalAudioTask(AudioSource* source, ReleaseAction release)
     : _source(source), _release(std::move(release)) {}
+
+InternalAudioTask::~InternalAudioTask() { Release(); }
+
+void InternalAudioTask::Release() {
+  if (ReleaseAction release = std::exchange(_release, nullptr)) release(*this);
+}
 
 void InternalAudioTask::Pause(bool pause) {
   if (_paused == pause) return;
@@ -40,7 +48,7 @@ Zorbel::Task::ZbAsync<bool> InternalAudioTask::Main() {
       break;
     }
   }
-  if (_release) _release(*this);
+  Release();
   co_return true;
 }
 
@@ -99,12 +107,13 @@ std::shared_ptr<AudioTask> AudioManager::PlayBGM(const AudioClip* clip, float ti
   return std::make_shared<InternalAudioTask>(_BGMSource, nullptr);
 }
 
-void AudioManager::Fade(float duration, std::function<void(float)> step, std::function<void()> done) {
+void AudioManager::Fade(float duration, std::function<bool()> live, std::function<void(float)> step,
+                        std::function<void()> done) {
   auto elapsed = std::make_shared<float>(0.0f);
   std::weak_ptr<bool> alive = _alive;
   Engine* owner = &engine();
   owner->scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update, [=] {
-    if (alive.expired()) return false;
+    if (alive.expired() || !live()) return false;
     *elapsed += owner->clock().deltaTime();
     if (*elapsed < duration) {
       step(*elapsed / duration);
@@ -115,15 +124,21 @@ void AudioManager::Fade(float duration, std::function<void(float)> step, std::fu
   });
 }
 
+bool AudioManager::PlaysOn(AudioTask* task, const AudioSource* source) const {
+  const auto running = _runningEffects.find(task);
+  return running != _runningEffects.end() && running->second == source;
+}
+
+// A music fade stops when the music is muted meanwhile: muting has set the volume to 0.
 void AudioManager::BGMFadeIn(float duration) {
   if (_isBGMMuted) return;
-  Fade(duration, [this](float f) { _BGMSource->SetVolume(f * _BGMVolume); },
+  Fade(duration, [this] { return !_isBGMMuted; }, [this](float f) { _BGMSource->SetVolume(f * _BGMVolume); },
        [this] { _BGMSource->SetVolume(_BGMVolume); });
 }
 
 void AudioManager::BGMFadeOut(float duration) {
   if (_isBGMMuted) return;
-  Fade(duration, [this](float f) { _BGMSource->SetVolume((1.0f - f) * _BGMVolume); },
+  Fade(duration, [this] { return !_isBGMMuted; }, [this](float f) { _BGMSource->SetVolume((1.0f - f) * _BGMVolume); },
        [this] { _BGMSource->SetVolume(0.0f); });
 }
 
@@ -178,10 +193,21 @@ void AudioManager::EffectFadeOut(const std::shared_ptr<AudioTask>& task, float d
   }
   AudioSource* source = running->second;
   std::weak_ptr<AudioTask> weak = task;
-  Fade(duration, [this, source](float f) { source->SetVolume((1.0f - f) * _effectVolume); },
+  // The fade lets go once the effect has ended (its source may already play another effect), and
+  // effects muted meanwhile end the effect at once, as a fade of a muted effect does.
+  const auto live = [this, source, weak] {
+    const auto effect = weak.lock();
+    if (!effect || !PlaysOn(effect.get(), source)) return false;
+    if (_isEffectMuted) {
+      effect->Cancel();
+      return false;
+    }
+    return true;
+  };
+  Fade(duration, live, [this, source](float f) { source->SetVolume((1.0f - f) * _effectVolume); },
        [source, weak] {
          source->SetVolume(0.0f);
-         if (auto live = weak.lock()) live->Cancel();
+         if (auto effect = weak.lock()) effect->Cancel();
        });
 }
 

@@ -28,13 +28,20 @@ class InternalAudioTask : public AudioTask {
  public:
   using ReleaseAction = std::function<void(InternalAudioTask&)>;
   InternalAudioTask(Zorbel::Platform::AudioSource* source, ReleaseAction release);
+  // A sound let go of without ever having played still hands its source back.
+  ~InternalAudioTask() override;
   void Pause(bool pause) override;
   Zorbel::Platform::AudioSource* Source() const { return _source.Get(); }
 
  protected:
   Zorbel::Task::ZbAsync<bool> Main() override;
+  // Every run ends here, also one cancelled before it played.
+  void OnClean() override { Release(); }
 
  private:
+  // Calls the release action once.
+  void Release();
+
   Zorbel::Platform::WeakRef<Zorbel::Platform::AudioSource> _source;
   ReleaseAction _release;
   bool _paused = false;
@@ -82,8 +89,12 @@ class AudioManager : public Zorbel::Platform::Component {
   void Init();
   void SaveSettings();
   Zorbel::Platform::AudioSource& NewEffectSource();
-  // Steps `step(elapsed)` every frame until `duration` has passed, then `done()`.
-  void Fade(float duration, std::function<void(float fraction)> step, std::function<void()> done);
+  // Steps `step(fraction)` every frame until `duration` has passed, then calls `done()`; stops at
+  // once, without `done`, on the first frame `live()` answers false.
+  void Fade(float duration, std::function<bool()> live, std::function<void(float fraction)> step,
+            std::function<void()> done);
+  // Whether `task` is a running effect still playing on `source`.
+  bool PlaysOn(AudioTask* task, const Zorbel::Platform::AudioSource* source) const;
 
   float _BGMVolume = 0.5f;
   float _effectVolume = 0.5f;

@@ -94,4 +94,55 @@ TEST_F(AudioTest, StoredSettingsAreReadBackAndABlockingFactoryWaitsForTheSound) 
   EXPECT_EQ(audio.RunningEffectCount(), 2u);
 }
 
+TEST_F(AudioTest, AnEffectThatNeverPlaysHandsItsSourceBack) {
+  AudioManager& audio = AudioManager::Instance();
+  {
+    auto dropped = audio.PlayEffect(&shortClip, false, false);  // made, never run, let go of
+    EXPECT_EQ(audio.IdleSourceCount(), 1u);
+  }
+  auto cancelled = audio.PlayEffect(&shortClip, false, true);  // run by a group already cancelled
+  auto group = std::make_shared<Zorbel::Task::CancelTokenSource>();
+  group->Cancel();
+  cancelled->SetCancelToken(group);
+  Zorbel::Task::TaskExtensions::Start(cancelled);
+  EXPECT_FALSE(cancelled->IsRunning());
+  cancelled.reset();
+  EXPECT_EQ(audio.RunningEffectCount(), 0u);
+  EXPECT_EQ(audio.IdleSourceCount(), 2u);
+  audio.PauseEffects(true);  // touches only live effects
+  test.Run(2);
+}
+
+TEST_F(AudioTest, AFadeLetsGoOfAnEffectThatEndsAndStopsForMutes) {
+  AudioManager& audio = AudioManager::Instance();
+  auto fading = audio.PlayEffect(&shortClip, true, false);
+  auto other = audio.PlayEffect(&shortClip, true, true);
+  audio.EffectFadeOut(fading, 2.0f);
+  test.RunSeconds(0.7f);  // the faded sound has ended; its source is idle again
+  ASSERT_FALSE(fading->IsRunning());
+  auto reused = audio.PlayEffect(&shortClip, true, true);
+  auto* source = dynamic_cast<InternalAudioTask&>(*reused).Source();
+  EXPECT_EQ(source, dynamic_cast<InternalAudioTask&>(*fading).Source());
+  test.RunSeconds(2.0f);
+  EXPECT_TRUE(reused->IsRunning());
+  EXPECT_EQ(source->volume(), 0.5f) << "the old fade reached the effect now on its source";
+
+  // Effects muted during a fade end the faded effect at once; music muted during a fade stays silent.
+  audio.EffectFadeOut(reused, 2.0f);
+  test.RunSeconds(0.5f);
+  audio.MuteEffect(true);
+  test.Run(2);
+  EXPECT_FALSE(reused->IsRunning());
+  EXPECT_TRUE(other->IsRunning());
+  auto* music = audio.gameObject().GetComponent<Zorbel::Platform::AudioSource>();
+  audio.BGMFadeIn(2.0f);
+  audio.PlayBGM(&shortClip, 0.0f);
+  test.RunSeconds(0.5f);
+  audio.MuteBGM(true);
+  test.RunSeconds(1.0f);
+  EXPECT_EQ(music->volume(), 0.0f);
+  audio.MuteBGM(false);
+  EXPECT_EQ(music->volume(), 0.5f);
+}
+
 }  // namespace
