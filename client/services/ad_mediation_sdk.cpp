@@ -13,9 +13,16 @@ struct Timer {
   std::function<void()> action;
 };
 
+// The pending timers and whether a per-frame item already steps them (one at most, also when a
+// notice schedules a new timer from inside the step).
+struct Timers {
+  std::vector<Timer> pending;
+  bool ticking = false;
+};
+
 struct State {
   Zorbel::Platform::Engine* engine = nullptr;
-  std::shared_ptr<std::vector<Timer>> timers = std::make_shared<std::vector<Timer>>();
+  std::shared_ptr<Timers> timers = std::make_shared<Timers>();
   std::set<std::string> ready;
   bool keySet = false;
   bool initialized = false;
@@ -56,27 +63,28 @@ Zorbel::Base::ZbEvent<std::string> AdMediationSdk::OnRewardedAdHiddenEvent;
 void AdMediationSdk::After(float seconds, std::function<void()> action) {
   State& state = Current();
   if (state.engine == nullptr) return;
-  const bool idle = state.timers->empty();
-  state.timers->push_back({seconds, std::move(action)});
-  if (!idle) return;
-  std::weak_ptr<std::vector<Timer>> weak = state.timers;
+  state.timers->pending.push_back({seconds, std::move(action)});
+  if (state.timers->ticking) return;
+  state.timers->ticking = true;
+  std::weak_ptr<Timers> weak = state.timers;
   Zorbel::Platform::Engine* engine = state.engine;
   engine->scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update, [weak, engine] {
     auto timers = weak.lock();
     if (!timers) return false;
     const float dt = engine->clock().unscaledDeltaTime();
     std::vector<std::function<void()>> due;
-    for (auto it = timers->begin(); it != timers->end();) {
+    for (auto it = timers->pending.begin(); it != timers->pending.end();) {
       it->remaining -= dt;
       if (it->remaining <= 0.0f) {
         due.push_back(std::move(it->action));
-        it = timers->erase(it);
+        it = timers->pending.erase(it);
       } else {
         ++it;
       }
     }
     for (auto& action : due) action();
-    return !timers->empty();
+    timers->ticking = !timers->pending.empty();
+    return timers->ticking;
   });
 }
 

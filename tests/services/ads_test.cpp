@@ -57,6 +57,22 @@ TEST_F(AdsTest, FailedLoadsRetryAfterTwoFourEightUpToSixtyFourSeconds) {
   EXPECT_TRUE(load->IsSuccess());
 }
 
+TEST_F(AdsTest, ALoadAskedForFromInsideANoticeTakesTheFullLoadTime) {
+  AdMediationSdk::Settings.fillRate = 0.0f;
+  AdMediationSdk::Settings.loadSeconds = 1.0f;
+  std::vector<float> failedAt;
+  auto retry = Zorbel::Base::ZbAction<std::string, int>::FromCallable([&](const std::string& unit, int) {
+    failedAt.push_back(test.engine().clock().time());
+    if (failedAt.size() == 1) AdMediationSdk::LoadRewardedAd(unit);
+  });
+  AdMediationSdk::OnRewardedAdLoadFailedEvent.AddListener(retry);
+  AdMediationSdk::LoadRewardedAd("00000000000000c1");
+  test.RunSeconds(3.0f);
+  AdMediationSdk::OnRewardedAdLoadFailedEvent.RemoveListener(retry);
+  ASSERT_EQ(failedAt.size(), 2u);
+  EXPECT_NEAR(failedAt[1] - failedAt[0], 1.0f, 0.05f);
+}
+
 TEST_F(AdsTest, AShowEndsFinishedOnItsOwnHiddenNoticeOnly) {
   auto show = ads.ShowAd("AdsforCoin");
   Zorbel::Task::TaskExtensions::Start(show);
