@@ -28,8 +28,13 @@ std::vector<DesktopNotificationService::Scheduled> Read(Engine& engine) {
     return list;
   }
   for (const auto& item : json) {
-    list.push_back({item.value("id", 0), item.value("channel", ""), item.value("title", ""), item.value("text", ""),
-                    item.value("intentData", ""), item.value("fireTime", int64_t{0})});
+    try {
+      list.push_back({item.value("id", 0), item.value("channel", ""), item.value("title", ""), item.value("text", ""),
+                      item.value("intentData", ""), item.value("fireTime", int64_t{0})});
+    } catch (const nlohmann::json::exception&) {
+      Zorbel::Platform::Debug::LogError("notifications.json holds an unreadable entry " + item.dump() +
+                                        "; it is dropped");
+    }
   }
   return list;
 }

@@ -64,6 +64,16 @@ TEST_F(NotificationTest, DueNotificationsAreShownAndARepeatingOneIsScheduledAgai
   EXPECT_GT(pending[0].fireTimeMs, Zorbel::Base::ZbDateTime::EpochNow() + 50000);
 }
 
+TEST_F(NotificationTest, UnreadableEntriesOfTheStoredFileAreDroppedAndTheRestIsShown) {
+  test.engine().files().WriteAllText(DesktopNotificationService::FILE_NAME,
+                                     R"([{"id": 1, "title": "spins full", "fireTime": 0}, 5, {"id": "x"}])");
+  test.RunSeconds(1.2f);
+  EXPECT_TRUE(DesktopNotificationService::Pending().empty());
+  manager.SendNotification(Reminder("later", std::chrono::hours(1)), 3);
+  ASSERT_EQ(DesktopNotificationService::Pending().size(), 1u);
+  EXPECT_EQ(DesktopNotificationService::Pending()[0].title, "later");
+}
+
 TEST(ReviewTest, TheDesktopReviewFlowCompletesWithoutError) {
   TestEngine test;
   services_test::ZbLogScope log;
