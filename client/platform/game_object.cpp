@@ -66,6 +66,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
       _transform.SetLocalScale(worldScale);
     }
   }
+  _scene.RefreshDestroyRequested(*this);
   _scene.SyncTree(*this);
 }
 

@@ -130,6 +130,14 @@ void Scene::MarkDestroyRequested(GameObject& object) {
   for (GameObject* child : object._children) MarkDestroyRequested(*child);
 }
 
+void Scene::RefreshDestroyRequested(GameObject& object) {
+  if (object._destroyed) return;
+  const bool own = std::find(_pendingObjects.begin(), _pendingObjects.end(), &object) != _pendingObjects.end();
+  const bool inherited = object._parent != nullptr && object._parent->_destroyRequested;
+  object._destroyRequested = own || inherited;
+  for (GameObject* child : object._children) RefreshDestroyRequested(*child);
+}
+
 void Scene::Destroy(GameObject& object) {
   if (object._destroyRequested) return;
   MarkDestroyRequested(object);

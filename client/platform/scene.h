@@ -105,6 +105,9 @@ class Scene {
   // Takes `object` out of its parent's children (or the roots).
   void Detach(GameObject& object);
   static void MarkDestroyRequested(GameObject& object);
+  // After a move to another parent: an object is still due for destruction when it was destroyed
+  // itself or now sits under an object that is; one only inherited from its old parent is not.
+  void RefreshDestroyRequested(GameObject& object);
   // Disables, then tells OnDestroy, everything in the object's tree / the component.
   void FinishDestroy(GameObject& object);
   void FinishDestroy(Component& component);

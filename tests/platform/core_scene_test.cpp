@@ -221,6 +221,31 @@ TEST_F(CoreScene, DestroyingAParentTakesItsChildrenAtTheEndOfTheFrame) {
   EXPECT_THAT(scene.roots(), ElementsAre(&other));
 }
 
+TEST_F(CoreScene, AChildMovedOutOfADestroyedParentBeforeTheEndOfTheFrameLives) {
+  GameObject& parent = scene.CreateGameObject("P");
+  GameObject& rescued = scene.CreateGameObject("R", &parent);
+  GameObject& doomed = scene.CreateGameObject("D");
+  GameObject& shelter = scene.CreateGameObject("S");
+  rescued.AddComponent<Recorder>(journal);
+  engine.Tick(0.1f);
+  journal.clear();
+
+  scene.Destroy(parent);
+  scene.Destroy(doomed);
+  rescued.SetParent(&shelter, false);
+  doomed.SetParent(&shelter, false);
+  EXPECT_FALSE(rescued.destroyRequested()) << "it was only due to go with its old parent";
+  EXPECT_TRUE(doomed.destroyRequested()) << "its own destroy request moves with it";
+  EXPECT_EQ(scene.Find("S/R"), &rescued);
+
+  WeakRef<GameObject> rescuedHandle(rescued);
+  engine.Tick(0.1f);
+  ASSERT_TRUE(rescuedHandle);
+  EXPECT_THAT(journal, ElementsAre("R.Update", "R.LateUpdate")) << "it keeps being updated";
+  EXPECT_THAT(scene.roots(), ElementsAre(&shelter));
+  EXPECT_THAT(shelter.children(), ElementsAre(&rescued));
+}
+
 TEST_F(CoreScene, DestroyingAComponentLeavesItsObject) {
   GameObject& a = scene.CreateGameObject("A");
   auto& marker = a.AddComponent<Marker>();
