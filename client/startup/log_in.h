@@ -89,7 +89,6 @@ class LogInC : public Zorbel::MVC::BaseController {
   LogInM& Model() const;
   void OnPlayerLogIn(const std::string& logInID, bool isNewlyCreated);
   void OnError();
-  void OnErrorDetected(const Zorbel::Online::ErrorType& type);
   void UpdateClientPlayerData();
   std::shared_ptr<Zorbel::Task::ZbTask<Zorbel::Online::PlayerDataMap>> UpdateClientPlayerDataAsync();
   void ApplyPlayerData(const Zorbel::Online::PlayerDataMap& data);

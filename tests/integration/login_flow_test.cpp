@@ -26,7 +26,8 @@ using Zorbel::Online::ErrorType;
 class SteeredSdk : public BackendSdk {
  public:
   explicit SteeredSdk(std::shared_ptr<BackendSdk> inner) : _inner(std::move(inner)) {}
-  enum class Login { Pass, Silent, Refuse } login = Login::Pass;
+  // Late holds the log-in back until ReleaseLogin.
+  enum class Login { Pass, Silent, Refuse, Late } login = Login::Pass;
   std::string dropKey;
   // When set, "versionRequest" is answered with this instead of the backend's answer; a discarded
   // value means no answer at all.
@@ -37,6 +38,10 @@ class SteeredSdk : public BackendSdk {
   void LoginWithAndroidDeviceID(const std::string& deviceId, bool create, std::function<void(const LoginResult&)> ok,
                                 BackendErrorCallback error) override {
     if (login == Login::Silent) return;
+    if (login == Login::Late) {
+      _heldLogin = [this, deviceId, create, ok, error] { _inner->LoginWithAndroidDeviceID(deviceId, create, ok, error); };
+      return;
+    }
     if (login == Login::Refuse) {
       Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [error] {
         error(BackendError{1003, "NOT_ALLOWED", "this device is banned"});
@@ -78,9 +83,13 @@ class SteeredSdk : public BackendSdk {
     _inner->GetCatalogItems(std::move(ok), std::move(error));
   }
   const std::string& TitleId() const override { return _inner->TitleId(); }
+  void ReleaseLogin() {
+    if (_heldLogin) std::exchange(_heldLogin, nullptr)();
+  }
 
  private:
   std::shared_ptr<BackendSdk> _inner;
+  std::function<void()> _heldLogin;
 };
 
 std::filesystem::path FreshFolder() {
@@ -208,6 +217,18 @@ TEST_F(LoginFlow, ASilentBackendTimesOutAfterTwentySecondsAndOpensThePanelOnce) 
   run.RunSeconds(5.0f);
   EXPECT_EQ(run.Model()->LoadingPercent->Value(), 90);  // the bar stays short of full
   EXPECT_FALSE(run.InMainScene());
+}
+
+TEST_F(LoginFlow, ALoginAnswerAfterTheTimeOutStillLogsInAndLoadsTheMainScene) {
+  GameRun run(folder);
+  run.sdk->login = SteeredSdk::Login::Late;
+  run.Start();
+  run.RunSeconds(21.0f);
+  ASSERT_EQ(run.Errors().Type.Value(), ErrorType::LOGIN_TIMEOUT);
+  run.sdk->ReleaseLogin();
+  ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
+  EXPECT_FALSE(run.PlayerId().empty());
+  EXPECT_EQ(run.assets->Data.Field<Zorbel::Data::DataFieldBool>("IsLogIn").Value(), true);
 }
 
 TEST_F(LoginFlow, ARefusedLoginRaisesLoginErrorAndReloadQuits) {
