@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <map>
 #include <thread>
 
 #include "platform/backend/backend_client.h"
@@ -190,6 +192,117 @@ TEST_F(HttpSdkTest, AnUnreachableServerBecomesAnErrorAnswer) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->code, BackendErrorCodes::CONNECTION_FAILED);
   EXPECT_FALSE(client->IsClientLoggedIn());
+}
+
+TEST_F(HttpSdkTest, AnAnswerReadyWithinTheFrameOfItsRequestWaitsForTheNextFrame) {
+  HttpTransport transport(test.engine().scheduler(),
+                          HttpTransportSettings{"http://127.0.0.1:" + std::to_string(front.Port()),
+                                                std::chrono::seconds(5), std::chrono::seconds(5)});
+  int answeredInFrame = -1;
+  int frame = 0;
+  // Sent early in a frame, and the server has answered before that frame's update runs.
+  test.engine().scheduler().AddContinuation(FramePhase::Initialization, [&] {
+    transport.Send("is-logged-in", "", nullptr, [&](BackendAnswer answer) {
+      EXPECT_TRUE(answer.Ok()) << answer.report;
+      answeredInFrame = frame;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
+  for (; frame < 100 && answeredInFrame < 0; ++frame) {
+    test.Run(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(answeredInFrame, 1);
+}
+
+// A server on the loopback that answers each function with the body the test gives for it.
+class OddServer {
+ public:
+  explicit OddServer(std::map<std::string, std::string> bodies) : _bodies(std::move(bodies)) {
+    _server.Post(R"(/v1/functions/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(_bodies.at(req.matches[1]), "application/json");
+    });
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _serving = std::thread([this] { _server.listen_after_bind(); });
+  }
+  ~OddServer() {
+    _server.stop();
+    _serving.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+
+ private:
+  std::map<std::string, std::string> _bodies;
+  httplib::Server _server;
+  int _port = 0;
+  std::thread _serving;
+};
+
+TEST(HttpTransportTest, AnswersOfTheWrongShapeBecomeErrorAnswers) {
+  struct Case {
+    std::string body;
+    int code;
+    std::string errorName;
+  };
+  const std::map<std::string, Case> cases = {
+      {"nameNotText", {R"({"code":1010,"error":7,"report":{"why":1}})", 1010, ""}},
+      {"refused", {R"({"code":1010,"error":"ACTION_REFUSED","report":"no"})", 1010, "ACTION_REFUSED"}},
+      {"codeAsText", {R"({"code":"0","data":{}})", BackendErrorCodes::CONNECTION_FAILED, "CONNECTION_FAILED"}},
+      {"notJson", {"<html>busy</html>", BackendErrorCodes::CONNECTION_FAILED, "CONNECTION_FAILED"}},
+      {"noData", {R"({"code":0})", 0, ""}},
+  };
+  std::map<std::string, std::string> bodies;
+  for (const auto& [name, odd] : cases) bodies.emplace(name, odd.body);
+  OddServer server(bodies);
+  TestEngine test;
+  HttpTransport transport(test.engine().scheduler(),
+                          HttpTransportSettings{server.Url(), std::chrono::seconds(5), std::chrono::seconds(5)});
+  std::map<std::string, BackendAnswer> answers;
+  for (const auto& [name, odd] : cases) {
+    transport.Send("functions/" + name, "", nullptr, [&answers, name](BackendAnswer answer) { answers[name] = answer; });
+  }
+  for (int i = 0; i < 500 && answers.size() < cases.size(); ++i) {
+    test.Run(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(answers.size(), cases.size());
+  for (const auto& [name, odd] : cases) {
+    EXPECT_EQ(answers[name].code, odd.code) << name;
+    EXPECT_EQ(answers[name].errorName, odd.errorName) << name;
+  }
+  EXPECT_EQ(answers["refused"].report, "no");
+  EXPECT_TRUE(answers["noData"].value.is_null());
+}
+
+TEST(HttpTransportTest, DestroyingItRightAfterASendReturnsPromptlyWheneverItComes) {
+  // Answers after 3 s, or at once when the test ends. A request that is not stopped holds the
+  // transport's destruction for those 3 s; a stopped one (or a connection still being opened on a
+  // busy machine) well below that.
+  std::atomic<bool> release = false;
+  httplib::Server slow;
+  slow.Post("/v1/login", [&](const httplib::Request&, httplib::Response& res) {
+    for (int i = 0; i < 300 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    res.set_content(R"({"code":0,"data":{}})", "application/json");
+  });
+  const int port = slow.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { slow.listen_after_bind(); });
+  {
+    TestEngine test;
+    for (int delayMicros = 0; delayMicros < 300; delayMicros += 10) {
+      auto transport = std::make_unique<HttpTransport>(
+          test.engine().scheduler(),
+          HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(5), std::chrono::seconds(10)});
+      transport->Send("login", "", {{"deviceId", "d"}}, [](BackendAnswer) { FAIL(); });
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
+      const auto before = std::chrono::steady_clock::now();
+      transport.reset();
+      EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500)) << delayMicros << " us";
+    }
+    test.Run(2);
+  }
+  release = true;
+  slow.stop();
+  serving.join();
 }
 
 TEST(HttpTransportTest, DestroyingItMidRequestReturnsPromptlyAndDropsTheAnswer) {

@@ -16,6 +16,13 @@ BackendAnswer Unreachable(const std::string& report) {
   return BackendAnswer{BackendErrorCodes::CONNECTION_FAILED, "CONNECTION_FAILED", report, nullptr};
 }
 
+// A text member of an error answer; "" when it is absent or not text (the server's words are only
+// shown, so an odd one must not stop the answer).
+std::string TextMember(const nlohmann::json& body, const char* name) {
+  const auto member = body.find(name);
+  return member != body.end() && member->is_string() ? member->get<std::string>() : std::string();
+}
+
 }  // namespace
 
 HttpTransport::HttpTransport(Scheduler& scheduler, HttpTransportSettings settings)
@@ -25,17 +32,29 @@ HttpTransport::HttpTransport(Scheduler& scheduler, HttpTransportSettings setting
                                             _settings.serverUrl));
   }
   while (!_settings.serverUrl.empty() && _settings.serverUrl.back() == '/') _settings.serverUrl.pop_back();
+  // Counts the frames that end, so an answer is never handed over in the frame its request was sent in.
+  _scheduler.AddPerFrameItem(FramePhase::LastPostLateUpdate, [frames = std::weak_ptr<int64_t>(_framesEnded)] {
+    const auto count = frames.lock();
+    if (!count) return false;
+    ++*count;
+    return true;
+  });
   _worker = std::thread([this] { Run(); });
 }
 
 HttpTransport::~HttpTransport() {
   {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     _stopping = true;
     _jobs.clear();
-    if (_client) _client->stop();
+    _wake.notify_all();
+    // A stop only ends a request that is already on the wire, so it is repeated until the worker
+    // has left: one taken from the queue just now starts after the first stop.
+    while (!_finished) {
+      if (_client) _client->stop();
+      _workerDone.wait_for(lock, std::chrono::milliseconds(10));
+    }
   }
-  _wake.notify_all();
   _worker.join();
 }
 
@@ -43,7 +62,8 @@ void HttpTransport::Send(const std::string& operation, const std::string& ticket
                          AnswerCallback answer) {
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back(Job{operation, ticket, request.is_null() ? std::string() : request.dump(), std::move(answer)});
+    _jobs.push_back(Job{operation, ticket, request.is_null() ? std::string() : request.dump(), std::move(answer),
+                        *_framesEnded});
   }
   _wake.notify_one();
 }
@@ -68,14 +88,27 @@ void HttpTransport::Run() {
       _jobs.pop_front();
     }
     BackendAnswer answer = Exchange(client, job);
-    std::weak_ptr<bool> alive = _alive;
-    _scheduler.Post(FramePhase::Update,
-                    [alive, callback = std::move(job.answer), answer = std::move(answer)]() mutable {
-                      if (!alive.expired()) callback(std::move(answer));
-                    });
+    _scheduler.Post(FramePhase::Update, [this, frames = std::weak_ptr<int64_t>(_framesEnded), job = std::move(job),
+                                         answer = std::move(answer)]() mutable {
+      if (!frames.expired()) Deliver(std::move(job.answer), std::move(answer), job.sentFrame);
+    });
   }
   std::lock_guard lock(_mutex);
   _client = nullptr;
+  _finished = true;
+  _workerDone.notify_all();
+}
+
+void HttpTransport::Deliver(AnswerCallback callback, BackendAnswer answer, int64_t sentFrame) {
+  if (*_framesEnded > sentFrame) {
+    callback(std::move(answer));
+    return;
+  }
+  // Answered within the frame of the request: wait for the next frame's update.
+  _scheduler.AddContinuation(FramePhase::Update, [this, frames = std::weak_ptr<int64_t>(_framesEnded),
+                                                  callback = std::move(callback), answer = std::move(answer)]() mutable {
+    if (!frames.expired()) callback(std::move(answer));
+  });
 }
 
 BackendAnswer HttpTransport::Exchange(httplib::Client& client, const Job& job) const {
@@ -94,7 +127,7 @@ BackendAnswer HttpTransport::Exchange(httplib::Client& client, const Job& job) c
   }
   const int code = body["code"].get<int>();
   if (code == 0) return BackendAnswer{0, {}, {}, body.value("data", nlohmann::json())};
-  return BackendAnswer{code, body.value("error", std::string()), body.value("report", std::string()), nullptr};
+  return BackendAnswer{code, TextMember(body, "error"), TextMember(body, "report"), nullptr};
 }
 
 }  // namespace Zorbel::Platform
