@@ -84,6 +84,7 @@ ZbAsync<bool> RewardedAdLoadTask::Main() {
     _attempt += 1;
     _retryDelay = RetryDelayFor(_attempt);
     co_await FrameUpdate::Delay(_retryDelay, CancelToken());
+    TryThrowCancelException();
     ZbLog::Log(fmt::format("retry load after {} seconds", _retryDelay));
   }
   ZbLog::Log("rewarded ad " + _adUnitId + " loaded");
@@ -91,8 +92,10 @@ ZbAsync<bool> RewardedAdLoadTask::Main() {
 }
 
 ZbAsync<ShowAdResult> RewardedAdShowTask::Main() {
-  auto load = std::make_shared<RewardedAdLoadTask>(_adUnitId);
+  // The load shares this show's cancellation, so a show given up on stops retrying its load.
+  auto load = RunBlockingChild(std::make_shared<RewardedAdLoadTask>(_adUnitId));
   co_await load;
+  TryThrowCancelException();
   _completed = false;
   Subscription<std::string, int> displayFailed(
       AdMediationSdk::OnRewardedAdFailedToDisplayEvent,

@@ -70,7 +70,7 @@ class RewardedAdLoadTask : public Zorbel::Task::ZbTask<bool> {
 };
 
 // Loads, then shows one rewarded advert: hidden ends it Finished, a display failure Failed. Notices
-// for other ad units are ignored.
+// for other ad units are ignored. Cancelling it during the load stops the load's retries too.
 class RewardedAdShowTask : public Zorbel::Task::ZbTask<ShowAdResult> {
  public:
   explicit RewardedAdShowTask(std::string adUnitId) : _adUnitId(std::move(adUnitId)) {}

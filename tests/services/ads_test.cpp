@@ -86,6 +86,19 @@ TEST_F(AdsTest, AShowEndsFinishedOnItsOwnHiddenNoticeOnly) {
   EXPECT_EQ(show->GetResult(), ShowAdResult::Finished);
 }
 
+TEST_F(AdsTest, ACancelledShowStopsRetryingItsLoad) {
+  AdMediationSdk::Settings.fillRate = 0.0f;
+  auto show = ads.ShowAd("AdsforCoin");
+  Zorbel::Task::TaskExtensions::Start(show);
+  test.RunSeconds(5.0f);  // two loads failed, waiting to retry
+  show->Cancel();
+  test.Run(2);
+  EXPECT_FALSE(show->IsRunning());
+  const int loads = AdMediationSdk::LoadRequests();
+  test.RunSeconds(130.0f);
+  EXPECT_EQ(AdMediationSdk::LoadRequests(), loads);
+}
+
 TEST_F(AdsTest, ADisplayFailureEndsTheShowFailed) {
   AdMediationSdk::Settings.displayFailureRate = 1.0f;
   auto show = ads.ShowAd("doublecoin");
