@@ -105,7 +105,7 @@ void HttpTransport::Deliver(AnswerCallback callback, BackendAnswer answer, int64
     return;
   }
   // Answered within the frame of the request: wait for the next frame's update.
-  _scheduler.AddContinuation(FramePhase::Update, [this, frames = std::weak_ptr<int64_t>(_framesEnded),
+  _scheduler.AddContinuation(FramePhase::Update, [frames = std::weak_ptr<int64_t>(_framesEnded),
                                                   callback = std::move(callback), answer = std::move(answer)]() mutable {
     if (!frames.expired()) callback(std::move(answer));
   });
