@@ -51,6 +51,7 @@ SDL_Texture* SpriteTextureCache::Get(const Sprite& sprite, float width, float he
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   _textures.emplace(key, texture);
   return texture;
 }
