@@ -111,6 +111,38 @@ TEST_F(EmbeddedSdkTest, CallsWithoutASessionFailAndARefusedSessionLogsTheClientO
   EXPECT_FALSE(client->IsClientLoggedIn());
 }
 
+// Keeps every operation until the test answers it.
+class HeldTransport : public BackendTransport {
+ public:
+  struct Held {
+    std::string operation;
+    AnswerCallback answer;
+  };
+  void Send(const std::string& operation, const std::string&, nlohmann::json, AnswerCallback answer) override {
+    held.push_back({operation, std::move(answer)});
+  }
+  std::vector<Held> held;
+};
+
+TEST(BackendClientTest, ARefusalOfAnOldTicketKeepsTheSessionOfALaterLogIn) {
+  auto transport = std::make_unique<HeldTransport>();
+  auto& held = transport->held;
+  BackendClient client(std::move(transport), "T");
+  const auto logIn = [&](const std::string& ticket) {
+    client.LoginWithAndroidDeviceID("d", true, {}, {});
+    held.back().answer(BackendAnswer{0, {}, {}, {{"playerId", "P"}, {"sessionTicket", ticket}}});
+  };
+  logIn("first");
+  client.ExecuteFunction("refreshSpin", nullptr, {}, {});  // goes out with the first ticket
+  logIn("second");
+  held[1].answer(BackendAnswer{BackendErrorCodes::NOT_LOGGED_IN, "NOT_LOGGED_IN", "expired", nullptr});
+  EXPECT_TRUE(client.IsClientLoggedIn());
+
+  client.ExecuteFunction("refreshSpin", nullptr, {}, {});
+  held.back().answer(BackendAnswer{BackendErrorCodes::NOT_LOGGED_IN, "NOT_LOGGED_IN", "expired", nullptr});
+  EXPECT_FALSE(client.IsClientLoggedIn());
+}
+
 TEST_F(EmbeddedSdkTest, AnswersToADestroyedClientNeverRun) {
   auto client = MakeClient();
   bool called = false;

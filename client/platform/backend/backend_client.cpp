@@ -61,10 +61,12 @@ void BackendClient::Call(const std::string& operation, nlohmann::json request,
                          Decoder decode, BackendErrorCallback onError) {
   std::weak_ptr<Session> session = _session;
   _transport->Send(operation, _session->ticket, std::move(request),
-                   [session, operation, decode = std::move(decode), onError = std::move(onError)](BackendAnswer answer) {
+                   [session, operation, sentTicket = _session->ticket, decode = std::move(decode),
+                    onError = std::move(onError)](BackendAnswer answer) {
                      if (!answer.Ok()) {
+                       // Only the ticket that was refused is forgotten, not one a later log-in gave.
                        if (answer.code == BackendErrorCodes::NOT_LOGGED_IN) {
-                         if (auto live = session.lock()) live->ticket.clear();
+                         if (auto live = session.lock(); live && live->ticket == sentTicket) live->ticket.clear();
                        }
                        if (onError) onError(BackendError{answer.code, answer.errorName, answer.report});
                        return;
