@@ -130,6 +130,28 @@ TEST(CanvasLayout, OverlayRootCoversTheScreenScaledByTheScaler) {
   ExpectNear(button.transform().position().xy(), {600, 50});
 }
 
+class ResizeLog : public Component, public IRectTransformDimensionsChange {
+ public:
+  void OnRectTransformDimensionsChange() override { sizes.push_back(GetComponent<RectTransform>()->rect().size()); }
+  std::vector<Vector2> sizes;
+};
+
+TEST(CanvasLayout, ElementsHearWhenTheirRectangleChangesSize) {
+  EngineFixture f(540, 960);
+  Canvas& canvas = f.MakeOverlayCanvas();
+  RectTransform& safeArea = f.MakeRect(canvas.gameObject(), "safe area", {0, 0}, {}, {0, 0}, {1, 1});
+  ResizeLog& stretched = safeArea.gameObject().AddComponent<ResizeLog>();
+  ResizeLog& fixed = f.MakeRect(safeArea.gameObject(), "badge", {50, 50}).gameObject().AddComponent<ResizeLog>();
+  Canvas::ForceUpdateCanvases(f.scene());  // the first pass records the sizes
+  Canvas::ForceUpdateCanvases(f.scene());
+  EXPECT_TRUE(stretched.sizes.empty());
+  Screen::SetSize(600, 800);  // the window was resized
+  Canvas::ForceUpdateCanvases(f.scene());
+  Canvas::ForceUpdateCanvases(f.scene());
+  EXPECT_EQ(stretched.sizes, (std::vector<Vector2>{{600, 800}}));
+  EXPECT_TRUE(fixed.sizes.empty());
+}
+
 TEST(CanvasLayout, ScalerBlendsWidthAndHeightLogarithmically) {
   EngineFixture f;
   CanvasScaler& scaler = f.scene().CreateGameObject("canvas").AddComponent<CanvasScaler>();

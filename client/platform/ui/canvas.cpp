@@ -1,6 +1,7 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/game_object.h"
+#include "platform/scene.h"
 #include "platform/render/screen.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -15,11 +16,14 @@ namespace {
 // Refreshes rectangles and applies layout groups, parents before children.
 void LayoutTree(GameObject& object) {
   if (!object.activeSelf()) return;
-  if (RectTransform* rect = object.GetComponent<RectTransform>()) rect->Refresh();
+  RectTransform* rect = object.GetComponent<RectTransform>();
+  if (rect) rect->Refresh();
   if (HorizontalLayoutGroup* group = object.GetComponent<HorizontalLayoutGroup>(); group && group->enabled()) {
     group->Rebuild();
   }
   for (GameObject* child : object.children()) LayoutTree(*child);
+  // After the children: a listener sees the whole sub-tree laid out for the new size.
+  if (rect) rect->NotifyIfResized();
 }
 
 }  // namespace
@@ -72,6 +76,20 @@ void Canvas::UpdateLayout() {
     transform().SetLocalRotation(0.0f);
   }
   LayoutTree(gameObject());
+}
+
+void Canvas::ForceUpdateCanvases(Scene& scene) {
+  struct Walk {
+    static void Run(GameObject& object) {
+      if (!object.activeSelf()) return;
+      if (Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->enabled()) {
+        canvas->UpdateLayout();
+        return;
+      }
+      for (GameObject* child : object.children()) Run(*child);
+    }
+  };
+  for (GameObject* root : scene.roots()) Walk::Run(*root);
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screenSize) const {

@@ -18,6 +18,7 @@ namespace Zorbel::Platform {
 
 class Camera;
 class RectTransform;
+class Scene;
 
 class Canvas : public Component {
  public:
@@ -44,6 +45,8 @@ class Canvas : public Component {
   // layout groups and rectangle refreshes of the whole tree. The renderer and the pointer input call
   // it once per frame before they read positions; game code may call it to read positions at once.
   void UpdateLayout();
+  // Runs UpdateLayout on every root canvas of the scene now.
+  static void ForceUpdateCanvases(Scene& scene);
 
  private:
   float _scaleFactor = 1.0f;

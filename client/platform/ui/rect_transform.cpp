@@ -95,6 +95,21 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   }
 }
 
+void RectTransform::NotifyIfResized() {
+  Vector2 now = rect().size();
+  bool changed = _sizeKnown && !(now == _notifiedSize);
+  _notifiedSize = now;
+  _sizeKnown = true;
+  if (!changed) return;
+  const auto& components = gameObject().components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i].get();
+    if (auto* listener = dynamic_cast<IRectTransformDimensionsChange*>(c); listener && c->isActiveAndEnabled()) {
+      listener->OnRectTransformDimensionsChange();
+    }
+  }
+}
+
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   Refresh();
   Rect r = rect();

@@ -23,6 +23,14 @@
 
 namespace Zorbel::Platform {
 
+// Implemented by components that react when the rectangle of their object changes size (a canvas
+// that follows the screen, a safe-area panel). The canvas's layout pass calls it once per change.
+class IRectTransformDimensionsChange {
+ public:
+  virtual ~IRectTransformDimensionsChange() = default;
+  virtual void OnRectTransformDimensionsChange() = 0;
+};
+
 class RectTransform : public Component {
  public:
   enum class Axis : int32_t { Horizontal = 0, Vertical = 1 };
@@ -54,6 +62,9 @@ class RectTransform : public Component {
   // changed size. The layout pass calls it for every element, parents first; the getters above call
   // it too, so a value read is always current.
   void Refresh() const;
+  // Tells the object's IRectTransformDimensionsChange components when the size differs from the
+  // size at the last call (the first call only records it). Called by the layout pass.
+  void NotifyIfResized();
 
  private:
   Vector2 ParentReference() const;
@@ -68,6 +79,8 @@ class RectTransform : public Component {
   mutable Vector2 _appliedLocal;  // the local position (x, y) at that time
   mutable const Transform* _referenceParent = nullptr;
   mutable bool _hasReference = false;
+  Vector2 _notifiedSize;
+  bool _sizeKnown = false;
 };
 
 }  // namespace Zorbel::Platform
