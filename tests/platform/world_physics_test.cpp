@@ -93,5 +93,22 @@ TEST(TriggerContacts, DisablingOrDestroyingAColliderEndsItsContactsAtOnce) {
   EXPECT_EQ(f.contacts->contactCount(), 0u);
 }
 
+TEST(TriggerContacts, ShuttingTheEngineDownTellsNobody) {
+  std::vector<std::string> outlived;  // outlives the engine
+  {
+    PhysicsFixture f;
+    for (const char* name : {"building", "block"}) {
+      GameObject& object = f.scene().CreateGameObject(name);
+      object.transform().SetPosition({name[0] == 'b' && name[1] == 'u' ? 0.0f : 0.5f, 0, 0});
+      object.AddComponent<ContactLog>(outlived);
+      object.AddComponent<BoxCollider2D>().isTrigger = true;
+    }
+    f.Tick();
+    ASSERT_EQ(f.contacts->contactCount(), 1u);
+    outlived.clear();
+  }
+  EXPECT_TRUE(outlived.empty());
+}
+
 }  // namespace
 }  // namespace desktop_test
