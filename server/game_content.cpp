@@ -339,6 +339,12 @@ const BetRow& GameContent::BetRowFor(int64_t spins) const {
   return *chosen;
 }
 
+bool GameContent::OffersBet(int64_t multiplier) const {
+  return std::any_of(_bets.begin(), _bets.end(), [&](const BetRow& row) {
+    return std::find(row.multipliers.begin(), row.multipliers.end(), multiplier) != row.multipliers.end();
+  });
+}
+
 const QuestRow* GameContent::Quest(int id) const {
   auto it = _quests.find(id);
   return it == _quests.end() ? nullptr : &it->second;

@@ -116,6 +116,8 @@ class GameContent {
   int LevelForXp(int64_t xp) const;        // the highest level whose threshold the XP reaches
   const RechargeBand& RechargeFor(int level) const;
   const BetRow& BetRowFor(int64_t spins) const;
+  // Whether any row of the bet table offers this multiplier.
+  bool OffersBet(int64_t multiplier) const;
   const QuestRow* Quest(int id) const;
   int64_t QuestPoints(int bonusType) const;  // 0 for bonus type 0 or an unknown type
   Reward RewardOfGroup(int groupId) const;    // every item of the group

@@ -223,9 +223,10 @@ FunctionResult GameFunctions::DoSpin(const Arguments& args, PlayerAccount& playe
   if (cheat > 0 && !_options.developerMode) return {Refused("bonus_cheat_not_allowed")};
 
   Recharge(player);
-  const auto& bets = _content.BetRowFor(player.Spins()).multipliers;
   if (player.Spins() < bet) return {Refused("insufficient_spins")};
-  if (std::find(bets.begin(), bets.end(), bet) == bets.end()) return {Refused("bet_not_allowed")};
+  // The slot machine keeps the chosen multiplier when the spins fall below the row that offered it, so
+  // any multiplier of the bet table is accepted; a spin pays in proportion to it either way.
+  if (!_content.OffersBet(bet)) return {Refused("bet_not_allowed")};
   SpendSpins(player, bet);
 
   // The tutorial's scripted spins answer fixed outcomes, once each, while the stored tutorial step is
@@ -405,7 +406,8 @@ FunctionResult GameFunctions::AdsRewardRequest(const Arguments& args, PlayerAcco
   const AdsRow& row = _content.AdsFor(player.Level());
   const int64_t today = player.Now() / DAY_SECONDS;
   const int64_t count = player.GetInt(Keys::ADS_DATE, -1) == today ? player.GetInt(Keys::ADS_COUNT, 0) : 0;
-  if (count >= row.dailyLimit) Refuse("adsRewardRequest", "the daily advert reward limit is reached");
+  // Past the limit the advert pays nothing; an error answer would make the game quit.
+  if (count >= row.dailyLimit) return {{{"success", false}, {"reason", "daily_limit"}}};
   const Reward reward = _content.FirstItemOfGroup(spinReward ? row.spinGroup : row.coinGroup);
   player.ChangeCoins(reward.coins);
   player.ChangeSpins(reward.spins);

@@ -70,7 +70,7 @@ TEST_P(FunctionsTest, DoSpinRefusalsChangeNothing) {
     json args;
     std::string outcome;  // the spin_outcome, or "" for an INVALID_REQUEST error
   } cases[] = {
-      {{{"noOfSpinsBet", 5}}, "bet_not_allowed"},  // 50 spins offer 1, 2, 3
+      {{{"noOfSpinsBet", 4}}, "bet_not_allowed"},  // no row of the bet table offers 4
       {{{"noOfSpinsBet", "1"}}, ""},
       {{{"noOfSpinsBet", 1.5}}, ""},
       {{{"noOfSpinsBet", 0}}, ""},
@@ -96,6 +96,20 @@ TEST_P(FunctionsTest, DoSpinRefusalsChangeNothing) {
   const Response cheat = production->CallFunction(_ticket, "doSpin", {{"noOfSpinsBet", 1}, {"bonusCheat", 1}});
   EXPECT_EQ(cheat.value, json({{"spin_outcome", "bonus_cheat_not_allowed"}}));
   EXPECT_EQ(DataInt("spins"), 2);
+}
+
+TEST_P(FunctionsTest, ABetKeptAfterTheSpinsFallBelowItsRowIsStillPlayed) {
+  // The slot machine offers x5 from 60 spins on and keeps it while the spins run down.
+  Grant(0, 15);
+  ASSERT_EQ(DataInt("spins"), 65);
+  for (int64_t left : {60, 55, 50}) {
+    const json a = CallOk("doSpin", {{"noOfSpinsBet", 5}});
+    ASSERT_FALSE(a.contains("spin_outcome")) << a.dump();
+    EXPECT_EQ(a["spin"].get<int64_t>(), left + (a["bonus"] == 2 ? Content().Level(1).freeSpins * 5 : 0));
+    CallOk("spinCheat", {{"noOfSpins", left - DataInt("spins")}});
+  }
+  CallOk("spinCheat", {{"noOfSpins", -46}});
+  EXPECT_EQ(CallOk("doSpin", {{"noOfSpinsBet", 5}}), json({{"spin_outcome", "insufficient_spins"}}));
 }
 
 TEST_P(FunctionsTest, TutorialSpinsAnswerTheScriptedOutcomesOnce) {
@@ -268,7 +282,11 @@ TEST_P(FunctionsTest, AdvertRewardsFollowTheLevelRowAndTheDailyLimit) {
   EXPECT_EQ(CallOk("adsRewardRequest", {{"rewardSpin", true}}), json({{"spin", 50 + spin.spins}}));
   EXPECT_EQ(CallOk("adsRewardRequest", {{"rewardSpin", false}}), json({{"coin", mpz_class(500 + coin.coins).get_str()}}));
   for (int64_t i = 2; i < row.dailyLimit; ++i) CallOk("adsRewardRequest", {{"rewardSpin", true}});
-  EXPECT_EQ(Call("adsRewardRequest", {{"rewardSpin", true}}).code, ErrorCode::ACTION_REFUSED);
+  // Past the limit the answer pays nothing and carries no totals, but it is not an error (the game
+  // quits on an error of this request).
+  const auto spins = Data("spins");
+  EXPECT_EQ(CallOk("adsRewardRequest", {{"rewardSpin", true}}), json({{"success", false}, {"reason", "daily_limit"}}));
+  EXPECT_EQ(Data("spins"), spins);
   EXPECT_EQ(Call("adsRewardRequest", {{"rewardSpin", 1}}).code, ErrorCode::INVALID_REQUEST);
   _clock->Advance(86400);
   CallOk("adsRewardRequest", {{"rewardSpin", true}});
