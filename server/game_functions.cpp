@@ -389,7 +389,9 @@ FunctionResult GameFunctions::UnlockFirstBuilding(const Arguments& args, PlayerA
   const TypeUnlock* unlock = _content.FindTypeUnlock(type);
   if (!unlock) Refuse("unlockFirstBuilding", fmt::format("building type {} does not exist", type));
   if (player.Get(HighestKey(type))) return {{{"success", true}, {"alreadyUnlocked", true}}};
-  if (player.Level() < unlock->level) {
+  // The park lets the player tap a placeholder as soon as its block is open, which the tables may put
+  // before the type's own unlock level; either one makes the unlock legal.
+  if (player.Level() < unlock->level && !_content.BlockOpenAt(unlock->blockId, player.Level())) {
     Refuse("unlockFirstBuilding", fmt::format("building type {} unlocks at level {}", type, unlock->level));
   }
   const Building* first = _content.FindBuilding(type, 1);

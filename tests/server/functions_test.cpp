@@ -275,6 +275,28 @@ TEST_P(FunctionsTest, UnlockFirstBuildingGivesTheFirstLevelOnceAndChecksTheLevel
   EXPECT_EQ(InventoryItemIds().size(), 1u);
 }
 
+TEST_P(FunctionsTest, ATypeUnlocksOnceItsPlaceholdersBlockIsOpenOrItsLevelIsReached) {
+  // A type whose placeholder's block opens before the type's unlock level.
+  const TypeUnlock* early = nullptr;
+  int blockOpens = 0;
+  for (int type = 1; const TypeUnlock* unlock = Content().FindTypeUnlock(type); ++type) {
+    int level = 1;
+    while (level < unlock->level && !Content().BlockOpenAt(unlock->blockId, level)) ++level;
+    if (level < unlock->level) {
+      early = unlock;
+      blockOpens = level;
+      break;
+    }
+  }
+  if (!early) GTEST_SKIP() << "no placeholder block opens before its type's unlock level";
+  const json args = {{"itemType", std::to_string(early->type)}, {"tutorialIncreament", 0}};
+  SetData("level", std::to_string(blockOpens - 1));
+  EXPECT_EQ(Call("unlockFirstBuilding", args).code, ErrorCode::ACTION_REFUSED);
+  SetData("level", std::to_string(blockOpens));  // the park now shows the placeholder on an open block
+  EXPECT_EQ(CallOk("unlockFirstBuilding", args), json({{"success", true}}));
+  EXPECT_EQ(InventoryItemIds(), std::vector<std::string>{std::to_string(early->type) + "_1"});
+}
+
 TEST_P(FunctionsTest, AdvertRewardsFollowTheLevelRowAndTheDailyLimit) {
   const AdsRow& row = Content().AdsFor(1);
   const Reward spin = Content().FirstItemOfGroup(row.spinGroup);
