@@ -11,6 +11,10 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
+#include "platform/render/desktop_runner.h"
+#include "platform/render/sprite.h"
+#include "scenes/login_screen.h"
+#include "scenes/screen_frame.h"
 #include "services/slot_analytics_manager.h"
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
@@ -83,7 +87,13 @@ class RealTimePacer : public Zorbel::Platform::Component {
   double _gameStart = 0.0;
 };
 
-void BuildLoginScene(Scene& scene, SharedAssets& assets) {
+// The screens' layouts, read once when the scenes are registered.
+struct ScreenLayouts {
+  ScreenLayout Login;
+  ScreenLayout Main;
+};
+
+void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& layouts) {
   if (assets.PaceToWallClock && scene.FindObjectOfType<RealTimePacer>(true) == nullptr) {
     auto& pacer = scene.CreateGameObject("RealTimePacer");
     pacer.AddComponent<RealTimePacer>();
@@ -116,16 +126,15 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets) {
   auto& view = root.AddComponent<LogInV>();
   root.AddComponent<LoginProgressPrinter>(model);
 
-  auto& panelObject = scene.CreateGameObject("ErrorPanel", &root);
-  auto& panel = panelObject.AddComponent<Zorbel::Online::UIErrorPanel>();
-  panel._errorTracker = assets.ErrorTracker;
-  panel._supportButton = &scene.CreateGameObject("SupportButton", &panelObject);
-  panel._playerIdText = &scene.CreateGameObject("PlayerIdText", &panelObject);
-  if (data.HasLanguage("LanguageData")) panel._localisation = &data.Language("LanguageData");
-  panel._hookFadeIn.AddListener([tracker = assets.ErrorTracker] {
+  LanguageData* language = data.HasLanguage("LanguageData") ? &data.Language("LanguageData") : nullptr;
+  const LoginScreen screen = BuildLoginScreen(scene, layouts.Login, language, model.PlayerID, assets.ErrorTracker);
+  view._loadingSlider = screen.LoadingSlider;
+  view._percentText = screen.PercentText;
+  view._versionText = screen.VersionText;
+  view._errorPanel = screen.ErrorPanel;
+  screen.ErrorPanel->_hookFadeIn.AddListener([tracker = assets.ErrorTracker] {
     Debug::LogError("login: error " + Zorbel::Online::ErrorTypeName(tracker->Type.Value()));
   });
-  view._errorPanel = &panel;
 
   controller._needUpdate.AddListener([] { Debug::Log("login: this version is too old, an update is needed"); });
   controller._canUpdate.AddListener([] { Debug::Log("login: a newer version is available"); });
@@ -133,7 +142,8 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets) {
   domain.SetParts(&model, &controller, &view);
 }
 
-void BuildMainScene(Scene& scene) {
+void BuildMainScene(Scene& scene, const ScreenLayouts& layouts) {
+  BuildScreenFrame(scene, layouts.Main);
   // The three screens of the main scene; their domains are built onto these roots.
   for (const char* name : {"Common", "SlotMachine", "ThemePark"}) scene.CreateGameObject(name);
   Debug::Log("MainThemePark loaded");
@@ -146,9 +156,16 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
   auto assets = std::make_shared<SharedAssets>();
   const auto& content = engine.settings().contentFolder;
   assets->Data = Zorbel::Data::ContentLoader::LoadDataAssets(content);
+  // The screens are drawn with the art set, which headless runs without pictures do not load themselves.
+  if (Zorbel::Platform::SpriteLibrary::Shared().Count() == 0) {
+    if (std::string error = Zorbel::Platform::LoadArt(content); !error.empty()) throw std::runtime_error(error);
+  }
   if (Zorbel::Platform::AudioClipLibrary::Shared().Find("bgm_login") == nullptr) {
     Zorbel::Platform::AudioClipLibrary::Shared().LoadFolder(content);
   }
+  const auto& art = Zorbel::Platform::SpriteLibrary::Shared();
+  auto layouts = std::make_shared<const ScreenLayouts>(ScreenLayouts{
+      ScreenLayout::Load(content / "layout" / "login.json", art), ScreenLayout::Load(content / "layout" / "main.json", art)});
   DeploymentSettings settings = DeploymentSettings::Load(content / DeploymentSettings::FILE_NAME);
   if (serverUrl) {
     settings.Backend.transport = "http";
@@ -161,10 +178,10 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
                                                   : std::string("backend: embedded"));
 
   std::weak_ptr<SharedAssets> weak = assets;
-  engine.scenes().Register(LOGIN_SCENE, [weak](Scene& scene) {
-    if (auto live = weak.lock()) BuildLoginScene(scene, *live);
+  engine.scenes().Register(LOGIN_SCENE, [weak, layouts](Scene& scene) {
+    if (auto live = weak.lock()) BuildLoginScene(scene, *live, *layouts);
   });
-  engine.scenes().Register(MAIN_SCENE, [](Scene& scene) { BuildMainScene(scene); });
+  engine.scenes().Register(MAIN_SCENE, [layouts](Scene& scene) { BuildMainScene(scene, *layouts); });
   engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [weak](GameObject& root) {
     auto& hub = root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
     if (auto live = weak.lock()) {

@@ -1,0 +1,159 @@
+#include "scenes/login_screen.h"
+
+#include <vector>
+
+#include "data/language_data.h"
+#include "data/localisation_ui_text.h"
+#include "online/ui_error_panel.h"
+#include "platform/game_object.h"
+#include "platform/render/sprite.h"
+#include "platform/scene.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+#include "scenes/screen_frame.h"
+
+namespace GameScenes {
+namespace {
+
+using namespace Zorbel::Platform;
+using Zorbel::Localisation::LocalisationUIText;
+using Zorbel::Online::ErrorType;
+
+// Builds the elements of one layout onto the scene.
+class LayoutBuilder {
+ public:
+  LayoutBuilder(Scene& scene, const ScreenLayout& layout, LanguageData* language)
+      : _scene(scene), _layout(layout), _language(language) {}
+
+  const LayoutElement& Element(std::string_view name) const { return _layout.Element(name); }
+
+  Image& MakeImage(GameObject& parent, const std::string& name) {
+    const LayoutElement& e = Element(name);
+    Image& image = UiFactory::MakeImage(_scene, parent, name, e.sprite, e.size, e.position, e.anchor);
+    if (e.colour) image.color = *e.colour;
+    image.raycastTarget = false;
+    return image;
+  }
+
+  // An image filling its parent, with the element's sprite and colour.
+  Image& MakeFill(GameObject& parent, const std::string& name) {
+    const LayoutElement& e = Element(name);
+    Image& image = UiFactory::MakeStretched(_scene, parent, name).gameObject().AddComponent<Image>();
+    if (!e.sprite.empty()) image.sprite = &SpriteLibrary::Shared().Get(e.sprite);
+    if (e.colour) image.color = *e.colour;
+    image.raycastTarget = false;
+    return image;
+  }
+
+  // A text showing the element's language key (placeholders filled from `fields`) or its literal text.
+  Text& MakeText(GameObject& parent, const std::string& name, std::vector<Zorbel::Data::IDataField*> fields = {}) {
+    const LayoutElement& e = Element(name);
+    Text& text = UiFactory::MakeText(_scene, parent, name, e.key.empty() ? e.text : e.key, e.size, e.position, e.fontSize,
+                                     TextAnchor::MiddleCenter, e.anchor);
+    Style(text, e);
+    if (!e.key.empty()) text.gameObject().AddComponent<LocalisationUIText>(_language, std::move(fields));
+    return text;
+  }
+
+  Button& MakeButton(GameObject& parent, const std::string& name) {
+    const LayoutElement& e = Element(name);
+    Button& button =
+        UiFactory::MakeButton(_scene, parent, name, e.sprite, e.key.empty() ? e.text : e.key, e.size, e.position, e.anchor);
+    if (GameObject* label = button.gameObject().Find("Label")) {
+      if (e.fontSize > 0) label->GetComponent<Text>()->fontSize = e.fontSize;
+      if (!e.key.empty()) label->AddComponent<LocalisationUIText>(_language);
+    }
+    return button;
+  }
+
+ private:
+  static void Style(Text& text, const LayoutElement& e) {
+    if (e.colour) text.color = *e.colour;
+    if (e.bold) text.fontStyle = TextStyle::Bold;
+  }
+
+  Scene& _scene;
+  const ScreenLayout& _layout;
+  LanguageData* _language;
+};
+
+Slider& MakeLoadingBar(LayoutBuilder& ui, Scene& scene, GameObject& parent) {
+  const LayoutElement& e = ui.Element("LoadingBar");
+  GameObject& bar = UiFactory::MakeRect(scene, parent, "LoadingBar", e.size, e.position, e.anchor).gameObject();
+  ui.MakeFill(bar, "LoadingBack");
+  Image& fill = ui.MakeFill(bar, "LoadingFill");
+  Slider& slider = bar.AddComponent<Slider>();
+  // The bar shows progress; the player cannot drag it.
+  slider.interactable = false;
+  slider.fillRect = fill.GetComponent<RectTransform>();
+  slider.SetValueWithoutNotify(0.0f);
+  return slider;
+}
+
+}  // namespace
+
+std::string ErrorMessageKey(ErrorType type) {
+  switch (type) {
+    case ErrorType::MERGE_ERROR: return "error_merge";
+    case ErrorType::SPIN_TIMEOUT: return "error_spin_timeout";
+    case ErrorType::SPIN_ERROR: return "error_spin";
+    case ErrorType::DATA_ERROR: return "error_data";
+    case ErrorType::SHOP_ERROR: return "error_shop";
+    case ErrorType::LOGIN_TIMEOUT: return "error_login_timeout";
+    case ErrorType::LOGIN_ERROR: return "error_login";
+    case ErrorType::NONE: break;
+  }
+  return "error_unknown";
+}
+
+LoginScreen BuildLoginScreen(Scene& scene, const ScreenLayout& layout, LanguageData* language,
+                             Zorbel::Data::IDataField* playerId, std::shared_ptr<Zorbel::Online::GameError> errorTracker) {
+  LayoutBuilder ui(scene, layout, language);
+  const ScreenFrame frame = BuildScreenFrame(scene, layout);
+  GameObject& screen = *frame.Frame;
+  ui.MakeImage(screen, "Ground");
+  ui.MakeImage(screen, "Logo");
+  ui.MakeText(screen, "Title");
+
+  LoginScreen result;
+  result.LoadingSlider = &MakeLoadingBar(ui, scene, screen);
+  result.PercentText = &ui.MakeText(screen, "PercentText");
+  result.VersionText = &ui.MakeText(screen, "VersionText");
+
+  // The error panel covers the whole canvas, so its shade also takes the clicks meant for what is behind.
+  GameObject& panelObject = UiFactory::MakeStretched(scene, *frame.Canvas, "ErrorPanel").gameObject();
+  ui.MakeFill(panelObject, "ErrorShade").raycastTarget = true;
+  GameObject& window = ui.MakeImage(panelObject, "ErrorWindow").gameObject();
+  ui.MakeText(window, "ErrorTitle");
+  Text& message = ui.MakeText(window, "ErrorMessage");
+  Button& reload = ui.MakeButton(window, "ReloadButton");
+  Button& support = ui.MakeButton(window, "SupportButton");
+  Text& playerIdText = ui.MakeText(window, "PlayerIdText", {playerId});
+  auto* playerIdLabel = playerIdText.GetComponent<LocalisationUIText>();
+
+  auto& panel = panelObject.AddComponent<Zorbel::Online::UIErrorPanel>();
+  panel._errorTracker = errorTracker;
+  panel._supportButton = &support.gameObject();
+  panel._playerIdText = &playerIdText.gameObject();
+  panel._localisation = language;
+  // Opening shows the message of the error being reported and the player's id as it is now.
+  panel._hookFadeIn.AddListener([&message, playerIdLabel, language, errorTracker] {
+    const std::string key = ErrorMessageKey(errorTracker ? errorTracker->Type.Value() : ErrorType::NONE);
+    message.SetText(language ? language->StringValue(key) : "[" + key + "]");
+    if (playerIdLabel) playerIdLabel->UpdateText();
+  });
+  panel._hookReload.AddListener([&panelObject] { panelObject.SetActive(false); });
+  reload.onClick.AddListener([&panel] { panel.OnReloadPress(); });
+  support.onClick.AddListener([&panel] { panel.OnSupportPress(); });
+  // Support is shown by the screens' error handlers when they open the panel.
+  panel.ShowSupport(false);
+  panelObject.SetActive(false);
+  result.ErrorPanel = &panel;
+  result.ErrorMessage = &message;
+  return result;
+}
+
+}  // namespace GameScenes
