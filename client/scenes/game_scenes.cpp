@@ -178,9 +178,10 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
                                                   : std::string("backend: embedded"));
 
   std::weak_ptr<SharedAssets> weak = assets;
-  engine.scenes().Register(LOGIN_SCENE, [weak, layouts](Scene& scene) {
-    if (auto live = weak.lock()) BuildLoginScene(scene, *live, *layouts);
-  });
+  // The login scene's builder keeps the assets alive as long as the engine: the screen's texts point
+  // into the language table until the engine has destroyed its last scene, also when the caller lets
+  // go of the assets first.
+  engine.scenes().Register(LOGIN_SCENE, [assets, layouts](Scene& scene) { BuildLoginScene(scene, *assets, *layouts); });
   engine.scenes().Register(MAIN_SCENE, [layouts](Scene& scene) { BuildMainScene(scene, *layouts); });
   engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [weak](GameObject& root) {
     auto& hub = root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();

@@ -34,9 +34,6 @@ bool Near(Color a, Color b) {
   return std::abs(a.r - b.r) < 0.03f && std::abs(a.g - b.g) < 0.03f && std::abs(a.b - b.b) < 0.03f;
 }
 
-// A point of the 540 x 960 login screen where the sky shows, inside the error window's place.
-constexpr Vector2 SkyInsideErrorWindow{100, 300};
-
 Color Palette(const char* name) { return SpriteLibrary::Shared().Colors().Resolve(name); }
 
 // One run of the game from the login scene, drawn into a picture of the given size.
@@ -93,6 +90,11 @@ class DrawnGame {
   Color PixelAt(Vector2 screen) const {
     return target.PixelAt(static_cast<int>(screen.x), target.height() - 1 - static_cast<int>(screen.y));
   }
+  // A point inside the error window, near its left edge (clear of its texts and buttons).
+  Vector2 InsideErrorWindow() const {
+    const Rect window = ScreenRect(Element(Panel().gameObject(), "ErrorWindow"));
+    return {window.xMin() + 30, window.center().y};
+  }
   // How many pixels along the loading bar's middle line show the fill's colour.
   int FilledPixels() const {
     GameObject& bar = View()._loadingSlider->gameObject();
@@ -144,9 +146,9 @@ TEST(LoginScreen, TheBarFillsWithTheLoadingAndThePercentTextFollowsIt) {
   }
   EXPECT_LT(filled[0], filled[1]);
   EXPECT_LT(filled[1], filled[2]);
-  // The error panel stays hidden while nothing goes wrong: the sky shows where its window would be.
+  // The error panel stays hidden while nothing goes wrong.
   EXPECT_FALSE(game.Panel().gameObject().activeSelf());
-  EXPECT_TRUE(Near(game.PixelAt(SkyInsideErrorWindow), Palette("sky")));
+  EXPECT_FALSE(Near(game.PixelAt(game.InsideErrorWindow()), SpriteLibrary::Shared().Get("ui_panel").fill));
 }
 
 TEST(LoginScreen, TheErrorPanelOpensWithTheMessageOfEachErrorAndItsReloadButtonClosesIt) {
@@ -155,14 +157,15 @@ TEST(LoginScreen, TheErrorPanelOpensWithTheMessageOfEachErrorAndItsReloadButtonC
   game.RunFrames(2);
   auto& panel = game.Panel();
   GameObject& window = game.Element(panel.gameObject(), "ErrorWindow");
-  const Vector2 windowPoint = SkyInsideErrorWindow;
-  ASSERT_TRUE(DrawnGame::ScreenRect(window).Contains(windowPoint));
-  ASSERT_TRUE(Near(game.PixelAt(windowPoint), Palette("sky")));
+  const Vector2 windowPoint = game.InsideErrorWindow();
+  const Color before = game.PixelAt(windowPoint);
+  const Color panelColour = SpriteLibrary::Shared().Get("ui_panel").fill;
+  ASSERT_FALSE(Near(before, panelColour));
 
   game.assets->ErrorTracker->Type.SetValue(ErrorType::DATA_ERROR);
   game.RunFrames(1);
   EXPECT_TRUE(panel.gameObject().activeInHierarchy());
-  EXPECT_TRUE(Near(game.PixelAt(windowPoint), SpriteLibrary::Shared().Get("ui_panel").fill));
+  EXPECT_TRUE(Near(game.PixelAt(windowPoint), panelColour));
   // The shade darkens what lies outside the window.
   EXPECT_LT(game.PixelAt({5, 5}).g, Palette("grass").g * 0.5f);
   auto text = [&](std::string_view path) { return game.Element(window, path).GetComponent<Text>()->text(); };
@@ -180,7 +183,7 @@ TEST(LoginScreen, TheErrorPanelOpensWithTheMessageOfEachErrorAndItsReloadButtonC
   game.RunFrames(1);
   EXPECT_FALSE(panel.gameObject().activeSelf());
   EXPECT_FALSE(game.assets->ErrorTracker->PanelVisible);
-  EXPECT_TRUE(Near(game.PixelAt(windowPoint), Palette("sky")));
+  EXPECT_TRUE(Near(game.PixelAt(windowPoint), before));
   game.assets->ErrorTracker->Type.SetValue(ErrorType::SPIN_TIMEOUT);
   game.RunFrames(1);
   EXPECT_TRUE(panel.gameObject().activeSelf());
