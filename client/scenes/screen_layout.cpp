@@ -103,6 +103,11 @@ ScreenLayout ScreenLayout::Parse(const Json& layout, const std::string& fileName
                                  const Zorbel::Platform::SpriteLibrary& art) {
   const LayoutReader reader(fileName, art);
   if (!layout.is_object()) reader.Fail("the layout", " must be an object");
+  for (const auto& [member, value] : layout.items()) {
+    if (member != "reference_resolution" && member != "backdrop_colour" && member != "elements") {
+      reader.Fail("the layout", " has an unknown member \"" + member + "\"");
+    }
+  }
   ScreenLayout result;
   result._fileName = fileName;
   if (layout.contains("reference_resolution")) {

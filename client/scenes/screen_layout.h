@@ -6,7 +6,8 @@
 // canvas), "backdrop_colour" (what the camera clears to) and "elements", an object of element name
 // -> { "size": [w, h], "position": [x, y] (anchored position), "anchor": [x, y] (0..1 of the parent),
 // "sprite": art sprite name, "colour": palette name or "#RRGGBB[AA]", "font_size": n, "bold": true
-// or false, "key": language text key, "text": literal text }. Every member of an element is optional.
+// or false, "key": language text key, "text": literal text }. Every member of an element is optional;
+// an unknown member of the file or of an element is a fault.
 #include <filesystem>
 #include <map>
 #include <optional>

@@ -59,6 +59,7 @@ TEST_F(ScreenLayoutTest, BrokenLayoutsNameTheFileTheElementAndTheFault) {
   const Case cases[] = {
       {R"([])", "test.json: the layout must be an object"},
       {R"({})", "test.json: the layout needs an object \"elements\""},
+      {R"({"backdrop_color": "sky", "elements": {}})", "test.json: the layout has an unknown member \"backdrop_color\""},
       {R"({"elements": {"A": {"size": [1]}}})", "test.json: element \"A\" member \"size\" must be a pair of numbers [x, y]"},
       {R"({"elements": {"A": {"size": [-1, 2]}}})", "test.json: element \"A\" member \"size\" must not be negative"},
       {R"({"elements": {"A": {"anchor": [0.5, 2]}}})", "test.json: element \"A\" member \"anchor\" must lie between 0 and 1"},
