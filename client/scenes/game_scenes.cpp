@@ -164,8 +164,10 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
     Zorbel::Platform::AudioClipLibrary::Shared().LoadFolder(content);
   }
   const auto& art = Zorbel::Platform::SpriteLibrary::Shared();
-  auto layouts = std::make_shared<const ScreenLayouts>(ScreenLayouts{
-      ScreenLayout::Load(content / "layout" / "login.json", art), ScreenLayout::Load(content / "layout" / "main.json", art)});
+  const auto layoutFolder = content / "layout";
+  ScreenLayouts loaded{ScreenLayout::Load(layoutFolder / "login.json", art),
+                       ScreenLayout::Load(layoutFolder / "main.json", art)};
+  auto layouts = std::make_shared<const ScreenLayouts>(std::move(loaded));
   DeploymentSettings settings = DeploymentSettings::Load(content / DeploymentSettings::FILE_NAME);
   if (serverUrl) {
     settings.Backend.transport = "http";

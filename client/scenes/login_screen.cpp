@@ -51,8 +51,8 @@ class LayoutBuilder {
   // A text showing the element's language key (placeholders filled from `fields`) or its literal text.
   Text& MakeText(GameObject& parent, const std::string& name, std::vector<Zorbel::Data::IDataField*> fields = {}) {
     const LayoutElement& e = Element(name);
-    Text& text = UiFactory::MakeText(_scene, parent, name, e.key.empty() ? e.text : e.key, e.size, e.position, e.fontSize,
-                                     TextAnchor::MiddleCenter, e.anchor);
+    Text& text = UiFactory::MakeText(_scene, parent, name, e.key.empty() ? e.text : e.key, e.size, e.position,
+                                     e.fontSize, TextAnchor::MiddleCenter, e.anchor);
     Style(text, e);
     if (!e.key.empty()) text.gameObject().AddComponent<LocalisationUIText>(_language, std::move(fields));
     return text;
@@ -60,8 +60,8 @@ class LayoutBuilder {
 
   Button& MakeButton(GameObject& parent, const std::string& name) {
     const LayoutElement& e = Element(name);
-    Button& button =
-        UiFactory::MakeButton(_scene, parent, name, e.sprite, e.key.empty() ? e.text : e.key, e.size, e.position, e.anchor);
+    Button& button = UiFactory::MakeButton(_scene, parent, name, e.sprite, e.key.empty() ? e.text : e.key, e.size,
+                                           e.position, e.anchor);
     if (GameObject* label = button.gameObject().Find("Label")) {
       if (e.fontSize > 0) label->GetComponent<Text>()->fontSize = e.fontSize;
       if (!e.key.empty()) label->AddComponent<LocalisationUIText>(_language);
@@ -97,20 +97,29 @@ Slider& MakeLoadingBar(LayoutBuilder& ui, Scene& scene, GameObject& parent) {
 
 std::string ErrorMessageKey(ErrorType type) {
   switch (type) {
-    case ErrorType::MERGE_ERROR: return "error_merge";
-    case ErrorType::SPIN_TIMEOUT: return "error_spin_timeout";
-    case ErrorType::SPIN_ERROR: return "error_spin";
-    case ErrorType::DATA_ERROR: return "error_data";
-    case ErrorType::SHOP_ERROR: return "error_shop";
-    case ErrorType::LOGIN_TIMEOUT: return "error_login_timeout";
-    case ErrorType::LOGIN_ERROR: return "error_login";
-    case ErrorType::NONE: break;
+    case ErrorType::MERGE_ERROR:
+      return "error_merge";
+    case ErrorType::SPIN_TIMEOUT:
+      return "error_spin_timeout";
+    case ErrorType::SPIN_ERROR:
+      return "error_spin";
+    case ErrorType::DATA_ERROR:
+      return "error_data";
+    case ErrorType::SHOP_ERROR:
+      return "error_shop";
+    case ErrorType::LOGIN_TIMEOUT:
+      return "error_login_timeout";
+    case ErrorType::LOGIN_ERROR:
+      return "error_login";
+    case ErrorType::NONE:
+      break;
   }
   return "error_unknown";
 }
 
 LoginScreen BuildLoginScreen(Scene& scene, const ScreenLayout& layout, LanguageData* language,
-                             Zorbel::Data::IDataField* playerId, std::shared_ptr<Zorbel::Online::GameError> errorTracker) {
+                             Zorbel::Data::IDataField* playerId,
+                             std::shared_ptr<Zorbel::Online::GameError> errorTracker) {
   LayoutBuilder ui(scene, layout, language);
   const ScreenFrame frame = BuildScreenFrame(scene, layout);
   GameObject& screen = *frame.Frame;

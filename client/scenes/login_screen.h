@@ -42,6 +42,7 @@ std::string ErrorMessageKey(Zorbel::Online::ErrorType type);
 // missing table is logged); `playerId` fills the player-id text. Throws std::runtime_error naming the
 // layout file when it lacks an element the screen needs.
 LoginScreen BuildLoginScreen(Zorbel::Platform::Scene& scene, const ScreenLayout& layout, LanguageData* language,
-                             Zorbel::Data::IDataField* playerId, std::shared_ptr<Zorbel::Online::GameError> errorTracker);
+                             Zorbel::Data::IDataField* playerId,
+                             std::shared_ptr<Zorbel::Online::GameError> errorTracker);
 
 }  // namespace GameScenes

@@ -37,7 +37,8 @@ ScreenFrame BuildScreenFrame(Scene& scene, const ScreenLayout& layout) {
   if (backdrop.colour) image.color = *backdrop.colour;
   image.raycastTarget = false;
 
-  GameObject& frame = UiFactory::MakeRect(scene, canvas.gameObject(), "Screen", layout.ReferenceResolution()).gameObject();
+  GameObject& frame =
+      UiFactory::MakeRect(scene, canvas.gameObject(), "Screen", layout.ReferenceResolution()).gameObject();
   return {&canvas.gameObject(), &frame};
 }
 

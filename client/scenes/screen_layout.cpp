@@ -122,7 +122,8 @@ ScreenLayout ScreenLayout::Parse(const Json& layout, const std::string& fileName
   if (!layout.contains("elements") || !layout["elements"].is_object()) {
     reader.Fail("the layout", " needs an object \"elements\"");
   }
-  for (const auto& [name, item] : layout["elements"].items()) result._elements.emplace(name, reader.Element(name, item));
+  for (const auto& [name, item] : layout["elements"].items())
+    result._elements.emplace(name, reader.Element(name, item));
   return result;
 }
 

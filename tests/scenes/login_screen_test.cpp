@@ -74,7 +74,9 @@ class DrawnGame {
 
   LogInM& Model() const { return *engine->scene().FindObjectOfType<LogInM>(true); }
   LogInV& View() const { return *engine->scene().FindObjectOfType<LogInV>(true); }
-  Zorbel::Online::UIErrorPanel& Panel() const { return *engine->scene().FindObjectOfType<Zorbel::Online::UIErrorPanel>(true); }
+  Zorbel::Online::UIErrorPanel& Panel() const {
+    return *engine->scene().FindObjectOfType<Zorbel::Online::UIErrorPanel>(true);
+  }
   LanguageData& Language() const { return assets->Data.Language("LanguageData"); }
   GameObject& Element(GameObject& from, std::string_view path) const {
     GameObject* found = from.Find(path);
@@ -210,9 +212,7 @@ TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropOverItsThreeEmptyScreenRoo
 }
 
 TEST(LoginScreen, TheWholePortraitDesignStaysOnScreenWhateverTheWindowShape) {
-  const struct {
-    int width, height;
-  } windows[] = {{540, 960}, {1280, 720}, {500, 1200}};
+  const struct { int width, height; } windows[] = {{540, 960}, {1280, 720}, {500, 1200}};
   for (const auto& window : windows) {
     SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
     DrawnGame game(window.width, window.height);

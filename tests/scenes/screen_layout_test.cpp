@@ -1,12 +1,13 @@
 // Reading layout files: what the scene wiring gets from a good file, and the faults a broken one is
 // reported with.
+#include "scenes/screen_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/render/desktop_runner.h"
 #include "platform/render/sprite.h"
-#include "scenes/screen_layout.h"
 
 namespace {
 
@@ -59,14 +60,19 @@ TEST_F(ScreenLayoutTest, BrokenLayoutsNameTheFileTheElementAndTheFault) {
   const Case cases[] = {
       {R"([])", "test.json: the layout must be an object"},
       {R"({})", "test.json: the layout needs an object \"elements\""},
-      {R"({"backdrop_color": "sky", "elements": {}})", "test.json: the layout has an unknown member \"backdrop_color\""},
-      {R"({"elements": {"A": {"size": [1]}}})", "test.json: element \"A\" member \"size\" must be a pair of numbers [x, y]"},
+      {R"({"backdrop_color": "sky", "elements": {}})",
+       "test.json: the layout has an unknown member \"backdrop_color\""},
+      {R"({"elements": {"A": {"size": [1]}}})",
+       "test.json: element \"A\" member \"size\" must be a pair of numbers [x, y]"},
       {R"({"elements": {"A": {"size": [-1, 2]}}})", "test.json: element \"A\" member \"size\" must not be negative"},
-      {R"({"elements": {"A": {"anchor": [0.5, 2]}}})", "test.json: element \"A\" member \"anchor\" must lie between 0 and 1"},
-      {R"({"elements": {"A": {"colour": "mauve"}}})", "test.json: element \"A\" member \"colour\": unknown colour \"mauve\""},
+      {R"({"elements": {"A": {"anchor": [0.5, 2]}}})",
+       "test.json: element \"A\" member \"anchor\" must lie between 0 and 1"},
+      {R"({"elements": {"A": {"colour": "mauve"}}})",
+       "test.json: element \"A\" member \"colour\": unknown colour \"mauve\""},
       {R"({"elements": {"A": {"sprite": "ui_buton"}}})",
        "test.json: element \"A\" member \"sprite\": no sprite \"ui_buton\" in the art"},
-      {R"({"elements": {"A": {"font_size": 0}}})", "test.json: element \"A\" member \"font_size\" must be a whole number above 0"},
+      {R"({"elements": {"A": {"font_size": 0}}})",
+       "test.json: element \"A\" member \"font_size\" must be a whole number above 0"},
       {R"({"elements": {"A": {"posiion": [0, 0]}}})", "test.json: element \"A\" has an unknown member \"posiion\""},
       {R"({"backdrop_colour": 3, "elements": {}})",
        "test.json: \"backdrop_colour\" must be a palette name or \"#RRGGBB[AA]\""},
@@ -89,7 +95,8 @@ TEST_F(ScreenLayoutTest, AFileThatCannotBeReadOrParsedIsReportedByName) {
   EXPECT_THROW(ScreenLayout::Load(folder / "no-such-layout.json", SpriteLibrary::Shared()), std::runtime_error);
   // The game's own layouts are sound.
   for (const char* name : {"login.json", "main.json"}) {
-    EXPECT_NO_THROW(ScreenLayout::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / "layout" / name, SpriteLibrary::Shared()))
+    EXPECT_NO_THROW(
+        ScreenLayout::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / "layout" / name, SpriteLibrary::Shared()))
         << name;
   }
 }
