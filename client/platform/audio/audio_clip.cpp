@@ -1,4 +1,5 @@
 #include "platform/audio/audio_clip.h"
+#include "platform/json_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -209,15 +210,7 @@ AudioClipLibrary& AudioClipLibrary::Shared() {
 
 void AudioClipLibrary::LoadFolder(const std::filesystem::path& contentDir) {
   const auto path = contentDir / "art" / "sounds.json";
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path.string() + ": cannot open the file");
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path.string() + ": not valid JSON: " + e.what());
-  }
-  if (!json.is_array()) throw std::runtime_error(path.string() + ": must be a JSON array");
+  const nlohmann::json json = ReadJsonArrayFile(path);
   std::vector<AudioClip> clips;
   std::set<std::string> names;
   for (const auto& item : json) {

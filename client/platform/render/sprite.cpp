@@ -1,4 +1,5 @@
 #include "platform/render/sprite.h"
+#include "platform/json_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,16 +29,6 @@ constexpr std::array<std::pair<std::string_view, SpriteShape>, 14> kShapeNames{{
     {"shield", SpriteShape::Shield},
     {"triangle", SpriteShape::Triangle},
 }};
-
-nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path.string() + ": cannot open the file");
-  try {
-    return nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path.string() + ": not valid JSON: " + e.what());
-  }
-}
 
 Sprite ParseSprite(const nlohmann::json& item, const Palette& palette) {
   if (!item.is_object()) throw std::invalid_argument("a sprite must be an object");
@@ -107,8 +98,7 @@ void SpriteLibrary::LoadFolder(const std::filesystem::path& contentDir) {
     if (!color) throw std::runtime_error(palettePath.string() + ": colour \"" + name + "\" is not \"#RRGGBB[AA]\"");
     palette.Set(name, *color);
   }
-  nlohmann::json spritesJson = ReadJsonFile(spritesPath);
-  if (!spritesJson.is_array()) throw std::runtime_error(spritesPath.string() + ": must be a JSON array");
+  const nlohmann::json spritesJson = ReadJsonArrayFile(spritesPath);
   std::vector<Sprite> parsed;
   std::set<std::string> names;
   for (const auto& item : spritesJson) {

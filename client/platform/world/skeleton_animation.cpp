@@ -1,4 +1,5 @@
 #include "platform/world/skeleton_animation.h"
+#include "platform/json_file.h"
 
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -35,15 +36,7 @@ SkeletonLibrary& SkeletonLibrary::Shared() {
 
 void SkeletonLibrary::LoadFolder(const std::filesystem::path& contentDir, const SpriteLibrary& sprites) {
   const auto path = contentDir / "art" / "skeletons.json";
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path.string() + ": cannot open the file");
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path.string() + ": not valid JSON: " + e.what());
-  }
-  if (!json.is_array()) throw std::runtime_error(path.string() + ": must be a JSON array");
+  const nlohmann::json json = ReadJsonArrayFile(path);
   std::vector<std::shared_ptr<SkeletonData>> loaded;
   std::set<std::string> names;
   for (const auto& item : json) {
