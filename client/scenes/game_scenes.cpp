@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "data/content_loader.h"
+#include "data/ui_text_replace.h"
 #include "online/backend_connector.h"
 #include "online/ui_error_panel.h"
 #include "platform/audio/audio_clip.h"
@@ -13,6 +14,7 @@
 #include "platform/engine_log.h"
 #include "platform/render/desktop_runner.h"
 #include "platform/render/sprite.h"
+#include "platform/ui/selectable.h"
 #include "scenes/login_screen.h"
 #include "scenes/screen_frame.h"
 #include "services/slot_analytics_manager.h"
@@ -136,8 +138,27 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& la
     Debug::LogError("login: error " + Zorbel::Online::ErrorTypeName(tracker->Type.Value()));
   });
 
-  controller._needUpdate.AddListener([] { Debug::Log("login: this version is too old, an update is needed"); });
-  controller._canUpdate.AddListener([] { Debug::Log("login: a newer version is available"); });
+  // The view fills the required prompt's store name; the optional prompt names the same store.
+  view._forceUpdateInstructionText = screen.RequiredUpdate.Instruction;
+  view._forceUpdateButtonText = screen.RequiredUpdate.UpdateLabel;
+  for (auto* text : {screen.OptionalUpdate.Instruction, screen.OptionalUpdate.UpdateLabel}) {
+    text->UpdateText({LogInC::STORE_NAME});
+  }
+  for (const UpdatePanel* prompt : {&screen.RequiredUpdate, &screen.OptionalUpdate}) {
+    prompt->UpdateButton->onClick.AddListener([&controller] { controller.OnUpdateClicked(); });
+  }
+  screen.OptionalUpdate.ContinueButton->onClick.AddListener([&controller, prompt = screen.OptionalUpdate.Panel] {
+    prompt->SetActive(false);
+    controller.OnStartClicked();
+  });
+  controller._needUpdate.AddListener([prompt = screen.RequiredUpdate.Panel] {
+    Debug::Log("login: this version is too old, an update is needed");
+    prompt->SetActive(true);
+  });
+  controller._canUpdate.AddListener([prompt = screen.OptionalUpdate.Panel] {
+    Debug::Log("login: a newer version is available");
+    prompt->SetActive(true);
+  });
   auto& domain = root.AddComponent<LogIn>();
   domain.SetParts(&model, &controller, &view);
 }

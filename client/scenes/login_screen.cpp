@@ -1,9 +1,11 @@
 #include "scenes/login_screen.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "data/language_data.h"
 #include "data/localisation_ui_text.h"
+#include "data/ui_text_replace.h"
 #include "online/ui_error_panel.h"
 #include "platform/game_object.h"
 #include "platform/render/sprite.h"
@@ -58,18 +60,50 @@ class LayoutBuilder {
     return text;
   }
 
+  // A text showing the translation of the element's key as the template of a placeholder text; the
+  // returned component's owner fills the placeholders.
+  UITextReplace& MakeTemplateText(GameObject& parent, const std::string& name) {
+    const LayoutElement& e = Element(name);
+    Text& text = UiFactory::MakeText(_scene, parent, name, Translated(e.key), e.size, e.position, e.fontSize,
+                                     TextAnchor::MiddleCenter, e.anchor);
+    Style(text, e);
+    return text.gameObject().AddComponent<UITextReplace>();
+  }
+
   Button& MakeButton(GameObject& parent, const std::string& name) {
     const LayoutElement& e = Element(name);
-    Button& button = UiFactory::MakeButton(_scene, parent, name, e.sprite, e.key.empty() ? e.text : e.key, e.size,
-                                           e.position, e.anchor);
-    if (GameObject* label = button.gameObject().Find("Label")) {
-      if (e.fontSize > 0) label->GetComponent<Text>()->fontSize = e.fontSize;
-      if (!e.key.empty()) label->AddComponent<LocalisationUIText>(_language);
-    }
+    Button& button = MakeButtonShowing(parent, name, e.key.empty() ? e.text : e.key);
+    if (!e.key.empty()) Label(button).AddComponent<LocalisationUIText>(_language);
+    return button;
+  }
+
+  // A button whose label is the translation of the element's key as the template of a placeholder
+  // text; `label` receives that text's component, for its owner to fill.
+  Button& MakeTemplateButton(GameObject& parent, const std::string& name, UITextReplace*& label) {
+    Button& button = MakeButtonShowing(parent, name, Translated(Element(name).key));
+    label = &Label(button).AddComponent<UITextReplace>();
     return button;
   }
 
  private:
+  Button& MakeButtonShowing(GameObject& parent, const std::string& name, const std::string& labelText) {
+    const LayoutElement& e = Element(name);
+    Button& button = UiFactory::MakeButton(_scene, parent, name, e.sprite, labelText, e.size, e.position, e.anchor);
+    if (e.fontSize > 0) Label(button).GetComponent<Text>()->fontSize = e.fontSize;
+    return button;
+  }
+
+  static GameObject& Label(Button& button) {
+    GameObject* label = button.gameObject().Find("Label");
+    if (label == nullptr) throw std::logic_error("button " + button.gameObject().name() + " has no label");
+    return *label;
+  }
+
+  // The current language's text of `key`; without a language table the key shows in square brackets.
+  std::string Translated(const std::string& key) const {
+    return _language ? _language->StringValue(key) : "[" + key + "]";
+  }
+
   static void Style(Text& text, const LayoutElement& e) {
     if (e.colour) text.color = *e.colour;
     if (e.bold) text.fontStyle = TextStyle::Bold;
@@ -91,6 +125,29 @@ Slider& MakeLoadingBar(LayoutBuilder& ui, Scene& scene, GameObject& parent) {
   slider.fillRect = fill.GetComponent<RectTransform>();
   slider.SetValueWithoutNotify(0.0f);
   return slider;
+}
+
+// The layout elements that tell the two update prompts apart.
+struct UpdatePromptElements {
+  const char* Panel;
+  const char* Window;
+  const char* Instruction;
+  bool CanContinue;
+};
+
+UpdatePanel BuildUpdatePanel(LayoutBuilder& ui, Scene& scene, GameObject& canvas, const UpdatePromptElements& names) {
+  UpdatePanel result;
+  GameObject& panel = UiFactory::MakeStretched(scene, canvas, names.Panel).gameObject();
+  // The shade covers the whole canvas, so nothing behind the prompt can be clicked while it is open.
+  ui.MakeFill(panel, "UpdateShade").raycastTarget = true;
+  GameObject& window = ui.MakeImage(panel, names.Window).gameObject();
+  ui.MakeText(window, "UpdateTitle");
+  result.Instruction = &ui.MakeTemplateText(window, names.Instruction);
+  result.UpdateButton = &ui.MakeTemplateButton(window, "UpdateButton", result.UpdateLabel);
+  if (names.CanContinue) result.ContinueButton = &ui.MakeButton(window, "ContinueButton");
+  panel.SetActive(false);
+  result.Panel = &panel;
+  return result;
 }
 
 }  // namespace
@@ -131,6 +188,12 @@ LoginScreen BuildLoginScreen(Scene& scene, const ScreenLayout& layout, LanguageD
   result.LoadingSlider = &MakeLoadingBar(ui, scene, screen);
   result.PercentText = &ui.MakeText(screen, "PercentText");
   result.VersionText = &ui.MakeText(screen, "VersionText");
+
+  // The update prompts lie under the error panel, so an error while one is open still shows.
+  result.RequiredUpdate = BuildUpdatePanel(
+      ui, scene, *frame.Canvas, {"RequiredUpdatePanel", "RequiredUpdateWindow", "UpdateRequiredText", false});
+  result.OptionalUpdate = BuildUpdatePanel(
+      ui, scene, *frame.Canvas, {"OptionalUpdatePanel", "OptionalUpdateWindow", "UpdateOptionalText", true});
 
   // The error panel covers the whole canvas, so its shade also takes the clicks meant for what is behind.
   GameObject& panelObject = UiFactory::MakeStretched(scene, *frame.Canvas, "ErrorPanel").gameObject();

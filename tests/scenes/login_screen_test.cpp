@@ -1,16 +1,21 @@
 // The login screen and the main scene's start, drawn with the software renderer from the game's own
 // content against the embedded backend: the picture the player sees, the loading bar following the
-// login, the error panel, the main scene's backdrop, and the portrait design on any window shape.
+// login, the error panel, the update prompts, the main scene's backdrop, and the portrait design on
+// any window shape.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "data/language_data.h"
 #include "online/game_error.h"
 #include "online/ui_error_panel.h"
+#include "data/ui_text_replace.h"
+#include "platform/backend/backend_sdk.h"
 #include "platform/engine.h"
+#include "platform/engine_log.h"
 #include "platform/input/pointer_input.h"
 #include "platform/render/desktop_runner.h"
 #include "platform/render/screen.h"
@@ -36,10 +41,49 @@ bool Near(Color a, Color b) {
 
 Color Palette(const char* name) { return SpriteLibrary::Shared().Colors().Resolve(name); }
 
-// One run of the game from the login scene, drawn into a picture of the given size.
+// The embedded backend, except that "versionRequest" is answered with a given version object.
+class VersionAnswerSdk : public BackendSdk {
+ public:
+  VersionAnswerSdk(std::shared_ptr<BackendSdk> inner, nlohmann::json answer)
+      : _inner(std::move(inner)), _answer(std::move(answer)) {}
+
+  void LoginWithAndroidDeviceID(const std::string& deviceId, bool create, std::function<void(const LoginResult&)> ok,
+                                BackendErrorCallback error) override {
+    _inner->LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
+  }
+  bool IsClientLoggedIn() const override { return _inner->IsClientLoggedIn(); }
+  void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
+                       BackendErrorCallback error) override {
+    if (name != "versionRequest") return _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
+    Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [ok, answer = _answer] { ok(answer); });
+  }
+  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
+                   std::function<void(const DataResult&)> ok, BackendErrorCallback error) override {
+    _inner->GetUserData(playerId, keys, std::move(ok), std::move(error));
+  }
+  void GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> ok,
+                    BackendErrorCallback error) override {
+    _inner->GetTitleData(keys, std::move(ok), std::move(error));
+  }
+  void GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> ok, BackendErrorCallback error) override {
+    _inner->GetUserInventory(std::move(ok), std::move(error));
+  }
+  void GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> ok, BackendErrorCallback error) override {
+    _inner->GetCatalogItems(std::move(ok), std::move(error));
+  }
+  const std::string& TitleId() const override { return _inner->TitleId(); }
+
+ private:
+  std::shared_ptr<BackendSdk> _inner;
+  nlohmann::json _answer;
+};
+
+// One run of the game from the login scene, drawn into a picture of the given size; with a version
+// answer, the backend gives that instead of its own.
 class DrawnGame {
  public:
-  DrawnGame(int width = 540, int height = 960) : _folder(FreshFolder()), target(width, height) {
+  explicit DrawnGame(int width = 540, int height = 960, std::optional<nlohmann::json> versionAnswer = std::nullopt)
+      : _folder(FreshFolder()), target(width, height) {
     Screen::SetSize(width, height);
     Screen::ClearSafeArea();
     EngineSettings settings;
@@ -50,6 +94,7 @@ class DrawnGame {
     engine = std::make_unique<Engine>(settings);
     engine->SetRenderer(std::make_unique<SdlRenderer>(target.renderer()));
     assets = GameScenes::RegisterGameScenes(*engine);
+    if (versionAnswer) BackendSdk::Install(std::make_shared<VersionAnswerSdk>(BackendSdk::Installed(), *versionAnswer));
     engine->LoadScene(GameScenes::LOGIN_SCENE);
   }
   ~DrawnGame() {
@@ -190,6 +235,88 @@ TEST(LoginScreen, TheErrorPanelOpensWithTheMessageOfEachErrorAndItsReloadButtonC
   game.RunFrames(1);
   EXPECT_TRUE(panel.gameObject().activeSelf());
   EXPECT_EQ(text("ErrorMessage"), game.Language().StringValue("error_spin_timeout"));
+}
+
+// The login with a version answer that opens one of the update prompts, with the prompt open.
+class UpdatePrompt : public ::testing::Test {
+ protected:
+  struct Open {
+    std::unique_ptr<DrawnGame> game;
+    GameObject* panel = nullptr;
+  };
+  // Runs the login (version 0.1.0) against `versions` until the prompt called `panelName` opens.
+  static Open Run(nlohmann::json versions, const char* panelName) {
+    Open open{std::make_unique<DrawnGame>(540, 960, std::move(versions))};
+    GameObject* canvas = open.game->engine->scene().Find("Canvas");
+    GameObject* panel = canvas ? canvas->Find(panelName) : nullptr;
+    EXPECT_NE(panel, nullptr);
+    if (panel == nullptr) return open;
+    EXPECT_TRUE(open.game->RunUntil([&] { return panel->activeSelf(); }));
+    open.game->RunFrames(2);
+    open.panel = panel;
+    return open;
+  }
+  static std::string TextOf(GameObject& element) { return element.GetComponent<Text>()->text(); }
+  void Click(DrawnGame& game, GameObject& element) {
+    const Vector2 point = DrawnGame::ScreenRect(element).center();
+    PointerInput input(*game.engine);
+    input.PointerDown(-1, point);
+    input.PointerUp(-1, point);
+    game.RunFrames(1);
+  }
+  LogCapture log;
+};
+
+TEST_F(UpdatePrompt, ATooOldVersionGetsTheRequiredPromptThatOnlyOpensTheStore) {
+  auto [game, panel] = Run({{"minVersion", "0.2.0"}, {"currentVersion", "0.3.0"}}, "RequiredUpdatePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(log.Has(LogLevel::Log, "login: this version is too old, an update is needed"));
+  EXPECT_FALSE(game->Element(*game->engine->scene().Find("Canvas"), "OptionalUpdatePanel").activeSelf());
+  GameObject& window = game->Element(*panel, "RequiredUpdateWindow");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateTitle")), "Update available");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateRequiredText")),
+            "A new version of Zorbel Park is required. Please update from Google Play.");
+  GameObject& update = game->Element(window, "UpdateButton");
+  EXPECT_EQ(TextOf(game->Element(update, "Label")), "Update on Google Play");
+  EXPECT_EQ(window.Find("ContinueButton"), nullptr);
+  // The view's texts are the ones on the prompt.
+  EXPECT_EQ(game->View()._forceUpdateInstructionText->LastText(), TextOf(game->Element(window, "UpdateRequiredText")));
+  const Rect windowRect = DrawnGame::ScreenRect(window);
+  EXPECT_TRUE(Near(game->PixelAt({windowRect.xMin() + 20, windowRect.center().y}),
+                   SpriteLibrary::Shared().Get("ui_panel").fill));
+
+  // A click beside the window goes nowhere: the prompt stays, and so does the login.
+  Click(*game, game->Element(*panel, "UpdateShade"));
+  game->RunFrames(120);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
+
+  Click(*game, update);
+  const std::string store = game->Model().GooglePlayUrl->Value();
+  ASSERT_FALSE(store.empty());
+  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: " + store));
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
+}
+
+TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnToTheGame) {
+  auto [game, panel] = Run({{"minVersion", "0.1.0"}, {"currentVersion", "0.2.0"}}, "OptionalUpdatePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(log.Has(LogLevel::Log, "login: a newer version is available"));
+  EXPECT_FALSE(game->Element(*game->engine->scene().Find("Canvas"), "RequiredUpdatePanel").activeSelf());
+  GameObject& window = game->Element(*panel, "OptionalUpdateWindow");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateOptionalText")), "A new version of Zorbel Park is on Google Play.");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateButton/Label")), "Update on Google Play");
+  GameObject& play = game->Element(window, "ContinueButton");
+  EXPECT_EQ(TextOf(game->Element(play, "Label")), game->Language().StringValue("login_start_button"));
+
+  // Update opens the store and leaves the choice open; the second button loads the park.
+  Click(*game, game->Element(window, "UpdateButton"));
+  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: " + game->Model().GooglePlayUrl->Value()));
+  EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
+  Click(*game, play);
+  ASSERT_TRUE(game->RunUntil([&] { return game->engine->scene().name() == GameScenes::MAIN_SCENE; }, 1.0f));
+  EXPECT_TRUE(log.Has(LogLevel::Log, "MainThemePark loaded"));
 }
 
 TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropOverItsThreeEmptyScreenRoots) {
