@@ -310,41 +310,36 @@ void Scene::Clear() {
   _objects.clear();
 }
 
+bool Scene::IsRunnable(const Component& component) {
+  return component._live && !component._destroyRequested && !component.gameObject()._destroyRequested;
+}
+
 void Scene::RunStart() {
   const std::size_t count = _components.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component& component = *_components[i];
-    if (component._started || !component._live || component._destroyRequested ||
-        component.gameObject()._destroyRequested) {
-      continue;
-    }
+    if (component._started || !IsRunnable(component)) continue;
     component._started = true;
     Guard(component, "Start", [&] { component.Start(); });
   }
 }
 
-void Scene::RunUpdate() {
+template <class Call>
+void Scene::RunStarted(const char* stage, Call call) {
   const std::size_t count = _components.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component& component = *_components[i];
-    if (!component._started || !component._live || component._destroyRequested ||
-        component.gameObject()._destroyRequested) {
-      continue;
-    }
-    Guard(component, "Update", [&] { component.Update(); });
+    if (!component._started || !IsRunnable(component)) continue;
+    Guard(component, stage, [&] { call(component); });
   }
 }
 
+void Scene::RunUpdate() {
+  RunStarted("Update", [](Component& component) { component.Update(); });
+}
+
 void Scene::RunLateUpdate() {
-  const std::size_t count = _components.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component& component = *_components[i];
-    if (!component._started || !component._live || component._destroyRequested ||
-        component.gameObject()._destroyRequested) {
-      continue;
-    }
-    Guard(component, "LateUpdate", [&] { component.LateUpdate(); });
-  }
+  RunStarted("LateUpdate", [](Component& component) { component.LateUpdate(); });
 }
 
 void Scene::SendFocus(bool hasFocus) {

@@ -97,6 +97,12 @@ class Scene {
   };
 
   void RegisterComponent(Component& component);
+  // Calls `call` on every started component the frame loop may call, in registration order;
+  // components added meanwhile wait for the next frame.
+  template <class Call>
+  void RunStarted(const char* stage, Call call);
+  // A component the frame loop may call: enabled in an active object and not being destroyed.
+  static bool IsRunnable(const Component& component);
   // Brings the components of `object` and its descendants in line with their active state.
   void SyncTree(GameObject& object);
   void SyncObject(GameObject& object);
