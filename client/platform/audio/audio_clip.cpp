@@ -1,5 +1,4 @@
 #include "platform/audio/audio_clip.h"
-#include "platform/json_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,11 +6,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
-#include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/json_file.h"
 
 namespace Zorbel::Platform {
 

@@ -1,13 +1,13 @@
 #include "platform/render/sprite.h"
-#include "platform/json_file.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/json_file.h"
 
 namespace Zorbel::Platform {
 

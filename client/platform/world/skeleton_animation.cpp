@@ -1,16 +1,15 @@
 #include "platform/world/skeleton_animation.h"
-#include "platform/json_file.h"
 
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
 #include "platform/game_object.h"
+#include "platform/json_file.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 
