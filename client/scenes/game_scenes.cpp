@@ -15,8 +15,11 @@
 #include "platform/render/desktop_runner.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/selectable.h"
+#include "scenes/common_screen.h"
 #include "scenes/login_screen.h"
+#include "scenes/park_screen.h"
 #include "scenes/screen_frame.h"
+#include "scenes/slot_screen.h"
 #include "services/slot_analytics_manager.h"
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
@@ -163,10 +166,12 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& la
   domain.SetParts(&model, &controller, &view);
 }
 
-void BuildMainScene(Scene& scene, const ScreenLayouts& layouts) {
-  BuildScreenFrame(scene, layouts.Main);
-  // The three screens of the main scene; their domains are built onto these roots.
-  for (const char* name : {"Common", "SlotMachine", "ThemePark"}) scene.CreateGameObject(name);
+void BuildMainScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& layouts) {
+  const ScreenFrame frame = BuildScreenFrame(scene, layouts.Main);
+  // The three screens of the main scene, each built by its own wiring onto its own root.
+  BuildCommonScreen(scene, assets, frame);
+  BuildSlotScreen(scene, assets, frame);
+  BuildParkScreen(scene, assets, frame);
   Debug::Log("MainThemePark loaded");
 }
 
@@ -176,6 +181,7 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
                                                  const std::optional<std::string>& serverUrl) {
   auto assets = std::make_shared<SharedAssets>();
   const auto& content = engine.settings().contentFolder;
+  assets->Content = content;
   assets->Data = Zorbel::Data::ContentLoader::LoadDataAssets(content);
   // The screens are drawn with the art set, which headless runs without pictures do not load themselves.
   if (Zorbel::Platform::SpriteLibrary::Shared().Count() == 0) {
@@ -205,7 +211,8 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
   // into the language table until the engine has destroyed its last scene, also when the caller lets
   // go of the assets first.
   engine.scenes().Register(LOGIN_SCENE, [assets, layouts](Scene& scene) { BuildLoginScene(scene, *assets, *layouts); });
-  engine.scenes().Register(MAIN_SCENE, [layouts](Scene& scene) { BuildMainScene(scene, *layouts); });
+  engine.scenes().Register(MAIN_SCENE,
+                           [assets, layouts](Scene& scene) { BuildMainScene(scene, *assets, *layouts); });
   engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [weak](GameObject& root) {
     auto& hub = root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
     if (auto live = weak.lock()) {

@@ -3,6 +3,7 @@
 // one GameError), the backend SDK chosen by the deployment settings, the login scene, the
 // "AnalyticsManager" template and the main scene "MainThemePark" with its common, slot and park
 // roots (their screens are added to those roots as they are built).
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ inline constexpr const char* MAIN_SCENE = "MainThemePark";
 
 // What every screen of the run shares.
 struct SharedAssets {
+  // The content folder the run reads (layouts, tables, art).
+  std::filesystem::path Content;
   Zorbel::Data::DataAssets Data;
   std::shared_ptr<Zorbel::Online::GameError> ErrorTracker = std::make_shared<Zorbel::Online::GameError>();
   // Against a game server over the network, frames are paced to the wall clock (see RealTimePacer).
