@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/data_assets.h"
+#include "foundation/flag_object.h"
 #include "online/game_error.h"
 #include "startup/deployment_settings.h"
 
@@ -27,6 +28,12 @@ struct SharedAssets {
   std::filesystem::path Content;
   Zorbel::Data::DataAssets Data;
   std::shared_ptr<Zorbel::Online::GameError> ErrorTracker = std::make_shared<Zorbel::Online::GameError>();
+  // The flags that let one screen read another's state: the slot machine is idle (written by the slot
+  // controller), a building is being dragged and the shop is open (written by the park); the common
+  // layer reads all three to decide whether the view may switch.
+  FlagObject SlotMachineIdle{true};
+  FlagObject ParkDraggingBuilding;
+  FlagObject ParkShopOpened;
   // Against a game server over the network, frames are paced to the wall clock (see RealTimePacer).
   bool PaceToWallClock = false;
 };
