@@ -42,6 +42,7 @@ void BM_GenerateResults(benchmark::State& state)
     ResultGenerator generator(content.shape, content.digits, content.rules, 42);
     std::size_t next = 0;
     int64_t results = 0;
+    const auto before = zorbel_bench::AllocationCount();
     for (auto _ : state) {
         const auto& row = content.rows[next++ % content.rows.size()];
         auto result = generator.Generate({row.ratio, row.bonusFlag == 1 ? 3 : 0, BombRule::ANY}, 1000000);
@@ -49,6 +50,8 @@ void BM_GenerateResults(benchmark::State& state)
         ++results;
     }
     state.SetItemsProcessed(results);
+    state.counters["allocations per result"] =
+        static_cast<double>(zorbel_bench::AllocationCount() - before) / static_cast<double>(results);
     state.counters["trials per result"] = static_cast<double>(generator.Trials()) / static_cast<double>(results);
 }
 BENCHMARK(BM_GenerateResults)->Unit(benchmark::kMicrosecond);

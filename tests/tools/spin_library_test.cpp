@@ -28,16 +28,44 @@ LibraryOptions SmallOptions(uint64_t seed)
     return options;
 }
 
-TEST(SpinLibrary, SameSeedSameFiles)
+TEST(SpinLibrary, SameSeedSameFilesOnAnyNumberOfThreads)
 {
     const auto content = SmallContent();
-    const auto first = BuildSpinLibrary(content, SmallOptions(5));
-    const auto second = BuildSpinLibrary(content, SmallOptions(5));
+    auto oneThread = SmallOptions(5);
+    oneThread.threads = 1;
+    auto threeThreads = SmallOptions(5);
+    threeThreads.threads = 3;
+    const auto first = BuildSpinLibrary(content, oneThread);
+    const auto second = BuildSpinLibrary(content, threeThreads);
     const auto other = BuildSpinLibrary(content, SmallOptions(6));
     EXPECT_EQ(WriteStoredResults(first.results), WriteStoredResults(second.results));
     EXPECT_EQ(WriteStoredResults(first.tutorial), WriteStoredResults(second.tutorial));
     EXPECT_EQ(IndexTable(first).dump(), IndexTable(second).dump());
     EXPECT_NE(WriteStoredResults(first.results), WriteStoredResults(other.results));
+}
+
+TEST(SpinLibrary, BoardsStayWithinTheSymbolPools)
+{
+    // The shipped pools allow long boards; tight limits must shape every result, not only the lucky ones.
+    auto content = SmallContent();
+    content.maxPlainSymbols = 45;
+    content.maxSpecialSymbols = 4;
+    const auto library = BuildSpinLibrary(content, SmallOptions(11));
+    for (const auto& result : library.results) {
+        const auto report = Replay(result, content.shape, content.rules);
+        ASSERT_TRUE(report.Ok());
+        EXPECT_LE(report.symbols - report.placeholders, 45);
+        EXPECT_LE(report.specialSymbols, 4);
+    }
+}
+
+TEST(SpinLibrary, AFailedJobFailsTheWholeBuild)
+{
+    auto content = SmallContent();
+    content.maxPlainSymbols = 10; // no 5 x 5 board fits
+    auto options = SmallOptions(3);
+    options.maxTrialsPerResult = 50;
+    EXPECT_THROW(BuildSpinLibrary(content, options), ContentError);
 }
 
 TEST(SpinLibrary, IndexesEveryRowWithReplayingResults)

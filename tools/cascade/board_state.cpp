@@ -28,6 +28,17 @@ BoardState::BoardState(int width, int height)
 {
 }
 
+void BoardState::Clear()
+{
+    _symbols.clear();
+    for (auto& stack : _columns) {
+        stack.clear();
+    }
+    for (auto& column : _history) {
+        column.clear();
+    }
+}
+
 int BoardState::AddSymbol(int column, char key)
 {
     const int id = SymbolCount();

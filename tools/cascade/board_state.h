@@ -38,6 +38,10 @@ class BoardState {
 public:
     BoardState(int width, int height);
 
+    // Empties the board for a new start, keeping the memory it holds (a generator replays thousands of
+    // boards on one state).
+    void Clear();
+
     int Width() const { return _width; }
     int Height() const { return _height; }
 

@@ -92,7 +92,8 @@ std::vector<int> Explode(BoardState& state, int bomb)
 } // namespace
 
 ResultGenerator::ResultGenerator(BoardShape shape, std::vector<char> digits, PayoutRules rules, uint64_t seed)
-    : _shape(std::move(shape)), _digits(std::move(digits)), _rules(std::move(rules)), _random(seed)
+    : _shape(std::move(shape)), _digits(std::move(digits)), _rules(std::move(rules)), _random(seed),
+      _state(_shape.width, _shape.height)
 {
 }
 
@@ -120,8 +121,11 @@ bool ResultGenerator::LinesUp(const std::vector<char>& grid, int column, int row
 
 char ResultGenerator::ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill)
 {
-    std::vector<char> lining;
-    std::vector<char> calm;
+    // The two candidate lists are kept between calls: a cell is chosen hundreds of times per result.
+    auto& lining = _liningDigits;
+    auto& calm = _calmDigits;
+    lining.clear();
+    calm.clear();
     for (char digit : _digits) {
         (LinesUp(grid, column, row, digit) ? lining : calm).push_back(digit);
     }
@@ -245,7 +249,8 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
     ++_trials;
     const int width = _shape.width;
     const int height = _shape.height;
-    BoardState state(width, height);
+    BoardState& state = _state;
+    state.Clear();
     const auto grid = StartGrid(request);
     int laterPlaceholders = request.placeholders - static_cast<int>(std::count(grid.begin(), grid.end(), 'V'));
     for (int row = 0; row < height; ++row) {
@@ -323,7 +328,8 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
     }
     auto result = LayOut(state, outcomes);
     const auto report = Replay(result, _shape, _rules);
-    if (!report.Ok() || report.ratio != request.ratio) {
+    if (!report.Ok() || report.ratio != request.ratio || report.symbols - report.placeholders > _maxPlain ||
+        report.specialSymbols > _maxSpecial) {
         return std::nullopt;
     }
     return result;

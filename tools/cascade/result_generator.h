@@ -8,6 +8,7 @@
 // ratio are thrown away. Every result is replayed before it is returned.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,15 @@ public:
 
     int64_t Trials() const { return _trials; }
 
+    // The most plain (digit) and special (bomb and bonus) symbols one board may hold: the slot screen's
+    // symbol pools hold two boards while the reels brake, so longer boards are thrown away. Unlimited
+    // until set.
+    void LimitSymbols(int plain, int special)
+    {
+        _maxPlain = plain;
+        _maxSpecial = special;
+    }
+
 private:
     enum class Fill { Calm, Seek };
 
@@ -54,6 +64,13 @@ private:
     PayoutRules _rules;
     RandomSource _random;
     int64_t _trials = 0;
+    int _maxPlain = std::numeric_limits<int>::max();
+    int _maxSpecial = std::numeric_limits<int>::max();
+    // The board of the trial being played, reused from trial to trial.
+    BoardState _state;
+    // Scratch lists of ChooseDigit.
+    std::vector<char> _liningDigits;
+    std::vector<char> _calmDigits;
 };
 
 } // namespace Zorbel::Content

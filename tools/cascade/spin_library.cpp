@@ -1,7 +1,11 @@
 #include "cascade/spin_library.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -19,6 +23,48 @@ uint64_t StreamSeed(uint64_t seed, uint64_t stream)
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
+}
+
+// Runs the jobs on `threads` threads (0: one per core), each thread taking the next job not yet taken. The
+// first failure is rethrown once every thread has stopped; the jobs not yet started are then skipped.
+void RunJobs(const std::vector<std::function<void()>>& jobs, int threads)
+{
+    const auto cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const int count = std::min(static_cast<int>(jobs.size()), threads > 0 ? threads : cores);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&] {
+        for (std::size_t job = next++; job < jobs.size() && !failed; job = next++) {
+            try {
+                jobs[job]();
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (int i = 1; i < count; ++i) {
+        workers.emplace_back(work);
+    }
+    work();
+    workers.clear();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// A generator for one job's stream, held to the boards the slot screen's pools can show.
+ResultGenerator MakeGenerator(const GeneratorContent& content, uint64_t seed)
+{
+    ResultGenerator generator(content.shape, content.digits, content.rules, seed);
+    generator.LimitSymbols(content.maxPlainSymbols, content.maxSpecialSymbols);
+    return generator;
 }
 
 StoredResult GenerateOrFail(ResultGenerator& generator, const ResultRequest& request, int maxTrials, std::string_view what)
@@ -55,6 +101,8 @@ GeneratorContent LoadGeneratorContent(const std::filesystem::path& contentDir)
         {},
         {},
         settings.Int(0, "DefaultSpinId")};
+    content.maxPlainSymbols = settings.Int(0, "NormalSymbolSize") / 2;
+    content.maxSpecialSymbols = settings.Int(0, "SpecialSymbolSize") / 2;
 
     const auto symbols = ContentTable::Load(data / "symbols.json");
     for (std::size_t row = 0; row < symbols.RowCount(); ++row) {
@@ -93,50 +141,77 @@ SpinLibrary BuildSpinLibrary(const GeneratorContent& content, const LibraryOptio
     for (const auto& row : content.rows) {
         total += countFor(row);
     }
+    std::mutex progressLock;
     int done = 0;
     auto step = [&] {
+        const std::lock_guard lock(progressLock);
         ++done;
         if (progress) {
             progress(done, total);
         }
     };
 
-    SpinLibrary library;
-    ResultGenerator calm(content.shape, content.digits, content.rules, StreamSeed(options.seed, 0));
-    for (int i = 0; i < CALM_RESULTS; ++i) {
-        library.results.push_back(GenerateOrFail(calm, {}, options.maxTrialsPerResult, "a calm board"));
-        step();
-    }
-
+    // Every job draws from its own stream (the calm boards, each result of each index row, each tutorial
+    // spin), so the jobs run on any number of threads and the library comes out the same; the results are
+    // numbered in job order once all are made.
+    std::vector<std::vector<StoredResult>> rowResults(content.rows.size());
+    std::vector<StoredResult> calmResults;
+    std::vector<StoredResult> tutorial(content.tutorialSpins.size());
+    std::vector<std::function<void()>> jobs;
+    jobs.emplace_back([&] {
+        auto calm = MakeGenerator(content, StreamSeed(options.seed, 0));
+        for (int i = 0; i < CALM_RESULTS; ++i) {
+            calmResults.push_back(GenerateOrFail(calm, {}, options.maxTrialsPerResult, "a calm board"));
+            step();
+        }
+    });
     for (std::size_t r = 0; r < content.rows.size(); ++r) {
         const auto& row = content.rows[r];
-        ResultGenerator generator(content.shape, content.digits, content.rules, StreamSeed(options.seed, 100 + r));
-        RandomSource nearWins(StreamSeed(options.seed, 10000 + r));
+        rowResults[r].resize(static_cast<std::size_t>(countFor(row)));
+        for (std::size_t i = 0; i < rowResults[r].size(); ++i) {
+            jobs.emplace_back([&, r, i] {
+                // Each result of a row has its own stream, so the slow rows (high ratios) spread over
+                // every thread too.
+                const uint64_t stream = StreamSeed(StreamSeed(options.seed, 100 + r), i);
+                auto generator = MakeGenerator(content, stream);
+                RandomSource nearWins(StreamSeed(stream, 1));
+                // Without bonus, half the results show one or two placeholders: near wins that pay nothing extra.
+                const uint64_t draw = nearWins.Below(10);
+                const int placeholders = row.bonusFlag == 1 ? 3 : draw < 5 ? 0 : draw < 8 ? 1 : 2;
+                rowResults[r][i] = GenerateOrFail(generator, {row.ratio, placeholders, BombRule::ANY}, options.maxTrialsPerResult,
+                                                  fmt::format("ratio {} with bonus flag {}", row.ratio, row.bonusFlag));
+                step();
+            });
+        }
+    }
+    for (std::size_t t = 0; t < content.tutorialSpins.size(); ++t) {
+        jobs.emplace_back([&, t] {
+            const auto& spin = content.tutorialSpins[t];
+            auto generator = MakeGenerator(content, StreamSeed(options.seed, 50000 + t));
+            tutorial[t] = GenerateOrFail(generator, {spin.ratio, spin.bonusType > 0 ? 3 : 0, spin.showsBomb ? BombRule::REQUIRED : BombRule::FORBIDDEN},
+                                         options.maxTrialsPerResult, fmt::format("tutorial spin {}", t + 1));
+            step();
+        });
+    }
+    RunJobs(jobs, options.threads);
+
+    SpinLibrary library;
+    library.results = std::move(calmResults);
+    for (std::size_t r = 0; r < content.rows.size(); ++r) {
+        const auto& row = content.rows[r];
         IndexRow index{row, {}};
         if (row.ratio == 0 && row.bonusFlag == 0) {
             for (int id = 1; id <= CALM_RESULTS; ++id) {
                 index.ids.push_back(id);
             }
         }
-        for (int i = 0; i < countFor(row); ++i) {
-            // Without bonus, half the results show one or two placeholders: near wins that pay nothing extra.
-            const uint64_t draw = nearWins.Below(10);
-            const int placeholders = row.bonusFlag == 1 ? 3 : draw < 5 ? 0 : draw < 8 ? 1 : 2;
-            library.results.push_back(GenerateOrFail(generator, {row.ratio, placeholders, BombRule::ANY}, options.maxTrialsPerResult,
-                                                     fmt::format("ratio {} with bonus flag {}", row.ratio, row.bonusFlag)));
+        for (auto& result : rowResults[r]) {
+            library.results.push_back(std::move(result));
             index.ids.push_back(static_cast<int>(library.results.size()));
-            step();
         }
         library.index.push_back(std::move(index));
     }
-
-    for (std::size_t t = 0; t < content.tutorialSpins.size(); ++t) {
-        const auto& spin = content.tutorialSpins[t];
-        ResultGenerator generator(content.shape, content.digits, content.rules, StreamSeed(options.seed, 50000 + t));
-        library.tutorial.push_back(GenerateOrFail(generator, {spin.ratio, spin.bonusType > 0 ? 3 : 0, spin.showsBomb ? BombRule::REQUIRED : BombRule::FORBIDDEN},
-                                                  options.maxTrialsPerResult, fmt::format("tutorial spin {}", t + 1)));
-        step();
-    }
+    library.tutorial = std::move(tutorial);
     return library;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "cascade/board_state.h"
@@ -41,6 +42,9 @@ struct GeneratorContent {
     std::vector<RatioRow> rows; // every (ratio, flag) of the outcome table and the tutorial spins, ascending
     std::vector<TutorialSpin> tutorialSpins;
     int defaultSpinId = 4;
+    // Half the slot screen's symbol pools: what one board may hold (see ResultGenerator::LimitSymbols).
+    int maxPlainSymbols = std::numeric_limits<int>::max();
+    int maxSpecialSymbols = std::numeric_limits<int>::max();
 };
 
 GeneratorContent LoadGeneratorContent(const std::filesystem::path& contentDir);
@@ -61,9 +65,10 @@ struct LibraryOptions {
     int resultsPerRow = 24;     // ratios above 3
     int resultsPerLowRow = 40;  // ratios 0 to 3, drawn most often
     int maxTrialsPerResult = 500000;
+    int threads = 0;            // 0: one per core; the results do not depend on it
 };
 
-// Calls progress(done, total) after every result. Fails with a ContentError naming the request that no
+// Calls progress(done, total) after every result, from whichever thread made it (one call at a time). Fails with a ContentError naming the request that no
 // trial could meet.
 SpinLibrary BuildSpinLibrary(const GeneratorContent& content, const LibraryOptions& options,
                              const std::function<void(int, int)>& progress = {});

@@ -56,6 +56,8 @@ int main(int argc, char** argv)
     app.add_option("--seed", seed, "seed of the generator");
     app.add_option("--per-row", options.resultsPerRow, "results per ratio and bonus flag above ratio 3")->check(CLI::Range(20, 1000));
     app.add_option("--per-low-row", options.resultsPerLowRow, "results per ratio and bonus flag up to ratio 3")->check(CLI::Range(20, 1000));
+    app.add_option("--threads", options.threads, "threads to generate on (0: one per core; the output does not depend on it)")
+        ->capture_default_str();
     app.add_option("--summary", summaryFile, "also write a Markdown summary of the results to this file");
     app.add_option("--chart", chartFile, "also write an SVG chart of the ratios to this file");
     CLI11_PARSE(app, argc, argv);
