@@ -167,10 +167,11 @@ std::shared_ptr<AudioTask> AudioManager::PlayEffect(const AudioClip* clip, bool 
   source->loop = loop;
   source->SetVolume(_isEffectMuted ? 0.0f : _effectVolume);
   Zorbel::Platform::WeakRef<AudioSource> pooled(source);
-  auto task = std::make_shared<InternalAudioTask>(source, Zorbel::Platform::WhileAlive(this, [this, pooled](InternalAudioTask& ended) {
-    _runningEffects.erase(&ended);
+  auto ended = Zorbel::Platform::WhileAlive(this, [this, pooled](InternalAudioTask& finished) {
+    _runningEffects.erase(&finished);
     if (AudioSource* live = pooled.Get()) _audioSourcePool.push_back(live);
-  }));
+  });
+  auto task = std::make_shared<InternalAudioTask>(source, std::move(ended));
   task->UseOwnCancelToken();
   _runningEffects.emplace(task.get(), source);
   if (startNow) Zorbel::Task::TaskExtensions::Start(task);

@@ -134,7 +134,8 @@ std::shared_ptr<Zorbel::Task::ZbTask<PlayerDataMap>> LogInC::UpdateClientPlayerD
 void LogInC::UpdateClientPlayerData() {
   auto sync = UpdateClientPlayerDataAsync();
   _sync = std::make_shared<Zorbel::Task::ZbTask<bool>>(
-      [self = Zorbel::Platform::WeakRef<LogInC>(this), sync](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
+      [self = Zorbel::Platform::WeakRef<LogInC>(this),
+       sync](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
         const PlayerDataMap data = co_await sync;
         if (sync->IsSuccess() && self) self->ApplyPlayerData(data);
         co_return true;

@@ -86,9 +86,10 @@ void HttpTransport::Run() {
       _jobs.pop_front();
     }
     BackendAnswer answer = Exchange(client, job);
-    _scheduler.Post(FramePhase::Update, WhileAlive(this, [this, job = std::move(job), answer = std::move(answer)]() mutable {
-      Deliver(std::move(job.answer), std::move(answer), job.sentFrame);
-    }));
+    _scheduler.Post(FramePhase::Update,
+                    WhileAlive(this, [this, job = std::move(job), answer = std::move(answer)]() mutable {
+                      Deliver(std::move(job.answer), std::move(answer), job.sentFrame);
+                    }));
   }
   std::lock_guard lock(_mutex);
   _client = nullptr;
