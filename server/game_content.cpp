@@ -2,121 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace Zorbel::Server {
 namespace {
 
-// One table file: a JSON array of row objects, with readers that name the file, row and column in
-// every error.
-class Table {
- public:
-  Table(const std::string& dir, const std::string& name) : _file("data/" + name) {
-    const std::string path = dir + "/" + _file;
-    std::ifstream in(path);
-    if (!in) throw ContentError(fmt::format("content file {} is missing", path));
-    _rows = nlohmann::json::parse(in, nullptr, false);
-    if (_rows.is_discarded()) throw ContentError(fmt::format("content file {} is not valid JSON", path));
-    if (!_rows.is_array()) throw ContentError(fmt::format("content file {} is not a JSON array of rows", path));
-    if (_rows.empty()) throw ContentError(fmt::format("content file {} has no rows", path));
-    for (std::size_t i = 0; i < _rows.size(); ++i) {
-      if (!_rows[i].is_object()) throw ContentError(fmt::format("{} row {}: not a JSON object", _file, i));
-    }
-  }
+using Contract::ContentTable;
 
-  std::size_t Size() const { return _rows.size(); }
+// A table file under data/ of the content folder; the economy needs at least one row in each.
+ContentTable LoadTable(const std::string& dir, const std::string& name) {
+  ContentTable table = ContentTable::Load(dir + "/data/" + name, "data/" + name);
+  if (table.RowCount() == 0) throw ContentError(fmt::format("{}: the table has no rows", table.Name()));
+  return table;
+}
 
-  [[noreturn]] void Fail(std::size_t row, const std::string& column, const std::string& what) const {
-    throw ContentError(fmt::format("{} row {}: column \"{}\" {}", _file, row, column, what));
-  }
-
-  const nlohmann::json& Cell(std::size_t row, const std::string& column) const {
-    const auto& r = _rows.at(row);
-    if (!r.contains(column)) Fail(row, column, "is missing");
-    return r.at(column);
-  }
-
-  int64_t Int(std::size_t row, const std::string& column) const {
-    const auto& cell = Cell(row, column);
-    if (cell.is_number_integer()) return cell.get<int64_t>();
-    if (cell.is_number_float()) {
-      const double d = cell.get<double>();
-      if (d == std::floor(d) && std::fabs(d) < 9e18) return static_cast<int64_t>(d);
-    }
-    if (cell.is_string()) {
-      const auto& text = cell.get_ref<const std::string&>();
-      std::size_t used = 0;
-      try {
-        const long long v = std::stoll(text, &used);
-        if (used == text.size()) return v;
-      } catch (const std::exception&) {
-      }
-    }
-    Fail(row, column, "must be an integer");
-  }
-
-  float Float(std::size_t row, const std::string& column) const {
-    const auto& cell = Cell(row, column);
-    if (!cell.is_number()) Fail(row, column, "must be a number");
-    return static_cast<float>(cell.get<double>());
-  }
-
-  std::string Text(std::size_t row, const std::string& column) const {
-    const auto& cell = Cell(row, column);
-    if (cell.is_string()) return cell.get<std::string>();
-    if (cell.is_number_integer()) return std::to_string(cell.get<int64_t>());
-    Fail(row, column, "must be text");
-  }
-
-  mpz_class Amount(std::size_t row, const std::string& column) const {
-    const std::string text = Text(row, column);
-    mpz_class value;
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || value.set_str(text, 10) != 0) {
-      Fail(row, column, "must be a non-negative decimal integer");
-    }
-    return value;
-  }
-
-  std::vector<int64_t> IntList(std::size_t row, const std::string& column) const {
-    std::vector<int64_t> out;
-    std::stringstream in(Text(row, column));
-    std::string piece;
-    while (std::getline(in, piece, ',')) {
-      try {
-        std::size_t used = 0;
-        out.push_back(std::stoll(piece, &used));
-        if (used != piece.size()) throw std::invalid_argument(piece);
-      } catch (const std::exception&) {
-        Fail(row, column, "must be a comma-separated list of integers");
-      }
-    }
-    if (out.empty()) Fail(row, column, "must not be empty");
-    return out;
-  }
-
-  // Every member of one row as text (for the single-row settings tables).
-  std::map<std::string, std::string> RowAsText(std::size_t row) const {
-    std::map<std::string, std::string> out;
-    for (const auto& [key, value] : _rows.at(row).items()) {
-      out[key] = value.is_string() ? value.get<std::string>() : value.dump();
-    }
-    return out;
-  }
-
-  const std::string& File() const { return _file; }
-
- private:
-  std::string _file;
-  nlohmann::json _rows;
-};
-
-int ToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+// Every member of one row as text by the cell rules (for the single-row settings tables).
+std::map<std::string, std::string> RowAsText(const ContentTable& table, std::size_t row) {
+  std::map<std::string, std::string> out;
+  for (const auto& [key, value] : table.Row(row).items()) out[key] = Contract::CellText(value);
+  return out;
 }
 
 }  // namespace
@@ -131,18 +37,20 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::string& dir) {
   std::shared_ptr<GameContent> c(new GameContent());
 
   {
-    Table t(dir, "player.json");
-    c->_playerDefaults = t.RowAsText(0);
-    for (const char* key : {"xp", "level", "spins", "last_recharge", "quest_id", "quest_pts", "current_tutorial_id"}) {
-      c->_playerDefaults[key] = std::to_string(t.Int(0, key));  // checks that each is there and an integer
+    ContentTable t = LoadTable(dir, "player.json");
+    c->_playerDefaults = RowAsText(t, 0);
+    // Checks that each is there and an integer, and stores it in decimal.
+    for (const char* key : {"xp", "level", "spins", "quest_id", "quest_pts", "current_tutorial_id"}) {
+      c->_playerDefaults[key] = std::to_string(t.Int(0, key));
     }
-    c->_playerDefaults["coins"] = t.Amount(0, "coins").get_str();
+    c->_playerDefaults["last_recharge"] = std::to_string(t.Int64(0, "last_recharge"));
+    c->_playerDefaults["coins"] = mpz_class(t.Decimal(0, "coins")).get_str();
   }
   {
-    Table t(dir, "levels.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      c->_levels.push_back({ToInt(t.Int(i, "LevelUpLv[id]")), t.Int(i, "LevelUpXpReq"), t.Int(i, "SpinLvlPayOut"),
-                            t.Int(i, "PlayerLevelFreeSpin"), ToInt(t.Int(i, "LevelUpRewardGroupId"))});
+    ContentTable t = LoadTable(dir, "levels.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      c->_levels.push_back({t.Int(i, "LevelUpLv[id]"), t.Int(i, "LevelUpXpReq"), t.Int(i, "SpinLvlPayOut"),
+                            t.Int(i, "PlayerLevelFreeSpin"), t.Int(i, "LevelUpRewardGroupId")});
       if (c->_levels.back().level != static_cast<int>(i) + 1) t.Fail(i, "LevelUpLv[id]", "must count up from 1");
       if (i > 0 && c->_levels[i].xpRequired < c->_levels[i - 1].xpRequired) {
         t.Fail(i, "LevelUpXpReq", "must not fall");
@@ -155,65 +63,70 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::string& dir) {
     }
   }
   {
-    Table t(dir, "spin_recharge.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      c->_recharge.push_back({ToInt(t.Int(i, "SpinRechargeLvlMin")), ToInt(t.Int(i, "SpinRechargeLvlMax")),
+    ContentTable t = LoadTable(dir, "spin_recharge.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      c->_recharge.push_back({t.Int(i, "SpinRechargeLvlMin"), t.Int(i, "SpinRechargeLvlMax"),
                               t.Int(i, "SpinRechargeAmt"), t.Int(i, "SpinRechargeIntervals"),
                               t.Int(i, "SpinRechargeMax")});
       if (c->_recharge.back().intervalSeconds <= 0) t.Fail(i, "SpinRechargeIntervals", "must be positive");
     }
   }
   {
-    Table t(dir, "bet_options.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
+    ContentTable t = LoadTable(dir, "bet_options.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
       c->_bets.push_back({t.Int(i, "BetSpinRangeLow"), t.IntList(i, "BetOptionsCsv")});
     }
     if (c->_bets.front().spinsAtLeast != 0) t.Fail(0, "BetSpinRangeLow", "must be 0 in the first row");
   }
   {
-    Table t(dir, "quests.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      QuestRow q{ToInt(t.Int(i, "QuestId[id]")), t.Int(i, "QuestRequirement"), ToInt(t.Int(i, "QuestRewardGroup")),
-                 ToInt(t.Int(i, "QuestNextId"))};
+    ContentTable t = LoadTable(dir, "quests.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      QuestRow q{t.Int(i, "QuestId[id]"), t.Int(i, "QuestRequirement"), t.Int(i, "QuestRewardGroup"),
+                 t.Int(i, "QuestNextId")};
       if (q.requirement <= 0) t.Fail(i, "QuestRequirement", "must be positive");
       c->_quests[q.id] = q;
     }
   }
   {
-    Table t(dir, "quest_points.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      c->_questPoints[ToInt(t.Int(i, "QuestBonusType[id]"))] = t.Int(i, "QuestTriggerPoints");
+    ContentTable t = LoadTable(dir, "quest_points.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      c->_questPoints[t.Int(i, "QuestBonusType[id]")] = t.Int(i, "QuestTriggerPoints");
     }
   }
   {
-    Table t(dir, "reward_groups.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
+    ContentTable t = LoadTable(dir, "reward_groups.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
       std::vector<int> items;
-      for (int64_t id : t.IntList(i, "RewardGroupCsv")) items.push_back(ToInt(id));
-      c->_rewardGroups[ToInt(t.Int(i, "RewardGroupId[id]"))] = std::move(items);
+      for (int64_t id : t.IntList(i, "RewardGroupCsv")) {
+        if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) {
+          t.Fail(i, "RewardGroupCsv", "holds an item id beyond the 32-bit range");
+        }
+        items.push_back(static_cast<int>(id));
+      }
+      c->_rewardGroups[t.Int(i, "RewardGroupId[id]")] = std::move(items);
     }
   }
   {
-    Table t(dir, "reward_items.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      c->_rewardItems[ToInt(t.Int(i, "RewardItemId[id]"))] = {ToInt(t.Int(i, "RewardItemType")),
-                                                              t.Amount(i, "RewardItemAmount")};
+    ContentTable t = LoadTable(dir, "reward_items.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      c->_rewardItems[t.Int(i, "RewardItemId[id]")] = {t.Int(i, "RewardItemType"),
+                                                              mpz_class(t.Decimal(i, "RewardItemAmount"))};
     }
   }
   {
-    Table t(dir, "ads_rewards.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      c->_ads.push_back({ToInt(t.Int(i, "AdsRewardLevel")), t.Int(i, "AdsDailyLimit"),
-                         ToInt(t.Int(i, "AdsCoinRewardGroup")), ToInt(t.Int(i, "AdsSpinRewardGroup"))});
+    ContentTable t = LoadTable(dir, "ads_rewards.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      c->_ads.push_back({t.Int(i, "AdsRewardLevel"), t.Int(i, "AdsDailyLimit"),
+                         t.Int(i, "AdsCoinRewardGroup"), t.Int(i, "AdsSpinRewardGroup")});
     }
   }
   {
-    Table t(dir, "daily_login.json");
+    ContentTable t = LoadTable(dir, "daily_login.json");
     int lastWeek = 0;
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      const int day = ToInt(t.Int(i, "DailyBonusId[id]"));
-      const int week = ToInt(t.Int(i, "DailyWeek"));
-      c->_dailyGroups[day] = ToInt(t.Int(i, "DailyRewardGroupId"));
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      const int day = t.Int(i, "DailyBonusId[id]");
+      const int week = t.Int(i, "DailyWeek");
+      c->_dailyGroups[day] = t.Int(i, "DailyRewardGroupId");
       if (week > lastWeek) {
         lastWeek = week;
         c->_dailyRepeatFrom = day;  // the first day of the last week: where the days continue after the end
@@ -222,10 +135,10 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::string& dir) {
     if (c->_dailyGroups.begin()->first != 1) t.Fail(0, "DailyBonusId[id]", "must start at day 1");
   }
   {
-    Table t(dir, "buildings.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      Building b{t.Text(i, "ItemId[id]"), ToInt(t.Int(i, "BuildingType")), ToInt(t.Int(i, "BuildingLevel")),
-                 t.Text(i, "DisplayName"), t.Int(i, "Price"), t.Int(i, "BuildingXp")};
+    ContentTable t = LoadTable(dir, "buildings.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      Building b{t.Text(i, "ItemId[id]"), t.Int(i, "BuildingType"), t.Int(i, "BuildingLevel"),
+                 t.Text(i, "DisplayName"), t.Int64(i, "Price"), t.Int(i, "BuildingXp")};
       if (b.itemId != fmt::format("{}_{}", b.type, b.level)) t.Fail(i, "ItemId[id]", "must be \"type_level\"");
       if (b.price < 0) t.Fail(i, "Price", "must not be negative");
       c->_buildingIndex[b.itemId] = c->_buildings.size();
@@ -234,48 +147,48 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::string& dir) {
     }
   }
   {
-    Table t(dir, "building_unlock.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      TypeUnlock u{ToInt(t.Int(i, "BuildingUnlockType[id]")), ToInt(t.Int(i, "BuildingUnlockBlockId")),
-                   ToInt(t.Int(i, "BuildingUnlockLevel"))};
+    ContentTable t = LoadTable(dir, "building_unlock.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      TypeUnlock u{t.Int(i, "BuildingUnlockType[id]"), t.Int(i, "BuildingUnlockBlockId"),
+                   t.Int(i, "BuildingUnlockLevel")};
       c->_typeUnlocks[u.type] = u;
     }
   }
   {
-    Table t(dir, "item_max.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) c->_itemMax[ToInt(t.Int(i, "ItemMaxType[id]"))] = t.Int(i, "ItemMax");
+    ContentTable t = LoadTable(dir, "item_max.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) c->_itemMax[t.Int(i, "ItemMaxType[id]")] = t.Int(i, "ItemMax");
   }
   {
-    Table t(dir, "block_unlock.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) c->_blockLevels.push_back(ToInt(t.Int(i, "BlockUnlockLevel")));
+    ContentTable t = LoadTable(dir, "block_unlock.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) c->_blockLevels.push_back(t.Int(i, "BlockUnlockLevel"));
   }
   {
-    Table t(dir, "park_settings.json");
+    ContentTable t = LoadTable(dir, "park_settings.json");
     c->_buildingTax = t.Float(0, "BuildingTax");
   }
   {
-    Table t(dir, "slot_settings.json");
-    c->_questUnlockLevel = ToInt(t.Int(0, "QuestUnlockAtLvl"));
+    ContentTable t = LoadTable(dir, "slot_settings.json");
+    c->_questUnlockLevel = t.Int(0, "QuestUnlockAtLvl");
   }
   {
-    Table t(dir, "game_settings.json");
-    c->_titleData = t.RowAsText(0);
+    ContentTable t = LoadTable(dir, "game_settings.json");
+    c->_titleData = RowAsText(t, 0);
     c->_minVersion = t.Text(0, "MinVersion");
     c->_currentVersion = t.Text(0, "CurrentVersion");
-    c->_tutorialSpinStart = ToInt(t.Int(0, "TutorialSpinStartIndex"));
+    c->_tutorialSpinStart = t.Int(0, "TutorialSpinStartIndex");
   }
   {
-    Table t(dir, "tutorial_spins.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      c->_tutorialSpins.push_back({ToInt(t.Int(i, "TutorialSpinIndex[id]")), t.Float(i, "TutorialSpinRtp"),
-                                   ToInt(t.Int(i, "TutorialSpinBonusType")), t.Int(i, "TutorialSpinMiniRate"),
+    ContentTable t = LoadTable(dir, "tutorial_spins.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      c->_tutorialSpins.push_back({t.Int(i, "TutorialSpinIndex[id]"), t.Float(i, "TutorialSpinRtp"),
+                                   t.Int(i, "TutorialSpinBonusType"), t.Int(i, "TutorialSpinMiniRate"),
                                    t.Int(i, "TutorialSpinMiniRtp")});
     }
   }
   {
-    Table t(dir, "spin_outcomes.json");
-    for (std::size_t i = 0; i < t.Size(); ++i) {
-      Outcome o{ToInt(t.Int(i, "OutcomeId[id]")), t.Float(i, "OutcomeRtp"), ToInt(t.Int(i, "OutcomeBonusType")),
+    ContentTable t = LoadTable(dir, "spin_outcomes.json");
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      Outcome o{t.Int(i, "OutcomeId[id]"), t.Float(i, "OutcomeRtp"), t.Int(i, "OutcomeBonusType"),
                 t.Int(i, "OutcomeWeight"), t.Int(i, "MiniRateMin"), t.Int(i, "MiniRateMax"),
                 t.Int(i, "MiniRtpMin"), t.Int(i, "MiniRtpMax")};
       if (o.weight < 0) t.Fail(i, "OutcomeWeight", "must not be negative");

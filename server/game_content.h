@@ -1,23 +1,21 @@
 #pragma once
 // The tuning tables the economy runs on, read once from the content folder (content/data/*.json, the
-// same files the client reads). Loading checks every column the backend uses and fails with a
-// ContentError that names the file, the row and the column.
+// same files the client reads) with the shared content-table reader and its cell rules. Loading checks
+// every column the backend uses and fails with a ContentError that names the file, the row and the column.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gmpxx.h>
 
+#include "contract/content_table.h"
+
 namespace Zorbel::Server {
 
-class ContentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using Contract::ContentError;
 
 struct LevelRow {
   int level = 0;

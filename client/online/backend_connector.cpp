@@ -12,21 +12,13 @@ namespace Zorbel::Online {
 using Zorbel::Base::ZbLog;
 using Zorbel::Platform::BackendError;
 using Zorbel::Platform::Debug;
+using Zorbel::Platform::WhileAlive;
 
 namespace {
 
 // The backend's name in the no-data message.
 constexpr const char* BACKEND_NAME = "the Zorbel backend";
 constexpr int SERVICE_UNAVAILABLE = 1123;
-
-// Wraps `body` so that it runs only while the connector still exists.
-template <class Body>
-auto WhileAlive(const std::shared_ptr<BackendConnector*>& self, Body body) {
-  return [weak = std::weak_ptr<BackendConnector*>(self), body = std::move(body)](auto&&... args) mutable {
-    if (weak.expired()) return;
-    body(std::forward<decltype(args)>(args)...);
-  };
-}
 
 bool ParseInt64(std::string_view text, int64_t& value) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -93,8 +85,7 @@ TutorialProgressHooks BackendConnector::TutorialProgress;
 BackendConnector* BackendConnector::_instance = nullptr;
 
 BackendConnector::BackendConnector(std::shared_ptr<Zorbel::Platform::BackendSdk> sdk)
-    : _sdk(sdk ? std::move(sdk) : Zorbel::Platform::BackendSdk::Installed()),
-      _self(std::make_shared<BackendConnector*>(this)) {
+    : _sdk(sdk ? std::move(sdk) : Zorbel::Platform::BackendSdk::Installed()) {
   _buildingRequests.reserve(16);
 }
 
@@ -134,7 +125,7 @@ bool BackendConnector::Guard(const char* warning, ErrorType raise) {
 }
 
 Zorbel::Platform::BackendErrorCallback BackendConnector::RaiseAndLog(ErrorType type, bool logToEngine) {
-  return WhileAlive(_self, [this, type, logToEngine](const BackendError& error) {
+  return WhileAlive(this, [this, type, logToEngine](const BackendError& error) {
     Raise(type);
     if (logToEngine) {
       Debug::LogError(error.GenerateErrorReport());
@@ -146,7 +137,7 @@ Zorbel::Platform::BackendErrorCallback BackendConnector::RaiseAndLog(ErrorType t
 
 void BackendConnector::CallFunction(const std::string& name, const nlohmann::json& args, ErrorType onError,
                                     std::function<void(const JsonObject&)> onResult, bool logToEngine) {
-  _sdk->ExecuteFunction(name, args, WhileAlive(_self, [onResult = std::move(onResult)](const JsonObject& result) {
+  _sdk->ExecuteFunction(name, args, WhileAlive(this, [onResult = std::move(onResult)](const JsonObject& result) {
                           if (onResult) onResult(result);
                         }),
                         RaiseAndLog(onError, logToEngine));
@@ -180,11 +171,11 @@ void BackendConnector::LogInWithDeviceID(const std::string& udid,
   auto timeout = std::make_shared<Zorbel::Platform::RoutineHandle>(StartCoroutine(RaiseAfterTimeout(ErrorType::LOGIN_TIMEOUT)));
   _sdk->LoginWithAndroidDeviceID(
       udid, true,
-      WhileAlive(_self, [this, timeout, OnLogIn = std::move(OnLogIn)](const Zorbel::Platform::LoginResult& result) {
+      WhileAlive(this, [this, timeout, OnLogIn = std::move(OnLogIn)](const Zorbel::Platform::LoginResult& result) {
         StopTimeout(*timeout);
         if (OnLogIn) OnLogIn(result.playerId, result.newlyCreated);
       }),
-      WhileAlive(_self, [this, timeout, OnError = std::move(OnError)](const BackendError& error) {
+      WhileAlive(this, [this, timeout, OnError = std::move(OnError)](const BackendError& error) {
         StopTimeout(*timeout);
         Raise(ErrorType::LOGIN_ERROR);
         ZbLog::Error(error.GenerateErrorReport());
@@ -214,7 +205,7 @@ void BackendConnector::GetPlayerData(const std::string& playerId, const std::vec
                                      std::function<void(const PlayerDataMap&)> OnDataRecieved) {
   if (!Guard("[GetPlayerData]Not connected.")) return;
   _sdk->GetUserData(playerId, keys,
-                    WhileAlive(_self, [OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
+                    WhileAlive(this, [OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
                       if (!answer.Data) {
                         ZbLog::Log(std::string("No data from ") + BACKEND_NAME);
                         return;
@@ -228,7 +219,7 @@ void BackendConnector::GetPlayerDataText(const std::string& playerId, const std:
                                          std::function<void(const std::string&)> OnDataRecieved) {
   if (!Guard("[GetPlayerData]Not connected.")) return;
   _sdk->GetUserData(playerId, {key},
-                    WhileAlive(_self, [key, OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
+                    WhileAlive(this, [key, OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
                       if (!answer.Data) return;
                       const auto found = answer.Data->find(key);
                       if (found != answer.Data->end() && OnDataRecieved) OnDataRecieved(found->second);
@@ -240,7 +231,7 @@ void BackendConnector::GetTitleDataText(const std::string&, const std::string& k
                                         std::function<void(const std::string&)> OnDataRecieved) {
   if (!Guard("[GetTitleData]Not connected.")) return;
   _sdk->GetTitleData({key},
-                     WhileAlive(_self, [key, OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
+                     WhileAlive(this, [key, OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
                        const bool has = answer.Data && answer.Data->contains(key);
                        if (!has) {
                          ZbLog::Log("No " + key);
@@ -258,14 +249,14 @@ void BackendConnector::GetBuildingList(std::function<void(const std::vector<std:
     return;
   }
   _sdk->GetUserInventory(
-      WhileAlive(_self, [OnBuildingListReceived = std::move(OnBuildingListReceived)](
+      WhileAlive(this, [OnBuildingListReceived = std::move(OnBuildingListReceived)](
                             const std::vector<Zorbel::Platform::InventoryItem>& items) {
         std::vector<std::string> ids;
         ids.reserve(items.size());
         for (const auto& item : items) ids.push_back(item.itemId);
         if (OnBuildingListReceived) OnBuildingListReceived(ids);
       }),
-      WhileAlive(_self, [this](const BackendError& error) {
+      WhileAlive(this, [this](const BackendError& error) {
         Raise(error.code == SERVICE_UNAVAILABLE ? ErrorType::LOGIN_ERROR : ErrorType::DATA_ERROR);
         Debug::LogError(error.GenerateErrorReport());
       }));
@@ -310,12 +301,12 @@ void BackendConnector::StartSpin(std::function<void(float, int, int, int)> OnSpi
   auto timeout = std::make_shared<Zorbel::Platform::RoutineHandle>(StartCoroutine(RaiseAfterTimeout(ErrorType::SPIN_TIMEOUT)));
   _sdk->ExecuteFunction(
       "doSpin", args,
-      WhileAlive(_self, [this, timeout, OnSpin = std::move(OnSpin), OnDataUpdate = std::move(OnDataUpdate),
+      WhileAlive(this, [this, timeout, OnSpin = std::move(OnSpin), OnDataUpdate = std::move(OnDataUpdate),
                          OnQuestUpdate = std::move(OnQuestUpdate)](const JsonObject& result) {
         StopTimeout(*timeout);
         HandleSpinResult(result, OnSpin, OnDataUpdate, OnQuestUpdate);
       }),
-      WhileAlive(_self, [this, timeout](const BackendError& error) {
+      WhileAlive(this, [this, timeout](const BackendError& error) {
         StopTimeout(*timeout);
         Raise(ErrorType::SPIN_ERROR);
         ZbLog::Error(error.GenerateErrorReport());
@@ -427,7 +418,7 @@ void BackendConnector::UnlockBuiding(const std::string& itemType, std::function<
 void BackendConnector::GetShopItems(std::function<void(const std::map<std::string, ShopItem>&)> OnReceivedItems) {
   if (!Guard("[GetShopItems]Not connected.")) return;
   _sdk->GetCatalogItems(
-      WhileAlive(_self, [OnReceivedItems = std::move(OnReceivedItems)](
+      WhileAlive(this, [OnReceivedItems = std::move(OnReceivedItems)](
                             const std::vector<Zorbel::Platform::CatalogItem>& items) {
         std::map<std::string, ShopItem> shop;
         for (const auto& item : items) {

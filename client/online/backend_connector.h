@@ -137,8 +137,6 @@ class BackendConnector : public Zorbel::Platform::Component,
   bool _mergeDataSynced = true;
   Zorbel::Platform::RoutineHandle _loginTimeout;
   Zorbel::Platform::RoutineHandle _spinTimeout;
-  // Cleared when the connector goes, so answers that arrive later are dropped.
-  std::shared_ptr<BackendConnector*> _self;
 
   static BackendConnector* _instance;
 };

@@ -119,19 +119,19 @@ void Application::Quit() {
   if (_quitRequested) return;
   _quitRequested = true;
   _scene.SendQuit();
-  quitting.Raise();
+  quitting.InvokeEach();
 }
 
 void Application::NotifyFocus(bool hasFocus) {
   _focused = hasFocus;
   _scene.SendFocus(hasFocus);
-  focusChanged.Raise(hasFocus);
+  focusChanged.InvokeEach(hasFocus);
 }
 
 void Application::NotifyPause(bool paused) {
   _paused = paused;
   _scene.SendPause(paused);
-  pauseChanged.Raise(paused);
+  pauseChanged.InvokeEach(paused);
 }
 
 }  // namespace Zorbel::Platform

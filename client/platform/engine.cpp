@@ -61,10 +61,10 @@ Engine::Engine(EngineSettings settings)
       _application(std::make_unique<Application>(_settings.version, _files, *_scene, _settings.urlMode)) {
   LiveEngines().push_back(this);
   // Going to the background or quitting may be the last chance to write the preferences.
-  _application->pauseChanged.Add([this](bool paused) {
+  _application->pauseChanged.AddListener([this](bool paused) {
     if (paused) _preferences.Save();
   });
-  _application->quitting.Add([this] { _preferences.Save(); });
+  _application->quitting.AddListener([this] { _preferences.Save(); });
 }
 
 Engine::~Engine() {
@@ -94,7 +94,7 @@ const SceneBuilder& Engine::SceneBuilderFor(std::string_view name) const {
 void Engine::LoadScene(std::string_view name) {
   const SceneBuilder builder = SceneBuilderFor(name);
   _scene->Load(std::string(name), builder);
-  sceneLoaded.Raise(_scene->name());
+  sceneLoaded.InvokeEach(_scene->name());
 }
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string_view name) {

@@ -1,9 +1,12 @@
 #pragma once
-// Scene objects and components derive from Object. A WeakRef names one without owning it and reads
-// as empty once the object has been destroyed (at the end of the frame in which Destroy was called).
+// Scene objects and components derive from Object, and so does anything else that hands out callbacks
+// which may run after it is gone (a transport's answers). A WeakRef names one without owning it and reads
+// as empty once the object has been destroyed (for a scene object, at the end of the frame in which
+// Destroy was called). WhileAlive wraps a callback so that it runs only while its owner exists.
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace Zorbel::Platform {
 
@@ -50,5 +53,16 @@ class WeakRef {
   T* _object = nullptr;
   std::weak_ptr<const bool> _alive;
 };
+
+// Wraps `body` (which may use `owner`) so that a call runs it only while `owner` exists; a call after
+// the owner's end does nothing and answers the result type's default (false for a bool).
+template <class T, class Body>
+auto WhileAlive(T* owner, Body body) {
+  return [owner = WeakRef<T>(owner), body = std::move(body)](auto&&... args) mutable {
+    using Result = decltype(body(std::forward<decltype(args)>(args)...));
+    if (!owner) return Result();
+    return body(std::forward<decltype(args)>(args)...);
+  };
+}
 
 }  // namespace Zorbel::Platform

@@ -15,10 +15,7 @@ void ButtonPressed::Start() {
     Zorbel::Platform::Debug::LogError("advert button " + gameObject().name() + " has no Button");
     return;
   }
-  Zorbel::Platform::WeakRef<ButtonPressed> self(this);
-  button->onClick.AddListener([self] {
-    if (auto* live = self.Get()) live->OnClick();
-  });
+  _click = button->onClick.Connect([this] { OnClick(); });
 }
 
 }  // namespace Zorbel::Ads

@@ -3,6 +3,7 @@
 // fires its class-wide event on every click.
 #include "foundation/zb_event.h"
 #include "platform/component.h"
+#include "platform/listener_list.h"
 
 namespace Zorbel::Ads {
 
@@ -13,6 +14,10 @@ class ButtonPressed : public Zorbel::Platform::Component {
  protected:
   // Adds OnClick to the button on this object (an object without a button is logged as a content fault).
   void Start() override;
+
+ private:
+  // The click listener, removed from the button when this component goes.
+  Zorbel::Platform::ScopedConnection _click;
 };
 
 class AdsCoinButtonPressed : public ButtonPressed {

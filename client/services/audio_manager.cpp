@@ -110,10 +110,9 @@ std::shared_ptr<AudioTask> AudioManager::PlayBGM(const AudioClip* clip, float ti
 void AudioManager::Fade(float duration, std::function<bool()> live, std::function<void(float)> step,
                         std::function<void()> done) {
   auto elapsed = std::make_shared<float>(0.0f);
-  std::weak_ptr<bool> alive = _alive;
   Engine* owner = &engine();
-  owner->scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update, [=] {
-    if (alive.expired() || !live()) return false;
+  owner->scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update, Zorbel::Platform::WhileAlive(this, [=] {
+    if (!live()) return false;
     *elapsed += owner->clock().deltaTime();
     if (*elapsed < duration) {
       step(*elapsed / duration);
@@ -121,7 +120,7 @@ void AudioManager::Fade(float duration, std::function<bool()> live, std::functio
     }
     done();
     return false;
-  });
+  }));
 }
 
 bool AudioManager::PlaysOn(AudioTask* task, const AudioSource* source) const {
@@ -167,13 +166,12 @@ std::shared_ptr<AudioTask> AudioManager::PlayEffect(const AudioClip* clip, bool 
   source->SetClip(clip);
   source->loop = loop;
   source->SetVolume(_isEffectMuted ? 0.0f : _effectVolume);
-  std::weak_ptr<bool> alive = _alive;
   Zorbel::Platform::WeakRef<AudioSource> pooled(source);
-  auto task = std::make_shared<InternalAudioTask>(source, [this, alive, pooled](InternalAudioTask& ended) {
-    if (alive.expired()) return;
-    _runningEffects.erase(&ended);
+  auto ended = Zorbel::Platform::WhileAlive(this, [this, pooled](InternalAudioTask& finished) {
+    _runningEffects.erase(&finished);
     if (AudioSource* live = pooled.Get()) _audioSourcePool.push_back(live);
   });
+  auto task = std::make_shared<InternalAudioTask>(source, std::move(ended));
   task->UseOwnCancelToken();
   _runningEffects.emplace(task.get(), source);
   if (startNow) Zorbel::Task::TaskExtensions::Start(task);

@@ -103,7 +103,6 @@ class AudioManager : public Zorbel::Platform::Component {
   Zorbel::Platform::AudioSource* _BGMSource = nullptr;
   std::deque<Zorbel::Platform::AudioSource*> _audioSourcePool;
   std::map<AudioTask*, Zorbel::Platform::AudioSource*> _runningEffects;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
   static AudioManager* _instance;
 };

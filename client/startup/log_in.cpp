@@ -20,6 +20,7 @@ using Zorbel::Base::ZbLog;
 using Zorbel::Online::BackendConnector;
 using Zorbel::Online::ErrorType;
 using Zorbel::Online::PlayerDataMap;
+using Zorbel::Platform::WhileAlive;
 
 Zorbel::Base::ZbEvent<> LogInC::LogInEvent;
 LoginTutorialHooks LogInC::Tutorial;
@@ -76,15 +77,9 @@ void LogInC::InitController() {
   _iVersionCheck = &connector;
   const std::string deviceId = engine().application().deviceUniqueIdentifier();
   ZbLog::Log("-------device id is " + deviceId + "----------");
-  std::weak_ptr<bool> alive = _alive;
   _iLogin->LogInWithDeviceID(
-      deviceId,
-      [this, alive](const std::string& id, bool created) {
-        if (!alive.expired()) OnPlayerLogIn(id, created);
-      },
-      [this, alive] {
-        if (!alive.expired()) OnError();
-      });
+      deviceId, WhileAlive(this, [this](const std::string& id, bool created) { OnPlayerLogIn(id, created); }),
+      WhileAlive(this, [this] { OnError(); }));
   StartCoroutine(DelayLogin());
   scene().DontDestroyOnLoad(connector.gameObject());
   // Counts every error of the run; never unregistered (the tracker outlives this screen).
@@ -102,10 +97,7 @@ void LogInC::OnPlayerLogIn(const std::string& logInID, bool isNewlyCreated) {
   ZbLog::Log(std::string("Player logged in. ") + (isNewlyCreated ? "New" : "Returning"));
   if (Model().PlayerID) Model().PlayerID->SetValue(logInID);
   ZbLog::Log("------player id is " + logInID + "-----------");
-  std::weak_ptr<bool> alive = _alive;
-  _iLogin->ReturningPlayerSetUp([this, alive] {
-    if (!alive.expired()) UpdateClientPlayerData();
-  });
+  _iLogin->ReturningPlayerSetUp(WhileAlive(this, [this] { UpdateClientPlayerData(); }));
 }
 
 void LogInC::OnError() { ZbLog::Warning("Log in error!"); }
@@ -141,11 +133,11 @@ std::shared_ptr<Zorbel::Task::ZbTask<PlayerDataMap>> LogInC::UpdateClientPlayerD
 
 void LogInC::UpdateClientPlayerData() {
   auto sync = UpdateClientPlayerDataAsync();
-  std::weak_ptr<bool> alive = _alive;
   _sync = std::make_shared<Zorbel::Task::ZbTask<bool>>(
-      [this, sync, alive](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
+      [self = Zorbel::Platform::WeakRef<LogInC>(this),
+       sync](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
         const PlayerDataMap data = co_await sync;
-        if (sync->IsSuccess() && !alive.expired()) ApplyPlayerData(data);
+        if (sync->IsSuccess() && self) self->ApplyPlayerData(data);
         co_return true;
       });
   Zorbel::Task::TaskExtensions::Start(_sync);
@@ -203,10 +195,8 @@ Zorbel::Platform::FrameRoutine LogInC::DelayLogin() {
 
 Zorbel::Platform::FrameRoutine LogInC::VersionCheck() {
   _versionReceived = false;
-  std::weak_ptr<bool> alive = _alive;
-  _iVersionCheck->GetMinVersion([this, alive](const Zorbel::Online::JsonObject& versions) {
-    if (!alive.expired()) OnGetMinVersion(versions);
-  });
+  _iVersionCheck->GetMinVersion(
+      WhileAlive(this, [this](const Zorbel::Online::JsonObject& versions) { OnGetMinVersion(versions); }));
   float elapsed = 0.0f;
   while (!_versionReceived && elapsed <= VERSION_CHECK_TIMEOUT) {
     co_await Zorbel::Platform::NextFrame{};

@@ -101,8 +101,6 @@ class LogInC : public Zorbel::MVC::BaseController {
   Zorbel::Online::IVersionCheck* _iVersionCheck = nullptr;
   bool _versionReceived = false;
   std::shared_ptr<Zorbel::Task::ZbTaskBase> _sync;
-  // Answers that arrive after this screen is gone are dropped.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 class LogInV : public Zorbel::MVC::BaseView {

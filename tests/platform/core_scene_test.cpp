@@ -45,6 +45,22 @@ TEST_F(CoreScene, LifeCycleRunsInFrameOrderAndDestroyWaitsForTheEndOfTheFrame) {
   EXPECT_EQ(scene.objectCount(), 0u);
 }
 
+TEST_F(CoreScene, WhileAliveRunsACallbackOnlyWhileItsOwnerExists) {
+  GameObject& a = scene.CreateGameObject("A");
+  Recorder& owner = a.AddComponent<Recorder>(journal);
+  int calls = 0;
+  auto answer = WhileAlive(&owner, [&](int add) {
+    calls += add;
+    return true;
+  });
+  EXPECT_TRUE(answer(2));
+  scene.Destroy(a);
+  EXPECT_TRUE(answer(3)) << "the owner lives until the end of the frame";
+  engine.Tick(0.1f);
+  EXPECT_FALSE(answer(4)) << "a call after the owner's end does nothing and answers the default";
+  EXPECT_EQ(calls, 5);
+}
+
 TEST_F(CoreScene, ActivationWakesParentsBeforeChildrenAndDisablesTheSubtree) {
   GameObject& parent = scene.CreateGameObject("P");
   parent.SetActive(false);
@@ -439,7 +455,7 @@ TEST_F(CoreSceneLoad, LoadReplacesTheSceneButKeepsObjectsMarkedToSurvive) {
 
 TEST_F(CoreSceneLoad, AsyncLoadCompletesOnTheNextFrameAndReportsIt) {
   std::vector<std::string> loaded;
-  engine.sceneLoaded.Add([&loaded](const std::string& name) { loaded.push_back(name); });
+  engine.sceneLoaded.AddListener([&loaded](const std::string& name) { loaded.push_back(name); });
   auto load = engine.LoadSceneAsync("MainThemePark");
   int completions = 0;
   int64_t completedFrame = 0;

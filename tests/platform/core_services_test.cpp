@@ -251,14 +251,14 @@ TEST(CoreApplication, NoticesReachActiveComponentsAndListeners) {
   int quits = 0;
   std::vector<bool> pauses;
   LogCapture log;
-  engine.application().quitting.Add([] { throw std::runtime_error("listener broke"); });
-  engine.application().quitting.Add([&] { ++quits; });
-  const auto id = engine.application().pauseChanged.Add([&](bool paused) { pauses.push_back(paused); });
+  engine.application().quitting.AddListener([] { throw std::runtime_error("listener broke"); });
+  engine.application().quitting.AddListener([&] { ++quits; });
+  const auto id = engine.application().pauseChanged.AddListener([&](bool paused) { pauses.push_back(paused); });
 
   Application& app = engine.application();
   app.NotifyFocus(false);
   app.NotifyPause(true);
-  app.pauseChanged.Remove(id);
+  app.pauseChanged.RemoveListener(id);
   app.NotifyPause(false);
   app.Quit();
   app.Quit();

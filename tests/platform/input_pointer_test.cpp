@@ -224,8 +224,8 @@ TEST(DesktopInput, SdlEventsBecomePointerEventsAndNotices) {
 
   std::vector<bool> focus;
   std::vector<bool> pauses;
-  f.engine().application().focusChanged.Add([&](bool v) { focus.push_back(v); });
-  f.engine().application().pauseChanged.Add([&](bool v) { pauses.push_back(v); });
+  f.engine().application().focusChanged.AddListener([&](bool v) { focus.push_back(v); });
+  f.engine().application().pauseChanged.AddListener([&](bool v) { pauses.push_back(v); });
   auto window = [](Uint8 what, int a = 0, int b = 0) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -245,14 +245,14 @@ TEST(DesktopInput, SdlEventsBecomePointerEventsAndNotices) {
   EXPECT_EQ(Screen::height(), 500);
 
   int backs = 0;
-  int64_t listener = Keyboard::backPressed().Add([&] { ++backs; });
+  int64_t listener = Keyboard::backPressed().AddListener([&] { ++backs; });
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_ESCAPE;
   desktop.HandleEvent(f.engine(), key);
   EXPECT_EQ(backs, 1);
   EXPECT_FALSE(f.engine().application().quitRequested());
-  Keyboard::backPressed().Remove(listener);
+  Keyboard::backPressed().RemoveListener(listener);
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;

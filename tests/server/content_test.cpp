@@ -66,14 +66,17 @@ TEST_F(BrokenContent, FaultsNameTheFileRowAndColumn) {
     std::string file, text, message;
   } cases[] = {
       {"levels.json", R"([{"LevelUpLv[id]": 1, "LevelUpXpReq": 0, "SpinLvlPayOut": 10, "LevelUpRewardGroupId": 1001}])",
-       "data/levels.json row 0: column \"PlayerLevelFreeSpin\" is missing"},
+       "data/levels.json: LevelUpLv[id] 1: column PlayerLevelFreeSpin is missing"},
       {"spin_outcomes.json", R"([{"OutcomeId[id]": 1, "OutcomeRtp": "x", "OutcomeBonusType": 0, "OutcomeWeight": 1,
          "MiniRateMin": 0, "MiniRateMax": 0, "MiniRtpMin": 0, "MiniRtpMax": 0}])",
-       "data/spin_outcomes.json row 0: column \"OutcomeRtp\" must be a number"},
-      {"bet_options.json", "{not json", "is not valid JSON"},
-      {"quests.json", "{}", "is not a JSON array of rows"},
+       "data/spin_outcomes.json: OutcomeId[id] 1: column OutcomeRtp is \"x\", not a number"},
+      {"bet_options.json", "{not json", "data/bet_options.json: not valid JSON"},
+      // A 32-bit column refuses what does not fit instead of clamping it.
+      {"quests.json", R"([{"QuestId[id]": 1, "QuestRequirement": 10, "QuestRewardGroup": 1, "QuestNextId": 3000000000}])",
+       "data/quests.json: QuestId[id] 1: column QuestNextId is 3000000000, not a 32-bit integer"},
+      {"quests.json", "{}", "data/quests.json: a table must be a JSON array of row objects"},
       {"reward_items.json", R"([{"RewardItemId[id]": 1, "RewardItemType": 2, "RewardItemAmount": "-5"}])",
-       "must be a non-negative decimal integer"},
+       "column RewardItemAmount is \"-5\", not a non-negative decimal integer as text"},
   };
   for (const auto& c : cases) {
     SetUp();  // a fresh copy for each case
@@ -85,7 +88,7 @@ TEST_F(BrokenContent, FaultsNameTheFileRowAndColumn) {
     GameContent::Load(_dir.Path());
     FAIL();
   } catch (const ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("daily_login.json is missing"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("data/daily_login.json: cannot open the file"), std::string::npos) << e.what();
   }
 }
 

@@ -124,7 +124,7 @@ TEST_F(AdsTest, UnknownPlacementsFailAndBannersCompleteAtOnce) {
 TEST_F(AdsTest, AdvertButtonsReportEachClickThroughTheirOwnEvent) {
   auto& object = test.engine().scene().CreateGameObject("CoinAdsButton");
   auto& button = object.AddComponent<Zorbel::Platform::Button>();
-  object.AddComponent<AdsCoinButtonPressed>();
+  auto& pressed = object.AddComponent<AdsCoinButtonPressed>();
   int coin = 0, spin = 0;
   auto onCoin = Zorbel::Base::ZbAction<>::FromCallable([&] { ++coin; });
   auto onSpin = Zorbel::Base::ZbAction<>::FromCallable([&] { ++spin; });
@@ -135,6 +135,11 @@ TEST_F(AdsTest, AdvertButtonsReportEachClickThroughTheirOwnEvent) {
   button.onClick.Invoke();
   EXPECT_EQ(coin, 2);
   EXPECT_EQ(spin, 0);
+  test.engine().scene().Destroy(pressed);
+  test.Run(1);
+  EXPECT_EQ(button.onClick.ListenerCount(), 0) << "the component's listener leaves with it";
+  button.onClick.Invoke();
+  EXPECT_EQ(coin, 2);
   AdsCoinButtonPressed::Event.RemoveListener(onCoin);
   AdsSpinButtonPressed::Event.RemoveListener(onSpin);
 }

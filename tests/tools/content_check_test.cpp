@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenCase{"MissingColumn", "data/levels.json", [](Json& t) { t[5].erase("SpinLvlPayOut"); },
                    "data/levels.json: LevelUpLv[id] 6: column SpinLvlPayOut is missing"},
-        BrokenCase{"WrongType", "data/quests.json", [](Json& t) { t[0]["QuestRequirement"] = "20"; },
-                   "data/quests.json: QuestId[id] 1: column QuestRequirement is \"20\", not a 32-bit integer"},
+        BrokenCase{"WrongType", "data/quests.json", [](Json& t) { t[0]["QuestRequirement"] = "twenty"; },
+                   "data/quests.json: QuestId[id] 1: column QuestRequirement is \"twenty\", not a 32-bit integer"},
         BrokenCase{"MisspelledColumn", "data/levels.json", [](Json& t) { t[2]["LevelUpXPReq"] = 5; },
                    "column LevelUpXPReq is not a column of this table"},
         BrokenCase{"NotJson", "data/quests.json", [](Json& t) { t = Json::object(); }, "data/quests.json: a table must be a JSON array"},

@@ -62,7 +62,7 @@ TEST(ContentTable, CellsOfTheWrongKindNameTableRowAndColumn)
         table.Int(1, "Xp");
         FAIL() << "read text as an integer";
     } catch (const ContentError& error) {
-        EXPECT_STREQ(error.what(), "levels.json: 2: column Xp is not an integer");
+        EXPECT_STREQ(error.what(), "levels.json: Level[id] 2: column Xp is \"ten\", not a 32-bit integer");
     }
     EXPECT_THROW(table.Text(1, "Csv"), ContentError) << "a missing column";
     EXPECT_THROW(ContentTable("x.json", Json::parse(R"({"a": 1})")), ContentError) << "a table is an array";

@@ -7,9 +7,13 @@
 #include <map>
 #include <optional>
 
+namespace Zorbel::Contract {
+class ContentTable;
+} // namespace Zorbel::Contract
+
 namespace Zorbel::Content {
 
-class ContentTable;
+using Contract::ContentTable;
 
 // trunc(trunc(combo x 100) x trunc(size x 100) / 10000), the products taken in 32-bit floats.
 int64_t MatchFactor(float comboMultiplier, float symbolCountMultiplier);

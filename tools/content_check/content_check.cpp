@@ -1,8 +1,6 @@
 #include "content_check/content_check.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 #include "content_check/content_checker.h"
 
@@ -11,68 +9,6 @@ namespace Zorbel::Content {
 namespace {
 
 using T = ColumnType;
-
-bool IsDecimal(const std::string& text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool IsFloatList(const std::string& text)
-{
-    std::size_t start = 0;
-    while (true) {
-        const auto comma = text.find(',', start);
-        const auto field = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        char* end = nullptr;
-        std::strtod(field.c_str(), &end);
-        if (field.empty() || end != field.c_str() + field.size()) {
-            return false;
-        }
-        if (comma == std::string::npos) {
-            return true;
-        }
-        start = comma + 1;
-    }
-}
-
-const char* TypeName(ColumnType type)
-{
-    switch (type) {
-    case T::Int: return "a 32-bit integer";
-    case T::Int64: return "a 64-bit integer";
-    case T::Float: return "a number";
-    case T::Bool: return "a boolean";
-    case T::Text: return "text";
-    case T::Decimal: return "decimal text";
-    case T::IntList: return "a comma-separated list of integers";
-    case T::FloatList: return "a comma-separated list of numbers";
-    }
-    return "?";
-}
-
-bool HasType(const Json& value, ColumnType type)
-{
-    switch (type) {
-    case T::Int:
-        return value.is_number_integer() && value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX &&
-               !(value.is_number_unsigned() && value.get<uint64_t>() > INT32_MAX);
-    case T::Int64:
-        return value.is_number_integer() && !(value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX));
-    case T::Float:
-        return value.is_number();
-    case T::Bool:
-        return value.is_boolean();
-    case T::Text:
-        return value.is_string();
-    case T::Decimal:
-        return value.is_string() && IsDecimal(value.get<std::string>());
-    case T::IntList:
-        return value.is_string() && ParseIntList(value.get<std::string>()).has_value();
-    case T::FloatList:
-        return value.is_string() && IsFloatList(value.get<std::string>());
-    }
-    return false;
-}
 
 } // namespace
 
@@ -158,14 +94,6 @@ std::vector<Fault> ContentChecker::Run()
     return std::move(_faults);
 }
 
-std::string ContentChecker::RowLabel(const ContentTable& table, std::size_t row)
-{
-    if (table.IdColumn().empty()) {
-        return fmt::format("row {}", row);
-    }
-    return fmt::format("{} {}", table.IdColumn(), table.RowId(row));
-}
-
 void ContentChecker::LoadTables()
 {
     for (const auto& spec : TableSpecs()) {
@@ -200,15 +128,16 @@ void ContentChecker::CheckShape(const TableSpec& spec, const ContentTable& table
         for (const auto& column : spec.columns) {
             const auto it = object.find(column.name);
             if (it == object.end()) {
-                Report(file, RowLabel(table, row), "column {} is missing", column.name);
-            } else if (!HasType(*it, column.type)) {
-                Report(file, RowLabel(table, row), "column {} is {}, not {}", column.name, it->dump(), TypeName(column.type));
+                Report(file, table.RowLabel(row), "column {} is missing", column.name);
+            } else if (!Contract::CellHasType(*it, column.type)) {
+                Report(file, table.RowLabel(row), "column {} is {}, not {}", column.name, it->dump(),
+                       Contract::ColumnTypeName(column.type));
             }
         }
         for (const auto& [name, value] : object.items()) {
             const bool known = std::any_of(spec.columns.begin(), spec.columns.end(), [&](const ColumnSpec& c) { return name == c.name; });
             if (!known) {
-                Report(file, RowLabel(table, row), "column {} is not a column of this table", name);
+                Report(file, table.RowLabel(row), "column {} is not a column of this table", name);
             }
         }
         if (!orderReported && object.size() == spec.columns.size()) {
@@ -217,7 +146,7 @@ void ContentChecker::CheckShape(const TableSpec& spec, const ContentTable& table
             std::size_t position = 0;
             for (const auto& [name, value] : object.items()) {
                 if (name != spec.columns[position].name) {
-                    Report(file, RowLabel(table, row), "column {} stands at position {}, where the readers take {}", name, position,
+                    Report(file, table.RowLabel(row), "column {} stands at position {}, where the readers take {}", name, position,
                            spec.columns[position].name);
                     orderReported = true;
                     break;
@@ -226,7 +155,7 @@ void ContentChecker::CheckShape(const TableSpec& spec, const ContentTable& table
             }
         }
         if (!table.IdColumn().empty() && !ids.insert(table.RowId(row)).second) {
-            Report(file, RowLabel(table, row), "the id is used by an earlier row too");
+            Report(file, table.RowLabel(row), "the id is used by an earlier row too");
         }
     }
 }

@@ -16,8 +16,6 @@
 
 namespace Zorbel::Content {
 
-enum class ColumnType { Int, Int64, Float, Bool, Text, Decimal, IntList, FloatList };
-
 struct ColumnSpec {
     const char* name;
     ColumnType type;
@@ -76,9 +74,8 @@ private:
     template <typename... Args>
     void ReportRow(const ContentTable& table, std::size_t row, fmt::format_string<Args...> format, Args&&... args)
     {
-        Report("data/" + table.Name(), RowLabel(table, row), format, std::forward<Args>(args)...);
+        Report("data/" + table.Name(), table.RowLabel(row), format, std::forward<Args>(args)...);
     }
-    static std::string RowLabel(const ContentTable& table, std::size_t row);
 
     std::filesystem::path _contentDir;
     std::map<std::string, ContentTable> _tables;   // tables whose shape is right

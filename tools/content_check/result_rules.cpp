@@ -100,7 +100,7 @@ void ContentChecker::CheckResults()
     if (const auto* index = Table("spin_results_index.json"); index != nullptr && !results.empty()) {
         _indexLoaded = true;
         for (std::size_t row = 0; row < index->RowCount(); ++row) {
-            const double ratio = index->Row(row)["SpinResultsRtp"].get<double>();
+            const double ratio = index->Number(row, "SpinResultsRtp");
             const auto flag = index->Int(row, "SpinResultsBonusType");
             if (static_cast<double>(static_cast<float>(ratio)) != ratio) {
                 ReportRow(*index, row, "SpinResultsRtp {} is not exact as a 32-bit float, so no spin would find it", ratio);
@@ -146,7 +146,7 @@ void ContentChecker::CheckResults()
                 continue;
             }
             const auto id = fmt::format("result {}", row + 1);
-            const double ratio = spins->Row(row)["TutorialSpinRtp"].get<double>();
+            const double ratio = spins->Number(row, "TutorialSpinRtp");
             if (static_cast<double>(entry.report.ratio) != ratio) {
                 Report(tutorialFile, id, "pays ratio {}, but the tutorial spin pays {}", entry.report.ratio, ratio);
             }

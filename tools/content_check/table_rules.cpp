@@ -267,7 +267,7 @@ void ContentChecker::CheckPayoutTables()
                 ReportRow(*table, row, "ids must run from {} without gaps", first);
             }
             // The slot screen pays trunc(multiplier x 100) taken in 32-bit floats.
-            const double value = table->Row(row)[valueColumn].get<double>();
+            const double value = table->Number(row, valueColumn);
             const float hundredths = static_cast<float>(value) * 100.0f;
             if (value <= 0 || static_cast<double>(static_cast<int64_t>(hundredths)) != std::round(value * 100)) {
                 ReportRow(*table, row, "{} {} must be above 0 and keep its hundredths as a 32-bit float x 100", valueColumn, value);
@@ -622,9 +622,10 @@ void ContentChecker::CheckSymbols()
             Report("data/symbols.json", "", "the catalogue has no symbol '{}'", key);
         }
     }
-    const bool anyCandidate = std::any_of(symbols->Rows().begin(), symbols->Rows().end(), [](const Json& row) {
-        return row["SymbolCollectionCandidate"].get<bool>();
-    });
+    bool anyCandidate = false;
+    for (std::size_t row = 0; row < symbols->RowCount(); ++row) {
+        anyCandidate = anyCandidate || symbols->Bool(row, "SymbolCollectionCandidate");
+    }
     if (!anyCandidate) {
         // A spin without bonus draws the placeholder's stand-in from these; an empty list fails every such spin.
         Report("data/symbols.json", "", "no symbol may stand in for the bonus placeholder (SymbolCollectionCandidate)");
@@ -645,7 +646,8 @@ void ContentChecker::CheckAnimation()
         return;
     }
     for (const auto& [name, value] : anim->Row(0).items()) {
-        if (value.is_number() && value.get<double>() < 0) {
+        const auto number = Contract::Cell<double>::From(value);
+        if (number && *number < 0) {
             ReportRow(*anim, 0, "{} must not be negative", name);
         }
     }
@@ -671,7 +673,7 @@ void ContentChecker::CheckOutcomes()
         return;
     }
     for (std::size_t row = 0; row < outcomes->RowCount(); ++row) {
-        const double ratio = outcomes->Row(row)["OutcomeRtp"].get<double>();
+        const double ratio = outcomes->Number(row, "OutcomeRtp");
         const auto bonus = outcomes->Int(row, "OutcomeBonusType");
         if (ratio < 0 || !IsExactFloat(ratio)) {
             ReportRow(*outcomes, row, "OutcomeRtp {} is not a ratio a 32-bit float holds exactly", ratio);
@@ -712,7 +714,7 @@ void ContentChecker::CheckTutorialRatios()
         return;
     }
     for (std::size_t row = 0; row < spins->RowCount(); ++row) {
-        const double ratio = spins->Row(row)["TutorialSpinRtp"].get<double>();
+        const double ratio = spins->Number(row, "TutorialSpinRtp");
         const auto key = std::pair{static_cast<double>(static_cast<float>(ratio)), spins->Int(row, "TutorialSpinBonusType") > 0 ? 1 : 0};
         const auto it = _resultsPerRow.find(key);
         const std::size_t count = it == _resultsPerRow.end() ? 0 : it->second;

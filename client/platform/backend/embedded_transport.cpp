@@ -40,15 +40,13 @@ void EmbeddedTransport::Send(const std::string& operation, const std::string& ti
 
   // Delivered at the first update phase of a later frame than this one.
   const int64_t sentFrame = _engine.clock().frameCount();
-  std::weak_ptr<bool> alive = _alive;
   _engine.scheduler().AddPerFrameItem(
       FramePhase::Update,
-      [this, alive, sentFrame, decoded = std::move(decoded), answer = std::move(answer)]() mutable {
-        if (alive.expired()) return false;
+      WhileAlive(this, [this, sentFrame, decoded = std::move(decoded), answer = std::move(answer)]() mutable {
         if (_engine.clock().frameCount() <= sentFrame) return true;
         answer(std::move(decoded));
         return false;
-      });
+      }));
 }
 
 }  // namespace Zorbel::Platform

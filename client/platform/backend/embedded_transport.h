@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/backend/backend_transport.h"
+#include "platform/weak_ref.h"
 
 namespace Zorbel::Server {
 class Backend;
@@ -15,7 +16,7 @@ namespace Zorbel::Platform {
 
 class Engine;
 
-class EmbeddedTransport : public BackendTransport {
+class EmbeddedTransport : public BackendTransport, public Object {
  public:
   // `engine` delivers the answers and must outlive the transport.
   EmbeddedTransport(Engine& engine, std::shared_ptr<Zorbel::Server::Backend> backend);
@@ -32,7 +33,6 @@ class EmbeddedTransport : public BackendTransport {
  private:
   Engine& _engine;
   std::shared_ptr<Zorbel::Server::Backend> _backend;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Zorbel::Platform

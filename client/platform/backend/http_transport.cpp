@@ -33,12 +33,10 @@ HttpTransport::HttpTransport(Scheduler& scheduler, HttpTransportSettings setting
   }
   while (!_settings.serverUrl.empty() && _settings.serverUrl.back() == '/') _settings.serverUrl.pop_back();
   // Counts the frames that end, so an answer is never handed over in the frame its request was sent in.
-  _scheduler.AddPerFrameItem(FramePhase::LastPostLateUpdate, [frames = std::weak_ptr<int64_t>(_framesEnded)] {
-    const auto count = frames.lock();
-    if (!count) return false;
-    ++*count;
+  _scheduler.AddPerFrameItem(FramePhase::LastPostLateUpdate, WhileAlive(this, [this] {
+    ++_framesEnded;
     return true;
-  });
+  }));
   _worker = std::thread([this] { Run(); });
 }
 
@@ -63,7 +61,7 @@ void HttpTransport::Send(const std::string& operation, const std::string& ticket
   {
     std::lock_guard lock(_mutex);
     _jobs.push_back(Job{operation, ticket, request.is_null() ? std::string() : request.dump(), std::move(answer),
-                        *_framesEnded});
+                        _framesEnded});
   }
   _wake.notify_one();
 }
@@ -88,10 +86,10 @@ void HttpTransport::Run() {
       _jobs.pop_front();
     }
     BackendAnswer answer = Exchange(client, job);
-    _scheduler.Post(FramePhase::Update, [this, frames = std::weak_ptr<int64_t>(_framesEnded), job = std::move(job),
-                                         answer = std::move(answer)]() mutable {
-      if (!frames.expired()) Deliver(std::move(job.answer), std::move(answer), job.sentFrame);
-    });
+    _scheduler.Post(FramePhase::Update,
+                    WhileAlive(this, [this, job = std::move(job), answer = std::move(answer)]() mutable {
+                      Deliver(std::move(job.answer), std::move(answer), job.sentFrame);
+                    }));
   }
   std::lock_guard lock(_mutex);
   _client = nullptr;
@@ -100,15 +98,15 @@ void HttpTransport::Run() {
 }
 
 void HttpTransport::Deliver(AnswerCallback callback, BackendAnswer answer, int64_t sentFrame) {
-  if (*_framesEnded > sentFrame) {
+  if (_framesEnded > sentFrame) {
     callback(std::move(answer));
     return;
   }
   // Answered within the frame of the request: wait for the next frame's update.
-  _scheduler.AddContinuation(FramePhase::Update, [frames = std::weak_ptr<int64_t>(_framesEnded),
-                                                  callback = std::move(callback), answer = std::move(answer)]() mutable {
-    if (!frames.expired()) callback(std::move(answer));
-  });
+  _scheduler.AddContinuation(FramePhase::Update, WhileAlive(this, [callback = std::move(callback),
+                                                                   answer = std::move(answer)]() mutable {
+    callback(std::move(answer));
+  }));
 }
 
 BackendAnswer HttpTransport::Exchange(httplib::Client& client, const Job& job) const {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/backend/backend_transport.h"
+#include "platform/weak_ref.h"
 
 namespace httplib {
 class Client;
@@ -29,7 +30,7 @@ struct HttpTransportSettings {
   std::chrono::milliseconds requestTimeout{15000};
 };
 
-class HttpTransport : public BackendTransport {
+class HttpTransport : public BackendTransport, public Object {
  public:
   // `scheduler` receives the answers and must outlive the transport. Throws std::invalid_argument
   // for an address that is not "http://host[:port]".
@@ -57,8 +58,8 @@ class HttpTransport : public BackendTransport {
 
   Scheduler& _scheduler;
   HttpTransportSettings _settings;
-  // Frames ended since the transport was made (main thread only); also the answers' liveness check.
-  std::shared_ptr<int64_t> _framesEnded = std::make_shared<int64_t>(0);
+  // Frames ended since the transport was made (main thread only).
+  int64_t _framesEnded = 0;
   std::mutex _mutex;
   std::condition_variable _wake;
   std::condition_variable _workerDone;

@@ -43,8 +43,8 @@ void DesktopInput::ToggleFullScreen() {
 }
 
 void DesktopInput::OnEscape(Engine& engine) {
-  if (Keyboard::backPressed().Count() > 0) {
-    Keyboard::backPressed().Raise();
+  if (Keyboard::backPressed().ListenerCount() > 0) {
+    Keyboard::backPressed().InvokeEach();
     return;
   }
   auto now = std::chrono::steady_clock::now();
@@ -120,7 +120,7 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
       if (event.key.repeat) break;
       if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) OnEscape(engine);
       else if (event.key.keysym.sym == SDLK_F11) ToggleFullScreen();
-      else if (event.key.keysym.sym == SDLK_BACKQUOTE || event.key.keysym.sym == SDLK_F12) Keyboard::consoleKeyPressed().Raise();
+      else if (event.key.keysym.sym == SDLK_BACKQUOTE || event.key.keysym.sym == SDLK_F12) Keyboard::consoleKeyPressed().InvokeEach();
       break;
     default:
       break;

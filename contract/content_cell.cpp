@@ -1,4 +1,4 @@
-#include "data/json_cell.h"
+#include "contract/content_cell.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-namespace Zorbel::Data {
+namespace Zorbel::Contract {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
@@ -18,15 +18,22 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// Parses the whole of `text` (surrounding white space allowed) as a number of type N.
+// Parses the whole of `field` as a number of type N: no white space, no sign but a leading "-".
+template <class N>
+std::optional<N> ParseField(std::string_view field) {
+  N value{};
+  auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+  return value;
+}
+
+// Parses the whole of a text cell as a number of type N (surrounding white space and a leading "+"
+// allowed).
 template <class N>
 std::optional<N> ParseNumber(std::string_view text) {
   text = Trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  N value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return ParseField<N>(text);
 }
 
 // An integer cell of type I: whole JSON numbers within range, booleans as 1 and 0, and integer text.
@@ -74,7 +81,7 @@ int DigitsAt(std::string_view text, size_t pos, size_t count) {
   return value;
 }
 
-std::optional<DateTime> ParseDateTime(std::string_view text) {
+std::optional<CellDateTime> ParseCellDateTime(std::string_view text) {
   using namespace std::chrono;
   text = Trimmed(text);
   if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) text.remove_suffix(1);
@@ -96,33 +103,37 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
   year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
   if (!date.ok()) return std::nullopt;
   if (date.year() < year{1678} || date.year() > year{2261}) return std::nullopt;
-  return DateTime{sys_days{date}.time_since_epoch() + hours{h} + minutes{mi} + seconds{s} + milliseconds{ms}};
+  return CellDateTime{sys_days{date}.time_since_epoch() + hours{h} + minutes{mi} + seconds{s} + milliseconds{ms}};
 }
 
 }  // namespace
 
-std::optional<int32_t> JsonCell<int32_t>::From(const Json& cell) { return IntegerFrom<int32_t>(cell); }
-std::string JsonCell<int32_t>::Text(int32_t value) { return std::to_string(value); }
+std::optional<int32_t> Cell<int32_t>::From(const Json& cell) { return IntegerFrom<int32_t>(cell); }
+std::string Cell<int32_t>::Text(int32_t value) { return std::to_string(value); }
 
-std::optional<int64_t> JsonCell<int64_t>::From(const Json& cell) { return IntegerFrom<int64_t>(cell); }
-std::string JsonCell<int64_t>::Text(int64_t value) { return std::to_string(value); }
+std::optional<int64_t> Cell<int64_t>::From(const Json& cell) { return IntegerFrom<int64_t>(cell); }
+std::string Cell<int64_t>::Text(int64_t value) { return std::to_string(value); }
 
-std::optional<float> JsonCell<float>::From(const Json& cell) {
+namespace {
+
+// A number cell of type F: finite JSON numbers within F's range, booleans as 1 and 0, and number text.
+template <class F>
+std::optional<F> RealFrom(const Json& cell) {
   switch (cell.type()) {
     case Json::value_t::null:
-      return 0.0f;
+      return F{0};
     case Json::value_t::boolean:
-      return cell.get<bool>() ? 1.0f : 0.0f;
+      return cell.get<bool>() ? F{1} : F{0};
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-      return static_cast<float>(cell.get<double>());
+      return static_cast<F>(cell.get<double>());
     case Json::value_t::number_float: {
       double v = cell.get<double>();
-      if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
-      return static_cast<float>(v);
+      if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<F>::max()) return std::nullopt;
+      return static_cast<F>(v);
     }
     case Json::value_t::string: {
-      auto value = ParseNumber<float>(cell.get_ref<const std::string&>());
+      auto value = ParseNumber<F>(cell.get_ref<const std::string&>());
       if (value && !std::isfinite(*value)) return std::nullopt;
       return value;
     }
@@ -131,13 +142,18 @@ std::optional<float> JsonCell<float>::From(const Json& cell) {
   }
 }
 
-std::string JsonCell<float>::Text(float value) {
+}  // namespace
+
+std::optional<float> Cell<float>::From(const Json& cell) { return RealFrom<float>(cell); }
+std::optional<double> Cell<double>::From(const Json& cell) { return RealFrom<double>(cell); }
+
+std::string Cell<float>::Text(float value) {
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
-std::optional<bool> JsonCell<bool>::From(const Json& cell) {
+std::optional<bool> Cell<bool>::From(const Json& cell) {
   switch (cell.type()) {
     case Json::value_t::null:
       return false;
@@ -161,16 +177,16 @@ std::optional<bool> JsonCell<bool>::From(const Json& cell) {
   }
 }
 
-std::string JsonCell<bool>::Text(bool value) { return value ? "True" : "False"; }
+std::string Cell<bool>::Text(bool value) { return value ? "True" : "False"; }
 
-std::optional<std::string> JsonCell<std::string>::From(const Json& cell) {
+std::optional<std::string> Cell<std::string>::From(const Json& cell) {
   switch (cell.type()) {
     case Json::value_t::null:
       return std::string();
     case Json::value_t::string:
       return cell.get<std::string>();
     case Json::value_t::boolean:
-      return JsonCell<bool>::Text(cell.get<bool>());
+      return Cell<bool>::Text(cell.get<bool>());
     case Json::value_t::number_integer:
       return std::to_string(cell.get<int64_t>());
     case Json::value_t::number_unsigned:
@@ -185,29 +201,29 @@ std::optional<std::string> JsonCell<std::string>::From(const Json& cell) {
   }
 }
 
-std::optional<DateTime> JsonCell<DateTime>::From(const Json& cell) {
+std::optional<CellDateTime> Cell<CellDateTime>::From(const Json& cell) {
   switch (cell.type()) {
     case Json::value_t::null:
-      return DateTime{};
+      return CellDateTime{};
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float:
       if (auto ms = IntegerFrom<int64_t>(cell)) {
         // The instant counts finer than milliseconds, so its range is smaller than int64 milliseconds.
-        using Limits = std::numeric_limits<DateTime::rep>;
-        constexpr int64_t perMs = std::chrono::duration_cast<DateTime::duration>(std::chrono::milliseconds{1}).count();
+        using Limits = std::numeric_limits<CellDateTime::rep>;
+        constexpr int64_t perMs = std::chrono::duration_cast<CellDateTime::duration>(std::chrono::milliseconds{1}).count();
         if (*ms > Limits::max() / perMs || *ms < Limits::min() / perMs) return std::nullopt;
-        return DateTime{std::chrono::milliseconds{*ms}};
+        return CellDateTime{std::chrono::milliseconds{*ms}};
       }
       return std::nullopt;
     case Json::value_t::string:
-      return ParseDateTime(cell.get_ref<const std::string&>());
+      return ParseCellDateTime(cell.get_ref<const std::string&>());
     default:
       return std::nullopt;
   }
 }
 
-std::string JsonCell<DateTime>::Text(DateTime instant) {
+std::string Cell<CellDateTime>::Text(CellDateTime instant) {
   using namespace std::chrono;
   sys_time<milliseconds> value = floor<milliseconds>(instant);
   sys_days dayStart = floor<days>(value);
@@ -226,4 +242,40 @@ std::string JsonCell<DateTime>::Text(DateTime instant) {
   return text;
 }
 
-}  // namespace Zorbel::Data
+std::string CellText(const Json& cell) { return *Cell<std::string>::From(cell); }
+
+namespace {
+
+// Splits at commas and reads every field whole with `read`; nullopt when any field fails.
+template <class N, class Read>
+std::optional<std::vector<N>> ParseList(std::string_view text, Read read) {
+  std::vector<N> values;
+  while (true) {
+    size_t comma = text.find(',');
+    std::optional<N> value = read(text.substr(0, comma));
+    if (!value) return std::nullopt;
+    values.push_back(*value);
+    if (comma == std::string_view::npos) return values;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<int64_t>> ParseIntList(std::string_view text) {
+  return ParseList<int64_t>(text, ParseField<int64_t>);
+}
+
+std::optional<std::vector<float>> ParseFloatList(std::string_view text) {
+  return ParseList<float>(text, [](std::string_view field) -> std::optional<float> {
+    auto value = ParseField<float>(field);
+    if (value && !std::isfinite(*value)) return std::nullopt;
+    return value;
+  });
+}
+
+bool IsDecimalText(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace Zorbel::Contract
