@@ -1,6 +1,10 @@
 #pragma once
-// Presentation components: number display and tweens.
+// Presentation components: number display and tweens; screen fitting and anchoring (Zorbel::Screen).
+#include "presentation/dynamic_canvas.h"
 #include "presentation/number_shortening.h"
+#include "presentation/screen_anchors.h"
+#include "presentation/screen_fitters.h"
+#include "presentation/screen_set_up.h"
 #include "presentation/tween_easing.h"
 #include "presentation/ui_big_int_tween.h"
 #include "presentation/ui_frame_animator.h"
