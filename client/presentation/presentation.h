@@ -1,12 +1,22 @@
 #pragma once
-// Presentation components: number display and tweens; screen fitting and anchoring (Zorbel::Screen).
+// Presentation components: number display and tweens, animation and effect components, screen fitting
+// and anchoring (Zorbel::Screen).
+#include "presentation/anim_cam_size.h"
+#include "presentation/anim_colour.h"
+#include "presentation/anim_fly.h"
+#include "presentation/anim_run.h"
+#include "presentation/anim_transform.h"
 #include "presentation/dynamic_canvas.h"
+#include "presentation/effect_components.h"
 #include "presentation/number_shortening.h"
+#include "presentation/particles_components.h"
 #include "presentation/screen_anchors.h"
 #include "presentation/screen_fitters.h"
 #include "presentation/screen_set_up.h"
+#include "presentation/skeleton_controllers.h"
 #include "presentation/tween_easing.h"
 #include "presentation/ui_big_int_tween.h"
+#include "presentation/ui_fades.h"
 #include "presentation/ui_frame_animator.h"
 #include "presentation/ui_int_tween.h"
 #include "presentation/ui_number_shortener.h"
