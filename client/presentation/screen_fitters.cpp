@@ -42,7 +42,11 @@ void CamScreenFitter::AlignCamera() {
 void UIScreenFitter::UpdateCanvasScaler() {
   if (_canvasScaler == nullptr) _canvasScaler = GetComponent<Platform::CanvasScaler>();
   if (_canvasScaler == nullptr || _screenSetUp == nullptr) return;
-  _canvasScaler->matchWidthOrHeight = _screenSetUp->IsScreenWider() ? 1.0f : 0.0f;
+  const float match = _screenSetUp->IsScreenWider() ? 1.0f : 0.0f;
+  if (_canvasScaler->matchWidthOrHeight == match) return;
+  _canvasScaler->matchWidthOrHeight = match;
+  // Laid out again at once, so elements placed this frame (anchors) see the new scale.
+  if (auto* canvas = GetComponent<Platform::Canvas>()) canvas->UpdateLayout();
 }
 
 void UIScreenFitter::Update() {

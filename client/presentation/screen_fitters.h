@@ -10,6 +10,7 @@
 // UIScreenFitter (on a canvas with a CanvasScaler): matches the height (1) when the screen is wider
 // than the design, else the width (0), at start and whenever the canvas rectangle changes size. It
 // also looks at the screen every frame, so it follows a resize where no layout pass runs (headless).
+// A change of the match lays the canvas out again at once.
 #include <cstdint>
 
 #include "platform/component.h"
