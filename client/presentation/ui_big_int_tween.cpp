@@ -29,8 +29,10 @@ void UIBigIntTween::StopCount() {
 }
 
 void UIBigIntTween::OnDisable() {
-  // Its routine stops with it; the sound must not go on looping.
+  // Its routine stops with it: the count is abandoned, its sound must not go on looping, and its
+  // arrival callbacks must not reach a later count (a pooled copy handed out again starts clean).
   _isTransiting = false;
+  _targetReached.clear();
   FadeOutSound();
 }
 

@@ -9,8 +9,9 @@
 // replaced still runs when the replacing count arrives. While counting up (and while the common view
 // reports the scene ready, PlaySfxOnInvoke::SceneReady) the looping count sound plays; it fades out
 // over 0.3 s when the count ends, and also when the count is stopped or replaced, so a stopped count
-// never leaves its sound looping. A count that runs allocates nothing per frame once its values
-// have grown their storage.
+// never leaves its sound looping. Disabling the tween abandons its count and drops the arrival
+// callbacks waiting for it. A count that runs allocates nothing per frame once its values have grown
+// their storage.
 #include <functional>
 #include <memory>
 #include <vector>

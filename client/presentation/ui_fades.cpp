@@ -63,6 +63,7 @@ void UICanvasFade::SwapEnds() {
 
 void UICanvasFade::ResetToStart() {
   _swapped = false;
+  _isVisible = _startAlpha > 0.0f;
   if (auto* group = Group()) group->alpha = _startAlpha;
 }
 
