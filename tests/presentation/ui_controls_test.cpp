@@ -32,8 +32,8 @@ class UITextTest : public ::testing::Test {
     uiText->_uiText = text;
   }
   ZbLogScope log;
+  LanguageData language;  // outlives the engine, whose teardown lets the texts leave it
   TestEngine test;
-  LanguageData language;
   Text* text = nullptr;
   UIText* uiText = nullptr;
 };
