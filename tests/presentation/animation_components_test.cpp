@@ -10,6 +10,7 @@
 #include "platform/world/skeleton_animation.h"
 #include "platform/world/sprite_renderer.h"
 #include "presentation/presentation.h"
+#include "tasks/task_extensions.h"
 #include "tests/presentation/presentation_test_support.h"
 
 namespace {
@@ -100,6 +101,43 @@ TEST_F(AnimationTest, ANewFadeCancelsTheHideStillPendingAndPingPongFadesBackIn) 
   EXPECT_EQ(group.alpha, 1.0f);
   EXPECT_EQ(visible, 1);
   EXPECT_TRUE(fade.IsVisible());
+}
+
+TEST_F(AnimationTest, TheAwaitableFadeEndsWhenTheFadeHasEnded) {
+  auto& popup = test.MakeUi("Popup");
+  auto& group = popup.AddComponent<Zorbel::Platform::CanvasGroup>();
+  auto& fade = popup.AddComponent<UICanvasFade>();
+  fade._fadeTo = 0.5f;
+  fade._time = 0.3f;
+  auto task = fade.AsyncStartFade();
+  Zorbel::Task::TaskExtensions::Start(task);
+  test.Run(2);
+  EXPECT_TRUE(task->IsRunning());
+  test.Run(3);
+  EXPECT_TRUE(task->IsSuccess());
+  EXPECT_EQ(group.alpha, 0.5f);
+  EXPECT_TRUE(fade.IsVisible());
+}
+
+TEST_F(AnimationTest, EffectsSpawnFromThePoolAtTheSpawnerByIndexOrId) {
+  test.engine().templates().Register("Puff", [](GameObject& root) { root.AddComponent<SpriteRenderer>(); });
+  auto& puff = test.scene().Instantiate("Puff");
+  puff.SetActive(false);
+  auto& pool = Zorbel::Pool::PoolMgr::Instance();
+  pool.CreatePool(puff, 3);
+  auto& spawner = Make("Spawner").AddComponent<AnimSpawnEffects>();
+  spawner.transform().SetPosition({2, 3, 0});
+  spawner._effectsObjects = {&puff, &puff};
+  spawner._fxId = {'a', 'b'};
+  GameObject* first = spawner.SpawnEffects(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->activeSelf());
+  EXPECT_EQ(first->transform().position(), Vector3(2, 3, 0));
+  EXPECT_EQ(spawner.SpawnEffects(5), nullptr);
+  spawner._fxId = {'a', 'a'};
+  spawner.SpawnEffectsById('a');  // both templates: the pool's last two copies
+  spawner.SpawnEffectsById('z');
+  EXPECT_EQ(test.scene().FindObjectsOfType<SpriteRenderer>().size(), 3u);
 }
 
 TEST_F(AnimationTest, AColourStartedAgainEndsTheRunningOneAndStartsOverFromTheStartColour) {
