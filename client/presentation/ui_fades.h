@@ -1,5 +1,6 @@
 #pragma once
-// UI fades (the shared run of anim_run.h, linear and clamped to 0..1).
+// UI fades (the shared run of anim_run.h, linear and clamped to 0..1; their ping-pong setting is the
+// shared _isPingPong).
 //   UICanvasFade  fades a canvas group's alpha from its alpha at start-up to _fadeTo. StartFade()
 //                 activates the object first. At the end _hookFadeEnd fires; then, when the alpha
 //                 reached is 0 or less, the fade counts as invisible, _hookUIHidden fires and
