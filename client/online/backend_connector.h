@@ -15,7 +15,7 @@
 #include "online/backend_interfaces.h"
 #include "online/building_item_request.h"
 #include "online/game_error.h"
-#include "platform/backend/backend_sdk.h"
+#include "online/sdk/backend_sdk.h"
 #include "platform/component.h"
 
 namespace Zorbel::Online {

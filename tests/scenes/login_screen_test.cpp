@@ -13,7 +13,7 @@
 #include "online/game_error.h"
 #include "online/ui_error_panel.h"
 #include "data/ui_text_replace.h"
-#include "platform/backend/backend_sdk.h"
+#include "online/sdk/backend_sdk.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
 #include "platform/input/pointer_input.h"

@@ -1,4 +1,4 @@
-#include "platform/backend/backend_settings.h"
+#include "online/sdk/backend_settings.h"
 
 #include <chrono>
 #include <filesystem>
@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/backend/backend_client.h"
-#include "platform/backend/embedded_transport.h"
-#include "platform/backend/http_transport.h"
+#include "online/sdk/backend_client.h"
+#include "online/sdk/embedded_transport.h"
+#include "online/sdk/http_transport.h"
 #include "platform/engine.h"
 
 namespace Zorbel::Platform {

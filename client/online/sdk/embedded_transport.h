@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/backend/backend_transport.h"
+#include "online/sdk/backend_transport.h"
 
 namespace Zorbel::Server {
 class Backend;

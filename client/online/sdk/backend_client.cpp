@@ -1,4 +1,4 @@
-#include "platform/backend/backend_client.h"
+#include "online/sdk/backend_client.h"
 
 #include <stdexcept>
 

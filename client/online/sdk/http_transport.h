@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/backend/backend_transport.h"
+#include "online/sdk/backend_transport.h"
 
 namespace httplib {
 class Client;

@@ -1,4 +1,4 @@
-#include "platform/backend/http_transport.h"
+#include "online/sdk/http_transport.h"
 
 #include <httplib.h>
 
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/backend/backend_sdk.h"
+#include "online/sdk/backend_sdk.h"
 #include "platform/scheduler.h"
 
 namespace Zorbel::Platform {

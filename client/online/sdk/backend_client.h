@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/backend_sdk.h"
-#include "platform/backend/backend_transport.h"
+#include "online/sdk/backend_sdk.h"
+#include "online/sdk/backend_transport.h"
 
 namespace Zorbel::Platform {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/backend/backend_sdk.h"
+#include "online/sdk/backend_sdk.h"
 
 namespace Zorbel::Platform {
 

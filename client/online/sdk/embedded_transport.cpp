@@ -1,4 +1,4 @@
-#include "platform/backend/embedded_transport.h"
+#include "online/sdk/embedded_transport.h"
 
 #include <stdexcept>
 
