@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "desktop/desktop_runner.h"
+#include "platform/art_gallery.h"
 #include "platform/demo_scene.h"
 #include "platform/game_runner.h"
-#include "platform/render/art_gallery.h"
-#include "platform/render/desktop_runner.h"
 #include "scenes/game_scenes.h"
 
 int main(int argc, char** argv) {

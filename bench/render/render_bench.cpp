@@ -2,11 +2,11 @@
 // emitter. Reports frames per second and heap allocations per frame after warm-up (the target is 0).
 #include "bench/common/alloc_counter.h"
 
+#include "desktop/sdl_renderer.h"
+#include "desktop/software_target.h"
+#include "platform/asset_libraries.h"
 #include "platform/engine.h"
-#include "platform/render/desktop_runner.h"
-#include "platform/render/screen.h"
-#include "platform/render/sdl_renderer.h"
-#include "platform/render/software_target.h"
+#include "platform/graphics/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

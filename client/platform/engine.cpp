@@ -57,6 +57,8 @@ Engine::Engine(EngineSettings settings)
       _random(SeedFrom(_settings.seed)),
       _files(_settings.dataFolder),
       _preferences(_files),
+      _fontMetrics(std::make_shared<HeadlessFontMetrics>()),
+      _audioOutput(std::make_unique<SilentAudioOutput>()),
       _scene(std::make_unique<Scene>(*this)),
       _application(std::make_unique<Application>(_settings.version, _files, *_scene, _settings.urlMode)) {
   LiveEngines().push_back(this);
@@ -65,6 +67,14 @@ Engine::Engine(EngineSettings settings)
     if (paused) _preferences.Save();
   });
   _application->quitting.Add([this] { _preferences.Save(); });
+}
+
+void Engine::SetFontMetrics(std::shared_ptr<IFontMetrics> metrics) {
+  _fontMetrics = metrics ? std::move(metrics) : std::make_shared<HeadlessFontMetrics>();
+}
+
+void Engine::SetAudioOutput(std::unique_ptr<IAudioOutput> output) {
+  _audioOutput = output ? std::move(output) : std::make_unique<SilentAudioOutput>();
 }
 
 Engine::~Engine() {

@@ -24,10 +24,12 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/audio/audio_output.h"
 #include "platform/clock.h"
 #include "platform/data_folder.h"
 #include "platform/engine_systems.h"
 #include "platform/frame_routine.h"
+#include "platform/graphics/font_metrics.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -111,6 +113,13 @@ class Engine {
   ITriggerStep* triggerStep() const { return _triggers.get(); }
   IRenderer* renderer() const { return _renderer.get(); }
 
+  // How texts are measured: HeadlessFontMetrics until a backend installs its fonts (null: back to it).
+  void SetFontMetrics(std::shared_ptr<IFontMetrics> metrics);
+  IFontMetrics& fontMetrics() const { return *_fontMetrics; }
+  // Where audio sources play: SilentAudioOutput until a backend installs one (null: back to it).
+  void SetAudioOutput(std::unique_ptr<IAudioOutput> output);
+  IAudioOutput& audioOutput() const { return *_audioOutput; }
+
  private:
   const SceneBuilder& SceneBuilderFor(std::string_view name) const;
   void CompleteSceneLoads();
@@ -127,6 +136,9 @@ class Engine {
   Random _random;
   DataFolder _files;
   Preferences _preferences;
+  // Before the scene: its components measure and play through these until they are gone.
+  std::shared_ptr<IFontMetrics> _fontMetrics;
+  std::unique_ptr<IAudioOutput> _audioOutput;
   std::unique_ptr<Scene> _scene;
   std::unique_ptr<Application> _application;
   std::unique_ptr<IInputSource> _input;

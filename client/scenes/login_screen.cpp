@@ -8,7 +8,7 @@
 #include "data/ui_text_replace.h"
 #include "online/ui_error_panel.h"
 #include "platform/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -1,7 +1,7 @@
 #include "scenes/screen_frame.h"
 
 #include "platform/game_object.h"
-#include "platform/render/screen.h"
+#include "platform/graphics/screen.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

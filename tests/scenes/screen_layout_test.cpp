@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "platform/render/desktop_runner.h"
-#include "platform/render/sprite.h"
+#include "platform/asset_libraries.h"
+#include "platform/graphics/sprite.h"
 
 namespace {
 

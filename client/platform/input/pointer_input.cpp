@@ -1,9 +1,9 @@
 #include "platform/input/pointer_input.h"
 
 #include "platform/engine.h"
-#include "platform/input/input_state.h"
 #include "platform/game_object.h"
-#include "platform/render/sort_in_place.h"
+#include "platform/graphics/sort_in_place.h"
+#include "platform/input/input_state.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_mask.h"

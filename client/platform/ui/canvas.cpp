@@ -1,8 +1,8 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/game_object.h"
+#include "platform/graphics/screen.h"
 #include "platform/scene.h"
-#include "platform/render/screen.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world/camera.h"

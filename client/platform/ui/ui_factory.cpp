@@ -1,7 +1,7 @@
 #include "platform/ui/ui_factory.h"
 
 #include "platform/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

@@ -5,9 +5,9 @@
 // Screen points are pixels with (0, 0) at the lower-left corner of the screen and y growing upwards;
 // a screen point's z is the distance in front of the camera. Cameras do not rotate.
 #include "platform/component.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/screen.h"
 #include "platform/math_types.h"
-#include "platform/render/color.h"
-#include "platform/render/screen.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 // game code uses the runtime. What is drawn is the skeleton's procedural sprite, which bobs and pulses
 // with the playing animation's progress: the timing is real, the pose is a simple stand-in.
 #include "platform/component.h"
-#include "platform/render/color.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/sprite.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_event.h"
 
