@@ -1,7 +1,6 @@
 #include "desktop/sdl_renderer.h"
 
-#include "platform/graphics/sort_in_place.h"
-
+#include "platform/draw_order.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/ui/canvas.h"
@@ -46,9 +45,6 @@ Vector2 RayToEdge(Vector2 from, Vector2 direction, const Rect& r) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts)
     : _sdl(renderer), _fonts(std::move(fonts)), _sprites(renderer, *_fonts) {
-  _canvases.reserve(32);
-  _cameras.reserve(8);
-  _items.reserve(512);
   _vertices.reserve(256);
   _indices.reserve(512);
   _clips.reserve(16);
@@ -75,39 +71,32 @@ void SdlRenderer::Render(Engine& engine) {
   SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
   SDL_RenderClear(_sdl);
 
-  Scene& scene = engine.scene();
-  _canvases.clear();
-  for (GameObject* root : scene.roots()) CollectCanvases(*root);
-  for (Canvas* canvas : _canvases) canvas->UpdateLayout();
-  SortStableInPlace(_canvases, [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-
-  _cameras.clear();
-  for (Camera* camera : Camera::allCameras()) {
-    if (&camera->scene() == &scene && camera->isActiveAndEnabled()) _cameras.push_back(camera);
-  }
-  SortStableInPlace(_cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (Camera* camera : _cameras) DrawCamera(*camera);
-
-  // Overlay canvases (and camera canvases without a usable camera), by sorting order.
-  for (Canvas* canvas : _canvases) {
-    bool overlay = canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay ||
-                   (canvas->renderMode == Canvas::RenderMode::ScreenSpaceCamera &&
-                    !(canvas->worldCamera && canvas->worldCamera->isActiveAndEnabled()));
-    if (overlay) DrawCanvas(*canvas, nullptr);
+  for (const DrawOrder::Step& step : engine.drawOrder().steps()) {
+    switch (step.kind) {
+      case DrawOrder::StepKind::CameraBegin:
+        BeginCamera(*step.camera);
+        break;
+      case DrawOrder::StepKind::Sprite:
+        DrawSprite(*static_cast<SpriteRenderer*>(step.component), *step.camera);
+        break;
+      case DrawOrder::StepKind::Particles:
+        DrawParticles(*static_cast<ParticleSystem*>(step.component), step.camera, 1.0f);
+        break;
+      case DrawOrder::StepKind::Skeleton:
+        DrawWorldSkeleton(*static_cast<SkeletonAnimation*>(step.component), *step.camera);
+        break;
+      case DrawOrder::StepKind::Canvas:
+        DrawCanvas(*static_cast<Canvas*>(step.component), step.camera);
+        break;
+      case DrawOrder::StepKind::CameraEnd:
+        PopClip();
+        break;
+    }
   }
   if (_frame % 120 == 0) SweepTextCache();
 }
 
-void SdlRenderer::CollectCanvases(GameObject& object) {
-  if (!object.activeSelf()) return;
-  if (Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->enabled()) {
-    _canvases.push_back(canvas);
-    return;  // canvases inside a canvas draw as part of it
-  }
-  for (GameObject* child : object.children()) CollectCanvases(*child);
-}
-
-void SdlRenderer::DrawCamera(Camera& camera) {
+void SdlRenderer::BeginCamera(const Camera& camera) {
   Rect p = camera.pixelRect();
   SDL_Rect viewport{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(_screenHeight - p.yMax())),
                     static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))};
@@ -118,92 +107,29 @@ void SdlRenderer::DrawCamera(Camera& camera) {
     SDL_SetRenderDrawColor(_sdl, bg.R8(), bg.G8(), bg.B8(), 255);
     SDL_RenderFillRect(_sdl, &viewport);
   }
-  _items.clear();
-  for (GameObject* root : camera.scene().roots()) CollectWorld(*root, camera);
-  // The sequence number makes the order total, so an in-place sort keeps hierarchy order for ties.
-  std::sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
-    if (a.z != b.z) return a.z > b.z;  // farther (higher z) first
-    return a.sequence < b.sequence;
-  });
-  for (const DrawItem& item : _items) DrawItemNow(item, camera);
-
-  // Camera canvases of this camera, by sorting order (the list is sorted by it).
-  for (Canvas* canvas : _canvases) {
-    if (canvas->renderMode == Canvas::RenderMode::ScreenSpaceCamera && canvas->worldCamera.Get() == &camera) {
-      DrawCanvas(*canvas, &camera);
-    }
-  }
-  PopClip();
 }
 
-void SdlRenderer::CollectWorld(GameObject& object, const Camera& camera) {
-  if (!object.activeSelf()) return;
-  if (Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->enabled()) {
-    if (canvas->renderMode == Canvas::RenderMode::WorldSpace && camera.SeesLayer(object.layer())) {
-      _items.push_back({ItemKind::WorldCanvas, canvas, 0, canvas->sortingOrder, 3000, object.transform().position().z,
-                        static_cast<int>(_items.size())});
-    }
-    return;
-  }
-  if (camera.SeesLayer(object.layer())) {
-    for (const auto& component : object.components()) {
-      if (auto* sprite = dynamic_cast<SpriteRenderer*>(component.get()); sprite && sprite->enabled() && sprite->sprite) {
-        _items.push_back({ItemKind::Sprite, sprite, SortingLayers::IndexOf(sprite->sortingLayerName), sprite->sortingOrder,
-                          sprite->sharedMaterial()->renderQueue, object.transform().position().z,
-                          static_cast<int>(_items.size())});
-      } else if (auto* particles = dynamic_cast<ParticleSystem*>(component.get()); particles && particles->enabled()) {
-        const ParticleSystemRenderer* look = object.GetComponent<ParticleSystemRenderer>();
-        if (look && look->enabled() && particles->particleCount() > 0) {
-          _items.push_back({ItemKind::Particles, particles, SortingLayers::IndexOf(look->sortingLayerName),
-                            look->sortingOrder, look->sharedMaterial ? look->sharedMaterial->renderQueue : 3000,
-                            object.transform().position().z, static_cast<int>(_items.size())});
-        }
-      } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(component.get()); skeleton && skeleton->enabled()) {
-        _items.push_back({ItemKind::Skeleton, skeleton, SortingLayers::IndexOf(skeleton->sortingLayerName),
-                          skeleton->sortingOrder, 3000, object.transform().position().z, static_cast<int>(_items.size())});
-      }
-    }
-  }
-  for (GameObject* child : object.children()) CollectWorld(*child, camera);
+void SdlRenderer::DrawSprite(const SpriteRenderer& renderer, const Camera& camera) {
+  Vector2 size = renderer.DrawSize();
+  if (size.x == 0 || size.y == 0) return;
+  const Transform& t = renderer.transform();
+  float ppu = PixelsPerUnit(t, &camera);
+  Vector3 scale = t.lossyScale();
+  SDL_Texture* texture = _sprites.Get(*renderer.sprite, std::fabs(size.x * scale.x) * ppu / std::max(1e-6f, std::fabs(scale.y)),
+                                      std::fabs(size.y) * ppu);
+  Color color = renderer.color * renderer.sharedMaterial()->color;
+  float u0 = renderer.flipX ? 1.0f : 0.0f;
+  float v0 = renderer.flipY ? 1.0f : 0.0f;
+  DrawQuad(texture, Rect(-size.x / 2, -size.y / 2, size.x, size.y), t, &camera, color, u0, v0, 1 - u0, 1 - v0);
 }
 
-void SdlRenderer::DrawItemNow(const DrawItem& item, const Camera& camera) {
-  switch (item.kind) {
-    case ItemKind::Sprite: {
-      auto& renderer = *static_cast<SpriteRenderer*>(item.component);
-      Vector2 size = renderer.DrawSize();
-      if (size.x == 0 || size.y == 0) return;
-      const Transform& t = renderer.transform();
-      float ppu = PixelsPerUnit(t, &camera);
-      Vector3 scale = t.lossyScale();
-      SDL_Texture* texture = _sprites.Get(*renderer.sprite, std::fabs(size.x * scale.x) * ppu / std::max(1e-6f, std::fabs(scale.y)),
-                                          std::fabs(size.y) * ppu);
-      Color color = renderer.color * renderer.sharedMaterial()->color;
-      float u0 = renderer.flipX ? 1.0f : 0.0f;
-      float v0 = renderer.flipY ? 1.0f : 0.0f;
-      DrawQuad(texture, Rect(-size.x / 2, -size.y / 2, size.x, size.y), t, &camera, color, u0, v0, 1 - u0, 1 - v0);
-      break;
-    }
-    case ItemKind::Particles:
-      DrawParticles(*static_cast<ParticleSystem*>(item.component), &camera, 1.0f);
-      break;
-    case ItemKind::Skeleton: {
-      auto& skeleton = *static_cast<SkeletonAnimation*>(item.component);
-      const Sprite* sprite = skeleton.skeletonDataAsset ? skeleton.skeletonDataAsset->sprite : nullptr;
-      if (!sprite) return;
-      SkeletonAnimationState* state = skeleton.AnimationState();
-      Vector2 size{sprite->WorldWidth(), sprite->WorldHeight()};
-      DrawSkeleton(sprite, state ? state->GetCurrent(0) : nullptr, Rect(-size.x / 2, -size.y / 2, size.x, size.y),
-                   skeleton.transform(), &camera, skeleton.color);
-      break;
-    }
-    case ItemKind::WorldCanvas:
-      DrawCanvas(*static_cast<Canvas*>(item.component), &camera);
-      break;
-  }
+void SdlRenderer::DrawWorldSkeleton(SkeletonAnimation& skeleton, const Camera& camera) {
+  const Sprite* sprite = skeleton.skeletonDataAsset ? skeleton.skeletonDataAsset->sprite : nullptr;
+  if (!sprite) return;
+  SkeletonAnimationState* state = skeleton.AnimationState();
+  Vector2 size{sprite->WorldWidth(), sprite->WorldHeight()};
+  DrawSkeleton(sprite, state ? state->GetCurrent(0) : nullptr, Rect(-size.x / 2, -size.y / 2, size.x, size.y),
+               skeleton.transform(), &camera, skeleton.color);
 }
 
 void SdlRenderer::DrawCanvas(Canvas& canvas, const Camera* camera) {

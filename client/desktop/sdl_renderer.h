@@ -1,8 +1,8 @@
 #pragma once
-// Draws the scene with an SDL renderer: each camera (lowest depth first) clears its viewport and
-// draws the sprite renderers, particles and animation stand-ins it sees, sorted by sorting layer,
-// order, render queue, depth and hierarchy, then the canvases that render through it; overlay
-// canvases come last, by sorting order. UI elements draw in hierarchy order (later siblings on top),
+// Draws the scene with an SDL renderer, walking the engine's draw order (platform/draw_order.h):
+// each camera (lowest depth first) clears its viewport and draws the sprite renderers, particles and
+// animation stand-ins it sees, sorted by sorting layer, order, render queue, depth and hierarchy,
+// then the canvases that render through it; overlay canvases come last, by sorting order. UI elements draw in hierarchy order (later siblings on top),
 // faded by canvas groups and clipped by rect masks. Inactive objects, disabled components and layers
 // outside a camera's culling mask are not drawn.
 //
@@ -31,7 +31,9 @@ class Component;
 class GameObject;
 class Image;
 class ParticleSystem;
+class SkeletonAnimation;
 class SkeletonTrackEntry;
+class SpriteRenderer;
 class Text;
 class Transform;
 
@@ -51,16 +53,6 @@ class SdlRenderer : public IRenderer {
   int lastDrawCount() const { return _drawCount; }
 
  private:
-  enum class ItemKind : int32_t { Sprite, Particles, Skeleton, WorldCanvas };
-  struct DrawItem {
-    ItemKind kind;
-    Component* component;
-    int sortingLayer;
-    int sortingOrder;
-    int renderQueue;
-    float z;
-    int sequence;
-  };
   struct TextEntry {
     uint32_t revision = 0;
     int pixelSize = 0;
@@ -76,10 +68,9 @@ class SdlRenderer : public IRenderer {
     int boxHeight = 0;
   };
 
-  void CollectCanvases(GameObject& object);
-  void DrawCamera(Camera& camera);
-  void CollectWorld(GameObject& object, const Camera& camera);
-  void DrawItemNow(const DrawItem& item, const Camera& camera);
+  void BeginCamera(const Camera& camera);
+  void DrawSprite(const SpriteRenderer& renderer, const Camera& camera);
+  void DrawWorldSkeleton(SkeletonAnimation& skeleton, const Camera& camera);
   void DrawCanvas(Canvas& canvas, const Camera* camera);
   void DrawUiTree(GameObject& object, const Camera* camera, float alpha);
   void DrawImage(Image& image, const Camera* camera, float alpha);
@@ -108,9 +99,6 @@ class SdlRenderer : public IRenderer {
   int _screenHeight = 0;
   int64_t _frame = 0;
   int _drawCount = 0;
-  std::vector<Canvas*> _canvases;
-  std::vector<Camera*> _cameras;
-  std::vector<DrawItem> _items;
   std::vector<SDL_Vertex> _vertices;
   std::vector<int> _indices;
   std::vector<SDL_Rect> _clips;

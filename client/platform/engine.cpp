@@ -69,6 +69,14 @@ Engine::Engine(EngineSettings settings)
   _application->quitting.Add([this] { _preferences.Save(); });
 }
 
+const DrawOrder& Engine::drawOrder() {
+  if (!_inTick || !_drawOrderCurrent) {
+    _drawOrder.Build(*_scene);
+    _drawOrderCurrent = _inTick;
+  }
+  return _drawOrder;
+}
+
 void Engine::SetFontMetrics(std::shared_ptr<IFontMetrics> metrics) {
   _fontMetrics = metrics ? std::move(metrics) : std::make_shared<HeadlessFontMetrics>();
 }
@@ -156,9 +164,14 @@ void Engine::Tick(float deltaTime) {
   _scheduler.RunAll();
   if (_triggers) RunSystem("Trigger contacts", [&] { _triggers->StepContacts(*this); });
   _scene->RunLateUpdate();
-  if (_renderer) RunSystem("Rendering", [&] { _renderer->Render(*this); });
+  if (_renderer) {
+    _drawOrder.Build(*_scene);
+    _drawOrderCurrent = true;
+    RunSystem("Rendering", [&] { _renderer->Render(*this); });
+  }
   _routines.StepEndOfFrame();
-  _scene->DestroyPending();
+  // Freed objects must not be reached through the last frame's order.
+  if (_scene->DestroyPending()) _drawOrderCurrent = false;
 
   engines.erase(std::find(engines.rbegin(), engines.rend(), this).base() - 1);
   _inTick = false;

@@ -10,7 +10,7 @@
 //   5. the scheduler's phases 0..13
 //   6. trigger contacts (the installed trigger step)
 //   7. LateUpdate
-//   8. render (the installed renderer)
+//   8. render: the frame's draw order is built and the installed renderer draws it
 //   9. frame routines waiting for the end of the frame
 //  10. deferred destruction
 // Engine::Current() is the engine constructed last that still exists (tests make their own).
@@ -27,6 +27,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"
 #include "platform/data_folder.h"
+#include "platform/draw_order.h"
 #include "platform/engine_systems.h"
 #include "platform/frame_routine.h"
 #include "platform/graphics/font_metrics.h"
@@ -113,6 +114,11 @@ class Engine {
   ITriggerStep* triggerStep() const { return _triggers.get(); }
   IRenderer* renderer() const { return _renderer.get(); }
 
+  // The frame's draw order (draw_order.h). With a renderer it is built in the render step, and
+  // inside a tick it is the one last drawn (what the player sees) until freed objects make it stale;
+  // asked for between ticks (the scene may have been changed by hand) it is built afresh.
+  const DrawOrder& drawOrder();
+
   // How texts are measured: HeadlessFontMetrics until a backend installs its fonts (null: back to it).
   void SetFontMetrics(std::shared_ptr<IFontMetrics> metrics);
   IFontMetrics& fontMetrics() const { return *_fontMetrics; }
@@ -144,6 +150,8 @@ class Engine {
   std::unique_ptr<IInputSource> _input;
   std::unique_ptr<ITriggerStep> _triggers;
   std::unique_ptr<IRenderer> _renderer;
+  DrawOrder _drawOrder;
+  bool _drawOrderCurrent = false;
   std::vector<std::shared_ptr<SceneLoad>> _pendingLoads;
   std::vector<std::shared_ptr<SceneLoad>> _loadsInProgress;
   bool _inTick = false;

@@ -66,7 +66,8 @@ class Scene {
   void RunStart();
   void RunUpdate();
   void RunLateUpdate();
-  void DestroyPending();
+  // Answers whether anything was freed.
+  bool DestroyPending();
   // Delivers an application notice to every active and enabled component.
   void SendFocus(bool hasFocus);
   void SendPause(bool paused);
