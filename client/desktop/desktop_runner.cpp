@@ -5,7 +5,6 @@
 #include "desktop/sdl_audio_output.h"
 #include "desktop/sdl_renderer.h"
 #include "desktop/software_target.h"
-#include "platform/asset_libraries.h"
 #include "platform/engine_log.h"
 #include "platform/graphics/screen.h"
 #include "platform/world/box_collider_2d.h"
@@ -21,13 +20,6 @@
 namespace Zorbel::Platform {
 
 namespace {
-bool LoadArtOrReport(const GameRunner& runner) {
-  std::string error = LoadArt(runner.options().contentFolder);
-  if (error.empty()) return true;
-  Debug::LogError("zorbel-park: the art could not be loaded: " + error);
-  return false;
-}
-
 // The fonts texts are drawn in, installed as the engine's font metrics so they are measured in them too.
 std::shared_ptr<FontCache> InstallFonts(Engine& engine) {
   auto fonts = std::make_shared<FontCache>();
@@ -58,7 +50,6 @@ int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
   Engine& engine = runner.engine();
   engine.SetTriggerStep(std::make_unique<TriggerContacts>());
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
-  if (!LoadArtOrReport(runner)) return 1;
   if (display.screenshotPath.empty()) return runner.RunHeadless();
 
   Screen::SetSize(display.width, display.height);
@@ -117,13 +108,6 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
   Engine& engine = runner.engine();
   engine.SetAudioOutput(std::make_unique<SdlAudioOutput>());
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
-  if (!LoadArtOrReport(runner)) {
-    engine.SetAudioOutput(nullptr);
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return 1;
-  }
   engine.SetTriggerStep(std::make_unique<TriggerContacts>());
   engine.SetInputSource(std::make_unique<DesktopInput>(engine, window));
   engine.SetRenderer(std::make_unique<SdlRenderer>(sdl, fonts));

@@ -1,5 +1,6 @@
 #include "desktop/sdl_renderer.h"
 
+#include "platform/asset_libraries.h"
 #include "platform/draw_order.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -48,7 +49,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> font
   _vertices.reserve(256);
   _indices.reserve(512);
   _clips.reserve(16);
-  _spriteGeneration = SpriteLibrary::Shared().Generation();
   SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
 }
 
@@ -61,9 +61,11 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::Render(Engine& engine) {
   ++_frame;
   _drawCount = 0;
-  if (SpriteLibrary::Shared().Generation() != _spriteGeneration) {
+  // Painted sprites are dropped when the engine's sprite descriptions change.
+  const uint32_t generation = engine.assets().sprites().Generation();
+  if (generation != _spriteGeneration) {
     _sprites.Clear();
-    _spriteGeneration = SpriteLibrary::Shared().Generation();
+    _spriteGeneration = generation;
   }
   _screenHeight = Screen::height();
   _clips.clear();

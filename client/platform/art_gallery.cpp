@@ -1,5 +1,6 @@
 #include "platform/art_gallery.h"
 
+#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/graphics/sprite.h"
@@ -20,14 +21,14 @@ namespace Zorbel::Platform {
 
 namespace {
 
-const Sprite* Art(std::string_view name) { return SpriteLibrary::Shared().Find(name); }
+const Sprite* Art(Scene& scene, std::string_view name) { return scene.engine().assets().sprites().Find(name); }
 
 void Place(Scene& scene, std::string_view sprite, Vector3 position, float scale = 1.0f, int order = 0) {
   GameObject& object = scene.CreateGameObject(std::string(sprite));
   object.transform().SetPosition(position);
   object.transform().SetLocalScale({scale, scale, 1});
   SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
-  renderer.sprite = Art(sprite);
+  renderer.sprite = Art(scene, sprite);
   renderer.sortingOrder = order;
 }
 
@@ -53,7 +54,7 @@ void BuildGallery(Scene& scene) {
   wheel.transform().SetPosition({2.1f, -1.62f, 0});
   wheel.transform().SetLocalScale({0.55f, 0.55f, 1});
   SkeletonAnimation& skeleton = wheel.AddComponent<SkeletonAnimation>();
-  skeleton.skeletonDataAsset = SkeletonLibrary::Shared().Find("ferris_wheel");
+  skeleton.skeletonDataAsset = scene.engine().assets().skeletons().Find("ferris_wheel");
   skeleton.initialAnimation = "spin";
   const char* buildings[] = {"building_1_1", "building_2_3", "building_3_5", "building_4_7", "building_1_10", "building_2_0"};
   for (int i = 0; i < 6; ++i) Place(scene, buildings[i], {-2.25f + 0.9f * static_cast<float>(i), -2.72f, 0}, 0.6f);
@@ -106,7 +107,7 @@ void BuildGallery(Scene& scene) {
   particles.startSizeMin = 22;
   particles.startSizeMax = 40;
   particles.angle = 50;
-  sparks.gameObject().GetComponent<ParticleSystemRenderer>()->sprite = Art("particle_spark");
+  sparks.gameObject().GetComponent<ParticleSystemRenderer>()->sprite = Art(scene, "particle_spark");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ class Engine;
 
 inline constexpr std::string_view ArtGallerySceneName = "ArtGallery";
 
-// Registers the scene with the engine (its sprites come from the shared sprite library, so load the
+// Registers the scene with the engine (its sprites come from the engine's libraries, so load the
 // content's art first).
 void RegisterArtGallery(Engine& engine);
 

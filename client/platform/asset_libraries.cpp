@@ -1,23 +1,20 @@
 #include "platform/asset_libraries.h"
 
-#include "platform/audio/audio_clip.h"
-#include "platform/graphics/sprite.h"
-#include "platform/world/skeleton_animation.h"
-
 #include <exception>
 
 namespace Zorbel::Platform {
 
-std::string LoadArt(const std::filesystem::path& contentFolder) {
+std::string AssetLibraries::LoadArt(const std::filesystem::path& contentFolder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(contentFolder / "art", ec)) return {};
   try {
-    SpriteLibrary::Shared().LoadFolder(contentFolder);
-    AudioClipLibrary::Shared().LoadFolder(contentFolder);
-    if (std::filesystem::exists(contentFolder / "art" / "skeletons.json", ec)) SkeletonLibrary::Shared().LoadFolder(contentFolder);
+    _sprites.LoadFolder(contentFolder);
+    _clips.LoadFolder(contentFolder);
+    if (std::filesystem::exists(contentFolder / "art" / "skeletons.json", ec)) _skeletons.LoadFolder(contentFolder, _sprites);
   } catch (const std::exception& e) {
     return e.what();
   }
+  _artLoaded = true;
   return {};
 }
 

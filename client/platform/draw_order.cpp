@@ -38,8 +38,8 @@ void DrawOrder::Build(Scene& scene) {
   SortStableInPlace(_canvases, [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
   _cameras.clear();
-  for (Camera* camera : Camera::allCameras()) {
-    if (&camera->scene() == &scene && camera->isActiveAndEnabled()) _cameras.push_back(camera);
+  for (Camera* camera : scene.cameras()) {
+    if (camera->isActiveAndEnabled()) _cameras.push_back(camera);
   }
   SortStableInPlace(_cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : _cameras) {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <random>
 
+#include "platform/asset_libraries.h"
 #include "platform/engine_error.h"
 #include "platform/engine_log.h"
 
@@ -57,6 +58,7 @@ Engine::Engine(EngineSettings settings)
       _random(SeedFrom(_settings.seed)),
       _files(_settings.dataFolder),
       _preferences(_files),
+      _assets(std::make_unique<AssetLibraries>()),
       _fontMetrics(std::make_shared<HeadlessFontMetrics>()),
       _audioOutput(std::make_unique<SilentAudioOutput>()),
       _scene(std::make_unique<Scene>(*this)),

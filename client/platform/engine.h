@@ -40,6 +40,8 @@
 
 namespace Zorbel::Platform {
 
+class AssetLibraries;
+
 struct EngineSettings {
   // The application's data folder (preferences, device id, saves). Empty: a private temporary
   // folder made for this engine and removed with it, so engines made with default settings (as in
@@ -98,6 +100,8 @@ class Engine {
   DataFolder& files() { return _files; }
   Preferences& preferences() { return _preferences; }
   Application& application() { return *_application; }
+  // The art this engine's components draw and play (loaded once at start-up).
+  AssetLibraries& assets() { return *_assets; }
 
   // Loads a registered scene now: the objects that do not survive scene loads are destroyed (at
   // the end of the frame) and the scene's builder runs. Raises EngineError for an unknown name.
@@ -142,7 +146,9 @@ class Engine {
   Random _random;
   DataFolder _files;
   Preferences _preferences;
-  // Before the scene: its components measure and play through these until they are gone.
+  // Before the scene: its components point into the art and measure and play through these until
+  // they are gone.
+  std::unique_ptr<AssetLibraries> _assets;
   std::shared_ptr<IFontMetrics> _fontMetrics;
   std::unique_ptr<IAudioOutput> _audioOutput;
   std::unique_ptr<Scene> _scene;

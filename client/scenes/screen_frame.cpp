@@ -1,5 +1,7 @@
 #include "scenes/screen_frame.h"
 
+#include "platform/asset_libraries.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/graphics/screen.h"
 #include "platform/scene.h"
@@ -33,7 +35,7 @@ ScreenFrame BuildScreenFrame(Scene& scene, const ScreenLayout& layout) {
 
   const LayoutElement& backdrop = layout.Element("Backdrop");
   Image& image = UiFactory::MakeStretched(scene, canvas.gameObject(), "Backdrop").gameObject().AddComponent<Image>();
-  if (!backdrop.sprite.empty()) image.sprite = &SpriteLibrary::Shared().Get(backdrop.sprite);
+  if (!backdrop.sprite.empty()) image.sprite = &scene.engine().assets().sprites().Get(backdrop.sprite);
   if (backdrop.colour) image.color = *backdrop.colour;
   image.raycastTarget = false;
 

@@ -22,7 +22,6 @@ using Zorbel::Online::ErrorType;
 using Zorbel::Online::PlayerDataMap;
 
 Zorbel::Base::ZbEvent<> LogInC::LogInEvent;
-LoginTutorialHooks LogInC::Tutorial;
 
 // --- model ---
 

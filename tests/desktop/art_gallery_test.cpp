@@ -13,8 +13,8 @@ namespace desktop_test {
 namespace {
 
 TEST(ArtGallery, DrawsTheArtAndItsButtonsTakeClicks) {
-  ASSERT_EQ(LoadArt(ZORBEL_CONTENT_DIR), "");
   EngineFixture f(540, 960);
+  ASSERT_EQ(f.engine().assets().LoadArt(ZORBEL_CONTENT_DIR), "");
   SoftwareTarget target(540, 960);
   auto renderer = std::make_unique<SdlRenderer>(target.renderer());
   SdlRenderer* sdl = renderer.get();

@@ -12,15 +12,15 @@ namespace desktop_test {
 namespace {
 
 TEST(UiFactory, BuildsScaledCanvasesImagesAndLabelledButtons) {
-  ASSERT_EQ(LoadArt(ZORBEL_CONTENT_DIR), "");
   EngineFixture f(540, 960);
+  ASSERT_EQ(f.engine().assets().LoadArt(ZORBEL_CONTENT_DIR), "");
   Canvas& canvas = UiFactory::MakeCanvas(f.scene(), "hud");
   EXPECT_FLOAT_EQ(canvas.scaleFactor(), 0.5f);
   Button& button = UiFactory::MakeButton(f.scene(), canvas.gameObject(), "buy", "ui_button", "BUY", {200, 80}, {0, 100},
                                          {0.5f, 0});
   Image* image = button.GetComponent<Image>();
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->sprite, SpriteLibrary::Shared().Find("ui_button"));
+  EXPECT_EQ(image->sprite, f.engine().assets().sprites().Find("ui_button"));
   GameObject* label = button.gameObject().Find("Label");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->GetComponent<Text>()->text(), "BUY");

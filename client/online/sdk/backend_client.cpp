@@ -7,11 +7,6 @@
 namespace Zorbel::Platform {
 namespace {
 
-std::shared_ptr<BackendSdk>& InstalledSdk() {
-  static std::shared_ptr<BackendSdk> sdk;
-  return sdk;
-}
-
 // A record map {"key": "value"} of a data answer; values that are not text keep their JSON text.
 DataResult DecodeData(const nlohmann::json& value) {
   DataResult result;
@@ -47,10 +42,6 @@ std::string TextMember(const nlohmann::json& item, const char* name) {
 std::string BackendError::GenerateErrorReport() const {
   return fmt::format("{} ({}): {}", errorName.empty() ? "ERROR" : errorName, code, report);
 }
-
-std::shared_ptr<BackendSdk> BackendSdk::Installed() { return InstalledSdk(); }
-
-void BackendSdk::Install(std::shared_ptr<BackendSdk> sdk) { InstalledSdk() = std::move(sdk); }
 
 BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport, std::string titleId)
     : _transport(std::move(transport)), _titleId(std::move(titleId)) {

@@ -4,7 +4,8 @@
 //
 // Every call takes a success and an error callback; exactly one of them runs later, on the main
 // thread, on a frame after the call (never inside it). BackendClient implements this over a
-// BackendTransport (embedded: the backend library in-process; http: zorbel-server).
+// BackendTransport (embedded: the backend library in-process; http: zorbel-server). The game's SDK is
+// made at start-up (CreateBackendSdk) and passed to the backend connector; there is no process-wide one.
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,10 +79,6 @@ class BackendSdk {
                                BackendErrorCallback onError) = 0;
   // The backend title id of this deployment.
   virtual const std::string& TitleId() const = 0;
-
-  // The SDK the game uses (installed at start-up; tests install their own). Nothing installed: nullptr.
-  static std::shared_ptr<BackendSdk> Installed();
-  static void Install(std::shared_ptr<BackendSdk> sdk);
 };
 
 }  // namespace Zorbel::Platform

@@ -82,11 +82,6 @@ Color Palette::Resolve(std::string_view nameOrHex) const {
   throw std::invalid_argument("unknown colour \"" + std::string(nameOrHex) + "\"");
 }
 
-SpriteLibrary& SpriteLibrary::Shared() {
-  static SpriteLibrary library;
-  return library;
-}
-
 void SpriteLibrary::LoadFolder(const std::filesystem::path& contentDir) {
   const auto palettePath = contentDir / "art" / "palette.json";
   const auto spritesPath = contentDir / "art" / "sprites.json";

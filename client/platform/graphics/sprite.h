@@ -62,11 +62,9 @@ class Palette {
 
 // Every sprite description of the game by name. Sprites keep their address for the life of the library,
 // so components hold plain pointers to them.
+// The game's library belongs to its engine (Engine::assets()).
 class SpriteLibrary {
  public:
-  // The library the game's components use; filled by LoadFolder at start-up.
-  static SpriteLibrary& Shared();
-
   // Reads "<contentDir>/art/palette.json" and "<contentDir>/art/sprites.json" (an array of sprite
   // objects; see docs). Throws std::runtime_error naming the file and the fault; a sprite named twice
   // is a fault. Loading again replaces descriptions with the same name in place.

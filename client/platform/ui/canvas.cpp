@@ -36,7 +36,7 @@ Camera* Canvas::GetCamera() const {
   switch (renderMode) {
     case RenderMode::ScreenSpaceOverlay: return nullptr;
     case RenderMode::ScreenSpaceCamera: return worldCamera.Get();
-    case RenderMode::WorldSpace: return worldCamera ? worldCamera.Get() : Camera::main();
+    case RenderMode::WorldSpace: return worldCamera ? worldCamera.Get() : Camera::main(scene());
   }
   return nullptr;
 }
