@@ -37,6 +37,7 @@
 #include "platform/scheduler.h"
 #include "platform/signal.h"
 #include "platform/templates.h"
+#include "platform/worker_pool.h"
 
 namespace Zorbel::Platform {
 
@@ -100,6 +101,9 @@ class Engine {
   DataFolder& files() { return _files; }
   Preferences& preferences() { return _preferences; }
   Application& application() { return *_application; }
+  // Worker threads for work off the main thread; joined first when the engine goes, so a job may
+  // post back to the scheduler until it ends.
+  WorkerPool& workers() { return _workers; }
   // The art this engine's components draw and play (loaded once at start-up).
   AssetLibraries& assets() { return *_assets; }
 
@@ -158,6 +162,7 @@ class Engine {
   std::unique_ptr<IRenderer> _renderer;
   DrawOrder _drawOrder;
   bool _drawOrderCurrent = false;
+  WorkerPool _workers;
   std::vector<std::shared_ptr<SceneLoad>> _pendingLoads;
   std::vector<std::shared_ptr<SceneLoad>> _loadsInProgress;
   bool _inTick = false;
