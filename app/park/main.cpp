@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "desktop/desktop_runner.h"
+#include "platform/art_gallery.h"
 #include "platform/demo_scene.h"
 #include "platform/game_runner.h"
-#include "platform/render/art_gallery.h"
-#include "platform/render/desktop_runner.h"
 #include "scenes/game_scenes.h"
 
 int main(int argc, char** argv) {
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
 
   if (!headless) options.urlMode = Application::UrlMode::SystemOpener;
   GameRunner runner(options);
+  if (!runner.LoadArt()) return 1;
   RegisterDemoContent(runner.engine());
   RegisterArtGallery(runner.engine());
   std::shared_ptr<GameScenes::SharedAssets> game;
@@ -59,7 +60,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorbel-park: %s\n", error.what());
     return 1;
   }
-  const int code = headless ? RunHeadless(runner, display) : RunWindowed(runner, display);
-  BackendSdk::Install(nullptr);
-  return code;
+  return headless ? RunHeadless(runner, display) : RunWindowed(runner, display);
 }

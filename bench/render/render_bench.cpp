@@ -2,11 +2,11 @@
 // emitter. Reports frames per second and heap allocations per frame after warm-up (the target is 0).
 #include "bench/common/alloc_counter.h"
 
+#include "desktop/sdl_renderer.h"
+#include "desktop/software_target.h"
+#include "platform/asset_libraries.h"
 #include "platform/engine.h"
-#include "platform/render/desktop_runner.h"
-#include "platform/render/screen.h"
-#include "platform/render/sdl_renderer.h"
-#include "platform/render/software_target.h"
+#include "platform/graphics/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -35,7 +35,7 @@ void BuildBusyScene(Scene& scene) {
     object.transform().SetPosition({-2.5f + 0.25f * static_cast<float>(i % 20), -4.5f + 0.6f * static_cast<float>(i / 20), 0});
     object.transform().SetLocalScale({0.4f, 0.4f, 1});
     SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
-    renderer.sprite = &SpriteLibrary::Shared().Get(std::string("symbol_") + keys[static_cast<size_t>(i) % keys.size()]);
+    renderer.sprite = &scene.engine().assets().sprites().Get(std::string("symbol_") + keys[static_cast<size_t>(i) % keys.size()]);
     renderer.sortingOrder = i % 7;
   }
   GameObject& sparks = scene.CreateGameObject("sparks");
@@ -50,7 +50,7 @@ void BuildBusyScene(Scene& scene) {
     rect.SetSizeDelta({120, 44});
     rect.SetAnchoredPosition({70.0f + 135.0f * static_cast<float>(i % 4), -30.0f - 48.0f * static_cast<float>(i / 4)});
     if (i % 2 == 0) {
-      element.AddComponent<Image>().sprite = &SpriteLibrary::Shared().Get("ui_button");
+      element.AddComponent<Image>().sprite = &scene.engine().assets().sprites().Get("ui_button");
     } else {
       Text& text = element.AddComponent<Text>();
       text.SetText("Coins " + std::to_string(1000 * i));
@@ -61,16 +61,16 @@ void BuildBusyScene(Scene& scene) {
 }
 
 void BM_RenderBusyScene(benchmark::State& state) {
-  std::string error = LoadArt(ZORBEL_CONTENT_DIR);
-  if (!error.empty()) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   Screen::SetSize(540, 960);
   EngineSettings settings;
   settings.dataFolder = std::filesystem::temp_directory_path() / "zorbel-bench-render";
   settings.seed = 1;
   Engine engine(settings);
+  std::string error = engine.assets().LoadArt(ZORBEL_CONTENT_DIR);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   SoftwareTarget target(540, 960);
   engine.SetRenderer(std::make_unique<SdlRenderer>(target.renderer()));
   engine.scenes().Register("Busy", BuildBusyScene);

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/color.h"
 #include "platform/math_types.h"
-#include "platform/render/color.h"
 #include "platform/world/animation.h"
 #include "platform/world/animation_curve.h"
 

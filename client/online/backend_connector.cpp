@@ -81,11 +81,10 @@ std::vector<int> CompletedQuests(const JsonObject& member) {
 
 Zorbel::Base::ZbEvent<> BackendConnector::MergeRequestSent;
 Zorbel::Base::ZbEvent<> BackendConnector::MergeRequestReceived;
-TutorialProgressHooks BackendConnector::TutorialProgress;
 BackendConnector* BackendConnector::_instance = nullptr;
 
 BackendConnector::BackendConnector(std::shared_ptr<Zorbel::Platform::BackendSdk> sdk)
-    : _sdk(sdk ? std::move(sdk) : Zorbel::Platform::BackendSdk::Installed()) {
+    : _sdk(std::move(sdk)) {
   _buildingRequests.reserve(16);
 }
 

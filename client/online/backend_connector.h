@@ -15,7 +15,7 @@
 #include "online/backend_interfaces.h"
 #include "online/building_item_request.h"
 #include "online/game_error.h"
-#include "platform/backend/backend_sdk.h"
+#include "online/sdk/backend_sdk.h"
 #include "platform/component.h"
 
 namespace Zorbel::Online {
@@ -41,7 +41,7 @@ class BackendConnector : public Zorbel::Platform::Component,
                          public ITutorial,
                          public IDailyLogin {
  public:
-  // The SDK is the installed one (Zorbel::Platform::BackendSdk::Installed) unless given.
+  // Without an SDK the connector is never connected (every call is refused as offline).
   explicit BackendConnector(std::shared_ptr<Zorbel::Platform::BackendSdk> sdk = nullptr);
   ~BackendConnector() override;
 
@@ -55,7 +55,8 @@ class BackendConnector : public Zorbel::Platform::Component,
   // Fired when a combined building request is sent and when one is answered with success.
   static Zorbel::Base::ZbEvent<> MergeRequestSent;
   static Zorbel::Base::ZbEvent<> MergeRequestReceived;
-  static TutorialProgressHooks TutorialProgress;
+  // What this connector asks of the tutorial (the tutorial manager sets it on the connector).
+  TutorialProgressHooks TutorialProgress;
 
   // The connector of the running scene: the stored one, else the first one found among the loaded
   // objects, else a new object "BackendConnector" with a connector (on Engine::Current()).

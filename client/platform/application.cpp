@@ -8,9 +8,9 @@
 #include <cstring>
 #include <exception>
 #include <random>
-#include <thread>
 
 #include "platform/data_folder.h"
+#include "platform/engine.h"
 #include "platform/engine_log.h"
 #include "platform/scene.h"
 
@@ -103,15 +103,18 @@ bool Application::OpenURL(std::string_view url) {
     Debug::LogError("Could not open \"" + address + "\": " + std::strerror(error));
     return false;
   }
-  // Collect the opener when it exits, so it leaves no zombie, without holding up the frame.
-  std::thread([child, address] {
+  // Collect the opener when it exits, so it leaves no zombie, without holding up the frame: the
+  // engine looks once a frame (no thread of its own that could outlive the engine).
+  _scene.engine().scheduler().AddPerFrameItem(FramePhase::Update, [child, address] {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == 0) return true;                  // still running
+    if (done < 0) return errno == EINTR;         // interrupted: look again; gone: nothing to collect
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       Debug::LogError("Could not open \"" + address + "\": xdg-open failed.");
     }
-  }).detach();
+    return false;
+  });
   return true;
 }
 

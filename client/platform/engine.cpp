@@ -7,6 +7,7 @@
 #include <exception>
 #include <random>
 
+#include "platform/asset_libraries.h"
 #include "platform/engine_error.h"
 #include "platform/engine_log.h"
 
@@ -57,6 +58,9 @@ Engine::Engine(EngineSettings settings)
       _random(SeedFrom(_settings.seed)),
       _files(_settings.dataFolder),
       _preferences(_files),
+      _assets(std::make_unique<AssetLibraries>()),
+      _fontMetrics(std::make_shared<HeadlessFontMetrics>()),
+      _audioOutput(std::make_unique<SilentAudioOutput>()),
       _scene(std::make_unique<Scene>(*this)),
       _application(std::make_unique<Application>(_settings.version, _files, *_scene, _settings.urlMode)) {
   LiveEngines().push_back(this);
@@ -67,7 +71,24 @@ Engine::Engine(EngineSettings settings)
   _application->quitting.AddListener([this] { _preferences.Save(); });
 }
 
+const DrawOrder& Engine::drawOrder() {
+  if (!_inTick || !_drawOrderCurrent) {
+    _drawOrder.Build(*_scene);
+    _drawOrderCurrent = _inTick;
+  }
+  return _drawOrder;
+}
+
+void Engine::SetFontMetrics(std::shared_ptr<IFontMetrics> metrics) {
+  _fontMetrics = metrics ? std::move(metrics) : std::make_shared<HeadlessFontMetrics>();
+}
+
+void Engine::SetAudioOutput(std::unique_ptr<IAudioOutput> output) {
+  _audioOutput = output ? std::move(output) : std::make_unique<SilentAudioOutput>();
+}
+
 Engine::~Engine() {
+  _workers.Shutdown();  // before anything a job may use (the scheduler it posts back to)
   LiveEngines().push_back(this);  // shutdown callbacks see this engine as the current one
   _scene->Clear();
   _scheduler.Clear();
@@ -146,9 +167,14 @@ void Engine::Tick(float deltaTime) {
   _scheduler.RunAll();
   if (_triggers) RunSystem("Trigger contacts", [&] { _triggers->StepContacts(*this); });
   _scene->RunLateUpdate();
-  if (_renderer) RunSystem("Rendering", [&] { _renderer->Render(*this); });
+  if (_renderer) {
+    _drawOrder.Build(*_scene);
+    _drawOrderCurrent = true;
+    RunSystem("Rendering", [&] { _renderer->Render(*this); });
+  }
   _routines.StepEndOfFrame();
-  _scene->DestroyPending();
+  // Freed objects must not be reached through the last frame's order.
+  if (_scene->DestroyPending()) _drawOrderCurrent = false;
 
   engines.erase(std::find(engines.rbegin(), engines.rend(), this).base() - 1);
   _inTick = false;

@@ -10,7 +10,7 @@
 //   5. the scheduler's phases 0..13
 //   6. trigger contacts (the installed trigger step)
 //   7. LateUpdate
-//   8. render (the installed renderer)
+//   8. render: the frame's draw order is built and the installed renderer draws it
 //   9. frame routines waiting for the end of the frame
 //  10. deferred destruction
 // Engine::Current() is the engine constructed last that still exists (tests make their own).
@@ -24,18 +24,24 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/audio/audio_output.h"
 #include "platform/clock.h"
 #include "platform/data_folder.h"
+#include "platform/draw_order.h"
 #include "platform/engine_systems.h"
 #include "platform/frame_routine.h"
+#include "platform/graphics/font_metrics.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/scheduler.h"
 #include "platform/signal.h"
 #include "platform/templates.h"
+#include "platform/worker_pool.h"
 
 namespace Zorbel::Platform {
+
+class AssetLibraries;
 
 struct EngineSettings {
   // The application's data folder (preferences, device id, saves). Empty: a private temporary
@@ -95,6 +101,11 @@ class Engine {
   DataFolder& files() { return _files; }
   Preferences& preferences() { return _preferences; }
   Application& application() { return *_application; }
+  // Worker threads for work off the main thread; joined first when the engine goes, so a job may
+  // post back to the scheduler until it ends.
+  WorkerPool& workers() { return _workers; }
+  // The art this engine's components draw and play (loaded once at start-up).
+  AssetLibraries& assets() { return *_assets; }
 
   // Loads a registered scene now: the objects that do not survive scene loads are destroyed (at
   // the end of the frame) and the scene's builder runs. Raises EngineError for an unknown name.
@@ -110,6 +121,18 @@ class Engine {
   IInputSource* inputSource() const { return _input.get(); }
   ITriggerStep* triggerStep() const { return _triggers.get(); }
   IRenderer* renderer() const { return _renderer.get(); }
+
+  // The frame's draw order (draw_order.h). With a renderer it is built in the render step, and
+  // inside a tick it is the one last drawn (what the player sees) until freed objects make it stale;
+  // asked for between ticks (the scene may have been changed by hand) it is built afresh.
+  const DrawOrder& drawOrder();
+
+  // How texts are measured: HeadlessFontMetrics until a backend installs its fonts (null: back to it).
+  void SetFontMetrics(std::shared_ptr<IFontMetrics> metrics);
+  IFontMetrics& fontMetrics() const { return *_fontMetrics; }
+  // Where audio sources play: SilentAudioOutput until a backend installs one (null: back to it).
+  void SetAudioOutput(std::unique_ptr<IAudioOutput> output);
+  IAudioOutput& audioOutput() const { return *_audioOutput; }
 
  private:
   const SceneBuilder& SceneBuilderFor(std::string_view name) const;
@@ -127,11 +150,19 @@ class Engine {
   Random _random;
   DataFolder _files;
   Preferences _preferences;
+  // Before the scene: its components point into the art and measure and play through these until
+  // they are gone.
+  std::unique_ptr<AssetLibraries> _assets;
+  std::shared_ptr<IFontMetrics> _fontMetrics;
+  std::unique_ptr<IAudioOutput> _audioOutput;
   std::unique_ptr<Scene> _scene;
   std::unique_ptr<Application> _application;
   std::unique_ptr<IInputSource> _input;
   std::unique_ptr<ITriggerStep> _triggers;
   std::unique_ptr<IRenderer> _renderer;
+  DrawOrder _drawOrder;
+  bool _drawOrderCurrent = false;
+  WorkerPool _workers;
   std::vector<std::shared_ptr<SceneLoad>> _pendingLoads;
   std::vector<std::shared_ptr<SceneLoad>> _loadsInProgress;
   bool _inTick = false;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <fmt/format.h>
 
+#include "platform/asset_libraries.h"
 #include "platform/engine_log.h"
 
 namespace Zorbel::Platform {
@@ -31,6 +32,13 @@ std::filesystem::path DefaultDataFolder() {
 
 GameRunner::GameRunner(const RunnerOptions& options)
     : _options(options), _engine(std::make_unique<Engine>(SettingsFrom(options))) {}
+
+bool GameRunner::LoadArt() {
+  std::string error = _engine->assets().LoadArt(_options.contentFolder);
+  if (error.empty()) return true;
+  Debug::LogError("zorbel-park: the art could not be loaded: " + error);
+  return false;
+}
 
 bool GameRunner::LoadStartScene() {
   try {

@@ -37,6 +37,9 @@ class GameRunner {
   Engine& engine() { return *_engine; }
   const RunnerOptions& options() const { return _options; }
 
+  // Loads the content's art into the engine's libraries, once at start-up (false, with an error log,
+  // on a fault).
+  bool LoadArt();
   // Loads the start scene (false, with an error log, when it cannot be loaded).
   bool LoadStartScene();
   // Loads the start scene, ticks at HeadlessStep and then quits the application (raising its quit

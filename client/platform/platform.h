@@ -1,10 +1,13 @@
 #pragma once
 // The engine core: scene objects and components, the frame loop, frame routines, the scheduler,
-// content templates and scenes, the engine log and the device services.
+// the worker threads, content templates and scenes, the art libraries, the draw order, the engine
+// log and the device services.
 #include "platform/application.h"
+#include "platform/asset_libraries.h"
 #include "platform/clock.h"
 #include "platform/component.h"
 #include "platform/data_folder.h"
+#include "platform/draw_order.h"
 #include "platform/engine.h"
 #include "platform/engine_error.h"
 #include "platform/engine_log.h"
@@ -20,3 +23,4 @@
 #include "platform/templates.h"
 #include "platform/transform.h"
 #include "platform/weak_ref.h"
+#include "platform/worker_pool.h"

@@ -267,7 +267,8 @@ void Scene::FinishDestroy(Component& component) {
   _hasFinished = true;
 }
 
-void Scene::DestroyPending() {
+bool Scene::DestroyPending() {
+  const bool any = !_pendingObjects.empty() || !_pendingComponents.empty();
   while (!_pendingObjects.empty() || !_pendingComponents.empty()) {
     _destroyBatch.swap(_pendingObjects);
     _destroyComponentBatch.swap(_pendingComponents);
@@ -280,7 +281,9 @@ void Scene::DestroyPending() {
     _destroyBatch.clear();
     _destroyComponentBatch.clear();
   }
-  if (_hasFinished) FreeDestroyed();
+  if (!_hasFinished) return any;
+  FreeDestroyed();
+  return true;
 }
 
 void Scene::FreeDestroyed() {

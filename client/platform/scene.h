@@ -18,6 +18,7 @@
 
 namespace Zorbel::Platform {
 
+class Camera;
 class Engine;
 
 class Scene {
@@ -48,6 +49,9 @@ class Scene {
   // Keeps the root of `object` (and so the object) when other scenes are loaded.
   void DontDestroyOnLoad(GameObject& object);
 
+  // The enabled cameras on active objects of this scene, in the order they were enabled.
+  const std::vector<Camera*>& cameras() const { return _cameras; }
+
   // Root objects in order (including those waiting to be destroyed).
   const std::vector<GameObject*>& roots() const { return _roots; }
   std::size_t objectCount() const { return _objects.size(); }
@@ -66,7 +70,8 @@ class Scene {
   void RunStart();
   void RunUpdate();
   void RunLateUpdate();
-  void DestroyPending();
+  // Answers whether anything was freed.
+  bool DestroyPending();
   // Delivers an application notice to every active and enabled component.
   void SendFocus(bool hasFocus);
   void SendPause(bool paused);
@@ -126,8 +131,12 @@ class Scene {
   void Guard(Component& component, const char* what, Fn&& call);
   void ReportFailure(Component& component, const char* what, const char* reason);
 
+  friend class Camera;  // keeps _cameras
+
   Engine& _engine;
   std::string _name;
+  // Before the objects, so cameras freed with them can still leave the list.
+  std::vector<Camera*> _cameras;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<GameObject*> _roots;
   std::vector<Component*> _components;  // every component, in creation order

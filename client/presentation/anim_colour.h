@@ -13,7 +13,7 @@
 //                  StartHighLight(target) acts on another object; pool reuse puts that colour back.
 #include <memory>
 
-#include "platform/render/color.h"
+#include "platform/graphics/color.h"
 #include "platform/world/animation_curve.h"
 #include "platform/world/sprite_renderer.h"
 #include "presentation/anim_run.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The colour an effect blends on an object: its sprite renderer's, else its UI graphic's.
 #include "platform/game_object.h"
-#include "platform/render/color.h"
+#include "platform/graphics/color.h"
 #include "platform/ui/graphic.h"
 #include "platform/world/sprite_renderer.h"
 

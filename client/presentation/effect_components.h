@@ -20,7 +20,7 @@
 #include "foundation/pool_comp.h"
 #include "platform/component.h"
 #include "platform/math_types.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/ui/image.h"
 #include "platform/world/animation.h"
 #include "platform/world/animator.h"

@@ -1,6 +1,6 @@
 #include "presentation/screen_fitters.h"
 
-#include "platform/render/screen.h"
+#include "platform/graphics/screen.h"
 
 namespace Zorbel::Screen {
 

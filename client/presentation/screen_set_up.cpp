@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/render/screen.h"
+#include "platform/graphics/screen.h"
 
 namespace Zorbel::Screen {
 

@@ -17,7 +17,7 @@
 
 #include "foundation/hook_event.h"
 #include "foundation/zb_event.h"
-#include "platform/render/color.h"
+#include "platform/graphics/color.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "presentation/anim_run.h"

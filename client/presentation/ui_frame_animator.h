@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/ui/image.h"
 
 struct FramesSet {

@@ -9,7 +9,7 @@
 #include "foundation/zb_event.h"
 #include "platform/component.h"
 #include "platform/math_types.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

@@ -9,11 +9,11 @@
 #include "data/ui_text_replace.h"
 #include "online/backend_connector.h"
 #include "online/ui_error_panel.h"
+#include "platform/asset_libraries.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
-#include "platform/render/desktop_runner.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/ui/selectable.h"
 #include "scenes/common_screen.h"
 #include "scenes/login_screen.h"
@@ -107,7 +107,7 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& la
   }
   const auto& data = assets.Data;
   auto& connectorObject = scene.CreateGameObject("BackendConnector");
-  auto& connector = connectorObject.AddComponent<Zorbel::Online::BackendConnector>();
+  auto& connector = connectorObject.AddComponent<Zorbel::Online::BackendConnector>(assets.Sdk);
   connector.ErrorTracker = assets.ErrorTracker;
 
   auto& root = scene.CreateGameObject("LogIn");
@@ -127,7 +127,7 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& la
   model.TutorialSpins = &data.Field<DataFieldString>("TutorialSpins");
   model.TutorialTable = &data.Table("TutorialTable");
   model.ErrorTracker = assets.ErrorTracker;
-  model.BGMClip = Zorbel::Platform::AudioClipLibrary::Shared().Find("bgm_login");
+  model.BGMClip = scene.engine().assets().clips().Find("bgm_login");
   auto& controller = root.AddComponent<LogInC>();
   auto& view = root.AddComponent<LogInV>();
   root.AddComponent<LoginProgressPrinter>(model);
@@ -184,14 +184,9 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
   const auto& content = engine.settings().contentFolder;
   assets->Content = content;
   assets->Data = Zorbel::Data::ContentLoader::LoadDataAssets(content);
-  // The screens are drawn with the art set, which headless runs without pictures do not load themselves.
-  if (Zorbel::Platform::SpriteLibrary::Shared().Count() == 0) {
-    if (std::string error = Zorbel::Platform::LoadArt(content); !error.empty()) throw std::runtime_error(error);
-  }
-  if (Zorbel::Platform::AudioClipLibrary::Shared().Find("bgm_login") == nullptr) {
-    Zorbel::Platform::AudioClipLibrary::Shared().LoadFolder(content);
-  }
-  const auto& art = Zorbel::Platform::SpriteLibrary::Shared();
+  // The screens are drawn with the art set, loaded once at start-up.
+  if (!engine.assets().artLoaded()) throw std::runtime_error("the game's scenes need the content's art loaded first");
+  const auto& art = engine.assets().sprites();
   const auto layoutFolder = content / "layout";
   ScreenLayouts loaded{ScreenLayout::Load(layoutFolder / "login.json", art),
                        ScreenLayout::Load(layoutFolder / "main.json", art)};
@@ -203,7 +198,7 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
   }
   ZorbelManagers::ApplySettings(settings);
   assets->PaceToWallClock = settings.Backend.transport == "http";
-  Zorbel::Platform::BackendSdk::Install(Zorbel::Platform::CreateBackendSdk(settings.Backend, engine));
+  assets->Sdk = Zorbel::Platform::CreateBackendSdk(settings.Backend, engine);
   Debug::Log(settings.Backend.transport == "http" ? "backend: game server at " + settings.Backend.serverUrl
                                                   : std::string("backend: embedded"));
 

@@ -36,11 +36,14 @@ struct SharedAssets {
   FlagObject ParkShopOpened;
   // Against a game server over the network, frames are paced to the wall clock (see RealTimePacer).
   bool PaceToWallClock = false;
+  // The backend SDK the scenes' connector talks through (tests may wrap it before a scene loads).
+  std::shared_ptr<Zorbel::Platform::BackendSdk> Sdk;
 };
 
 // Loads the content's data assets and the deployment settings ("settings/deployment.json" of the
 // engine's content folder, with `serverUrl`, when given, switching the backend to that server),
-// installs the backend SDK, and registers the scenes and templates. The assets live as long as the
+// makes the backend SDK, and registers the scenes and templates; the content's art must be loaded
+// into the engine's libraries first (GameRunner::LoadArt). The assets live as long as the
 // returned object, which must outlive the engine's scenes. Throws when content or settings are broken.
 std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engine,
                                                  const std::optional<std::string>& serverUrl = std::nullopt);

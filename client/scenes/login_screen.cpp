@@ -7,8 +7,10 @@
 #include "data/localisation_ui_text.h"
 #include "data/ui_text_replace.h"
 #include "online/ui_error_panel.h"
+#include "platform/asset_libraries.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -44,7 +46,7 @@ class LayoutBuilder {
   Image& MakeFill(GameObject& parent, const std::string& name) {
     const LayoutElement& e = Element(name);
     Image& image = UiFactory::MakeStretched(_scene, parent, name).gameObject().AddComponent<Image>();
-    if (!e.sprite.empty()) image.sprite = &SpriteLibrary::Shared().Get(e.sprite);
+    if (!e.sprite.empty()) image.sprite = &_scene.engine().assets().sprites().Get(e.sprite);
     if (e.colour) image.color = *e.colour;
     image.raycastTarget = false;
     return image;

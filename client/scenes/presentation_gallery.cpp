@@ -6,7 +6,9 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
+#include "platform/asset_libraries.h"
+#include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -34,15 +36,17 @@ const ScreenSetUp& GallerySetUp() {
   return setUp;
 }
 
-const Sprite* Art(std::string_view name) { return &SpriteLibrary::Shared().Get(name); }
+const Sprite* Art(Scene& scene, std::string_view name) { return &scene.engine().assets().sprites().Get(name); }
 
-Color Colour(std::string_view name) { return SpriteLibrary::Shared().Colors().Resolve(name); }
+Color Colour(Scene& scene, std::string_view name) {
+  return scene.engine().assets().sprites().Colors().Resolve(name);
+}
 
 GameObject& Place(Scene& scene, const std::string& name, std::string_view sprite, Vector3 at, float scale = 1.0f) {
   GameObject& object = scene.CreateGameObject(name);
   object.transform().SetPosition(at);
   object.transform().SetLocalScale({scale, scale, 1});
-  object.AddComponent<SpriteRenderer>().sprite = Art(sprite);
+  object.AddComponent<SpriteRenderer>().sprite = Art(scene, sprite);
   return object;
 }
 
@@ -58,7 +62,7 @@ Run& Looping(GameObject& object, float seconds) {
 
 Text& Label(Scene& scene, GameObject& parent, std::string_view text, Vector2 at, int size = 30) {
   Text& label = UI::MakeText(scene, parent, std::string(text), text, {520, 50}, at, size);
-  label.color = Colour("paper");
+  label.color = Colour(scene, "paper");
   return label;
 }
 
@@ -109,7 +113,7 @@ void BuildWorld(Scene& scene) {
   cameraObject.SetTag("MainCamera");
   cameraObject.transform().SetPosition({0, 0, -10});
   Camera& camera = cameraObject.AddComponent<Camera>();
-  camera.backgroundColor = Colour("ink");
+  camera.backgroundColor = Colour(scene, "ink");
   auto& fitter = cameraObject.AddComponent<Zorbel::Screen::CamScreenFitter>();
   fitter._screenSetUp = &GallerySetUp();
   // Centred, as the UI's design frame is, so the labels stay under their world objects.
@@ -119,7 +123,7 @@ void BuildWorld(Scene& scene) {
   GameObject& area = Place(scene, "Play area", "ui_white", {0, 0, 1});
   auto& areaRenderer = *area.GetComponent<SpriteRenderer>();
   areaRenderer.size = {6.75f, 12.0f};
-  areaRenderer.color = Colour("panel");
+  areaRenderer.color = Colour(scene, "panel");
   areaRenderer.sortingOrder = -10;
 
   GameObject& scaled = Place(scene, "Scale", "symbol_7", {-2.45f, 4.3f, 0}, 0.9f);
@@ -129,7 +133,7 @@ void BuildWorld(Scene& scene) {
   GameObject& tinted = Place(scene, "Colour", "symbol_A", {0.82f, 4.3f, 0}, 0.9f);
   auto& colour = Looping<AnimColour>(tinted, 1.0f);
   colour._startColour = Color::White();
-  colour._endColour = Colour("ruby");
+  colour._endColour = Colour(scene, "ruby");
   GameObject& bobbing = Place(scene, "Offset", "symbol_B", {2.45f, 4.1f, 0}, 0.9f);
   Looping<VFXOffset>(bobbing, 0.7f)._offSet = {0, 0.45f, 0};
 
@@ -154,7 +158,7 @@ void BuildWorld(Scene& scene) {
   wheel.transform().SetPosition({0.4f, 1.3f, 0});
   wheel.transform().SetLocalScale({0.55f, 0.55f, 1});
   auto& skeleton = wheel.AddComponent<SkeletonAnimation>();
-  skeleton.skeletonDataAsset = SkeletonLibrary::Shared().Find("ferris_wheel");
+  skeleton.skeletonDataAsset = scene.engine().assets().skeletons().Find("ferris_wheel");
   skeleton.initialAnimation = "spin";
   wheel.AddComponent<SkeletonController>()._skeleton = &skeleton;
 
@@ -166,7 +170,7 @@ void BuildWorld(Scene& scene) {
   particles.rateOverTime = 30;
   particles.startSizeMin = 0.15f;
   particles.startSizeMax = 0.3f;
-  sparks.GetComponent<ParticleSystemRenderer>()->sprite = Art("particle_spark");
+  sparks.GetComponent<ParticleSystemRenderer>()->sprite = Art(scene, "particle_spark");
   sparks.AddComponent<ParticlesController>()._pSystem = &particles;
 }
 
@@ -185,11 +189,11 @@ UINumberShortener& Counter(Scene& scene, GameObject& design, const std::string& 
   UI::MakeImage(scene, back.gameObject(), "Coin", "icon_coin", {70, 70}, {-180, 0});
   Text& text = UI::MakeText(scene, back.gameObject(), "Amount", "0", {330, 80}, {30, 0}, 44, TextAnchor::MiddleLeft);
   text.fontStyle = TextStyle::Bold;
-  text.color = Colour("gold");
+  text.color = Colour(scene, "gold");
   auto& tween = back.gameObject().AddComponent<UIBigIntTween>();
   tween._duration = 1.4f;
   tween._animateEaseOut = true;
-  tween._audioLoopClip = AudioClipLibrary::Shared().Find("coin_loop");
+  tween._audioLoopClip = scene.engine().assets().clips().Find("coin_loop");
   auto& shortener = back.gameObject().AddComponent<UINumberShortener>();
   shortener._uiText = &text;
   shortener._uiTweener = &tween;
@@ -209,7 +213,7 @@ void BuildControls(Scene& scene, GameObject& design, GalleryUi& ui) {
   Label(scene, design, "UITextTween", {-330, -360});
 
   Text& level = UI::MakeText(scene, design, "Level", "Level {1} of {2}", {560, 70}, {150, -290}, 42);
-  level.color = Colour("paper");
+  level.color = Colour(scene, "paper");
   auto& levelTween = level.gameObject().AddComponent<UIIntTween>();
   levelTween._duration = 1.2f;
   ui.Level = &level.gameObject().AddComponent<UIText>();
@@ -223,7 +227,7 @@ void BuildControls(Scene& scene, GameObject& design, GalleryUi& ui) {
 
   Image& barBack = UI::MakeImage(scene, design, "Bar", "ui_bar_back", {760, 50}, {0, -450});
   RectTransform& fill = UI::MakeStretched(scene, barBack.gameObject(), "Fill");
-  fill.gameObject().AddComponent<Image>().sprite = Art("ui_bar_fill");
+  fill.gameObject().AddComponent<Image>().sprite = Art(scene, "ui_bar_fill");
   Slider& slider = barBack.gameObject().AddComponent<Slider>();
   slider.fillRect = &fill;
   slider.interactable = false;
@@ -240,12 +244,12 @@ void BuildControls(Scene& scene, GameObject& design, GalleryUi& ui) {
   Image& box = UI::MakeImage(scene, design, "Switch", "ui_toggle_off", {150, 75}, {-330, -610});
   Image& knob = UI::MakeImage(scene, box.gameObject(), "Knob", "ui_slider_handle", {70, 70}, {-38, 0});
   Text& onOff = UI::MakeText(scene, design, "On/Off", "Off", {150, 50}, {-200, -610}, 34);
-  onOff.color = Colour("paper");
+  onOff.color = Colour(scene, "paper");
   ui.Switch = &box.gameObject().AddComponent<UIToggle>();
   ui.Switch->_toggleHandler = knob.gameObject().GetComponent<RectTransform>();
   ui.Switch->_indicatorImage = &box;
-  ui.Switch->_onIndicatorSprite = Art("ui_toggle_on");
-  ui.Switch->_offIndicatorSprite = Art("ui_toggle_off");
+  ui.Switch->_onIndicatorSprite = Art(scene, "ui_toggle_on");
+  ui.Switch->_offIndicatorSprite = Art(scene, "ui_toggle_off");
   ui.Switch->_onOffText = &onOff;
   ui.Switch->_onTextKey = "On";
   ui.Switch->_offTextKey = "Off";
@@ -258,15 +262,15 @@ void BuildControls(Scene& scene, GameObject& design, GalleryUi& ui) {
   ui.Frames = &frames.gameObject().AddComponent<UIFrameAnimator>();
   ui.Frames->_image = &frames;
   ui.Frames->_framesSets = {
-      {"spin", {Art("symbol_1"), Art("symbol_2"), Art("symbol_3"), Art("symbol_4"), Art("symbol_5")}, 6},
-      {"bombs", {Art("symbol_A"), Art("symbol_B"), Art("symbol_C")}, 4}};
+      {"spin", {Art(scene, "symbol_1"), Art(scene, "symbol_2"), Art(scene, "symbol_3"), Art(scene, "symbol_4"), Art(scene, "symbol_5")}, 6},
+      {"bombs", {Art(scene, "symbol_A"), Art(scene, "symbol_B"), Art(scene, "symbol_C")}, 4}};
   Label(scene, design, "UIFrameAnimator", {60, -680});
 
   Image& swapped = UI::MakeImage(scene, design, "Swap", "icon_gift", {100, 100}, {330, -610});
   auto& swap = swapped.gameObject().AddComponent<UISwapImage>();
   ui.Swap = &swap;
   swap._imageUI = &swapped;
-  swap._sprites = {Art("icon_gift"), Art("icon_quest"), Art("icon_xp")};
+  swap._sprites = {Art(scene, "icon_gift"), Art(scene, "icon_quest"), Art(scene, "icon_xp")};
   Button& tap = UI::MakeButton(scene, swapped.gameObject(), "Tap", "", "", {100, 100});
   tap.GetComponent<Image>()->color = Color::Clear();
   tap.onClick.AddListener([&swap] { swap.SwitchImage(); });
@@ -285,7 +289,7 @@ void BuildFades(Scene& scene, GameObject& design) {
   Label(scene, design, "UIFade", {0, -870});
 
   Text& text = UI::MakeText(scene, design, "Text fade", "UITextFade", {300, 60}, {330, -800}, 38);
-  text.color = Colour("gold");
+  text.color = Colour(scene, "gold");
   text.fontStyle = TextStyle::Bold;
   Looping<UITextFade>(text.gameObject(), 0.8f)._fadeTo = 0.0f;
 }
@@ -298,7 +302,7 @@ void BuildWorldLabels(Scene& scene, GameObject& design) {
   Label(scene, design, "ParticlesController", {368, 50}, 28);
   // A label pinned above the flying coin.
   Text& pinned = Label(scene, design, "AnimFly + UIAnchorToWorld", {0, 0}, 26);
-  pinned.color = Colour("gold");
+  pinned.color = Colour(scene, "gold");
   auto& anchor = pinned.gameObject().AddComponent<Zorbel::Screen::UIAnchorToWorld>();
   anchor._worldAnchor = scene.Find("Flight");
   anchor._anchorOffSet = {0, 0.55f, 0};
@@ -310,7 +314,7 @@ void BuildGallery(Scene& scene) {
   GameObject& design = BuildCanvas(scene);
   Text& title = UI::MakeText(scene, design, "Title", "Presentation components", {1000, 90}, {0, 880}, 54);
   title.fontStyle = TextStyle::Bold;
-  title.color = Colour("gold");
+  title.color = Colour(scene, "gold");
   GalleryUi ui;
   ui.ShortCoins = &Counter(scene, design, "Short coins", {-250, -90}, 4);
   ui.FullCoins = &Counter(scene, design, "Full coins", {250, -90}, 0);

@@ -1,7 +1,9 @@
 #include "scenes/screen_frame.h"
 
+#include "platform/asset_libraries.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
-#include "platform/render/screen.h"
+#include "platform/graphics/screen.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -33,7 +35,7 @@ ScreenFrame BuildScreenFrame(Scene& scene, const ScreenLayout& layout) {
 
   const LayoutElement& backdrop = layout.Element("Backdrop");
   Image& image = UiFactory::MakeStretched(scene, canvas.gameObject(), "Backdrop").gameObject().AddComponent<Image>();
-  if (!backdrop.sprite.empty()) image.sprite = &SpriteLibrary::Shared().Get(backdrop.sprite);
+  if (!backdrop.sprite.empty()) image.sprite = &scene.engine().assets().sprites().Get(backdrop.sprite);
   if (backdrop.colour) image.color = *backdrop.colour;
   image.raycastTarget = false;
 

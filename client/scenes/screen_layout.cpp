@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 
 namespace GameScenes {
 namespace {

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/graphics/color.h"
 #include "platform/math_types.h"
-#include "platform/render/color.h"
 
 namespace Zorbel::Platform {
 class Palette;

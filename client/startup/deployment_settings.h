@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend_settings.h"
+#include "online/sdk/backend_settings.h"
 #include "services/slot_analytics_manager.h"
 
 struct DeploymentSettings {

@@ -23,7 +23,6 @@ using Zorbel::Online::PlayerDataMap;
 using Zorbel::Platform::WhileAlive;
 
 Zorbel::Base::ZbEvent<> LogInC::LogInEvent;
-LoginTutorialHooks LogInC::Tutorial;
 
 // --- model ---
 

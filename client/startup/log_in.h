@@ -72,7 +72,8 @@ class LogInC : public Zorbel::MVC::BaseController {
 
   // Fired when the player data is in.
   static Zorbel::Base::ZbEvent<> LogInEvent;
-  static LoginTutorialHooks Tutorial;
+  // What this login asks of the tutorial (the tutorial manager sets it on the controller).
+  LoginTutorialHooks Tutorial;
 
   Zorbel::Base::HookEvent<> _needUpdate;
   Zorbel::Base::HookEvent<> _canUpdate;

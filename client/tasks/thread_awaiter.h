@@ -5,9 +5,12 @@
 //   ... work that touches no engine or framework object ...
 //   co_await ThreadAwaiter::SwitchToMainThread(token);   // back, at the next main update
 //
-// The worker side is a stand-in for a thread pool: every switch runs the waiting code on a new
-// worker thread of its own. The way back is the scheduler's thread-safe Post, so it needs a running
-// engine; it raises the cancellation error once back if the token reports a request.
+// The switch to a worker is made on the main thread of a running engine: it hands the waiting code
+// to that engine's worker pool (Engine::workers(), joined before the engine goes) together with the
+// engine's scheduler. The way back, from such a worker, posts through that scheduler (thread-safe
+// Post) and reads no engine state; from the main thread it posts to the running engine's. It raises
+// the cancellation error once back if the token reports a request. If the engine goes while the code
+// waits for a worker, the code never runs (nor comes back).
 #include <coroutine>
 
 #include "platform/scheduler.h"
@@ -23,12 +26,17 @@ class ThreadAwaiter {
   // gate of IAwaiter: the other thread may resume it before the registration has returned.
   class SwitchToThreadPoolAwaiter : public IAwaiter<> {
    public:
+    // On the main thread: takes the running engine (raises ZbException without one).
+    SwitchToThreadPoolAwaiter();
     bool IsCompleted() const override { return false; }
     void OnCompleted(Continuation continuation) override;
     void GetResult() override {}
     void await_suspend(std::coroutine_handle<> handle) {
       OnCompleted([handle] { handle.resume(); });
     }
+
+   private:
+    Platform::Engine* _engine;
   };
 
   class SwitchToMainThreadAwaitor : public IAwaiter<> {

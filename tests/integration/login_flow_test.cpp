@@ -9,6 +9,7 @@
 
 #include "online/backend_connector.h"
 #include "online/ui_error_panel.h"
+#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
 #include "scenes/game_scenes.h"
@@ -109,12 +110,12 @@ class GameRun {
     settings.version = version;
     settings.seed = 5;
     engine = std::make_unique<Engine>(settings);
+    EXPECT_EQ(engine->assets().LoadArt(ZORBEL_CONTENT_DIR), "");
     assets = GameScenes::RegisterGameScenes(*engine);
-    sdk = std::make_shared<SteeredSdk>(BackendSdk::Installed());
-    BackendSdk::Install(sdk);
+    sdk = std::make_shared<SteeredSdk>(assets->Sdk);
+    assets->Sdk = sdk;
   }
   ~GameRun() {
-    BackendSdk::Install(nullptr);
     engine.reset();
     ZorbelManagers::Reset();
   }

@@ -78,7 +78,7 @@ TEST_F(ConnectorTest, GuardedOperationsSendNothingWhileLoggedOutAndRaiseLoginErr
 TEST_F(ConnectorTest, EveryRequestSendsItsExactFunctionAndArgumentKeys) {
   LogIn();
   int increments = 0;
-  BackendConnector::TutorialProgress.GetTutorialIncreament = [&](bool force) {
+  connector->TutorialProgress.GetTutorialIncreament = [&](bool force) {
     ++increments;
     return force ? 1 : 0;
   };
@@ -118,7 +118,6 @@ TEST_F(ConnectorTest, EveryRequestSendsItsExactFunctionAndArgumentKeys) {
     sdk->calls.clear();
   }
   EXPECT_EQ(increments, 2);
-  BackendConnector::TutorialProgress = {};
 }
 
 TEST_F(ConnectorTest, BackendErrorsRaiseTheKindOfTheirRequestAndLogTheReport) {

@@ -8,10 +8,10 @@
 #include <map>
 #include <thread>
 
-#include "platform/backend/backend_client.h"
-#include "platform/backend/backend_settings.h"
-#include "platform/backend/embedded_transport.h"
-#include "platform/backend/http_transport.h"
+#include "online/sdk/backend_client.h"
+#include "online/sdk/backend_settings.h"
+#include "online/sdk/embedded_transport.h"
+#include "online/sdk/http_transport.h"
 #include "platform/engine_log.h"
 #include "server/backend.h"
 #include "server/http_front.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/zb_log.h"
-#include "platform/backend/backend_sdk.h"
+#include "online/sdk/backend_sdk.h"
 #include "platform/engine.h"
 
 namespace online_test {

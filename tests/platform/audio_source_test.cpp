@@ -1,6 +1,6 @@
 // Synthesised clips and audio sources (silent: no sound device is needed).
 #include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_output.h"
 #include "platform/audio/audio_source.h"
 #include "tests/platform/render_test_support.h"
 
@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <unistd.h>
+#include <memory>
+#include <vector>
 
 namespace desktop_test {
 namespace {
@@ -128,45 +128,61 @@ TEST_F(AudioSourceTest, DisablingStopsAndNoClipPlaysNothing) {
   EXPECT_FALSE(source.isPlaying());
 }
 
-// The same sources with a real mixer behind them (SDL's dummy audio driver: no sound card needed).
-class MixerOpen {
+// The voices a source asks its engine's output for, recorded.
+class RecordingOutput final : public IAudioOutput {
  public:
-  MixerOpen() {
-    AudioDevice::Close();
-    unsetenv("ZORBEL_AUDIO");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    open = AudioDevice::Open();
+  struct Started {
+    size_t fromFrame;
+    bool loopWhole;
+  };
+  bool IsOpen() const override { return true; }
+  Voice Play(const AudioClip&, size_t fromFrame, bool loopWhole) override {
+    started.push_back({fromFrame, loopWhole});
+    live = static_cast<Voice>(started.size());
+    return live;
   }
-  ~MixerOpen() {
-    AudioDevice::Close();
-    unsetenv("SDL_AUDIODRIVER");
+  bool IsPlaying(Voice voice) const override { return voice == live; }
+  void Pause(Voice) override { paused = true; }
+  void Resume(Voice) override { paused = false; }
+  void SetVolume(Voice, float value) override { volume = value; }
+  void Stop(Voice voice) override {
+    if (voice == live) live = kNoVoice;
   }
-  bool open = false;
+  std::vector<Started> started;
+  Voice live = kNoVoice;
+  bool paused = false;
+  float volume = -1;
 };
 
-TEST_F(AudioSourceTest, WithAnOpenDeviceSourcesPlayPauseSeekAndStopOnTheMixer) {
-  MixerOpen mixer;
-  ASSERT_TRUE(mixer.open) << AudioDevice::silentReason();
+TEST_F(AudioSourceTest, PlaysThroughTheEnginesOutputFromItsTimeAndStartsAgainAfterTheFirstPass) {
+  auto recording = std::make_unique<RecordingOutput>();
+  RecordingOutput& output = *recording;
+  f.engine().SetAudioOutput(std::move(recording));
   source.loop = true;
   source.SetTime(0.25f);
+  source.SetVolume(0.5f);
   source.Play();
-  EXPECT_TRUE(source.isPlaying());
-  source.Pause();
-  source.UnPause();
-  f.Tick(0.3f);  // past the end of the first pass: the whole clip loops from now on
-  EXPECT_NEAR(source.time(), 0.05f, 1e-5f);
-  source.SetVolume(0.2f);
+  ASSERT_EQ(output.started.size(), 1u);
+  EXPECT_EQ(output.started[0].fromFrame, static_cast<size_t>(0.25f * AudioClip::kFrequency));
+  EXPECT_FALSE(output.started[0].loopWhole);
+  EXPECT_FLOAT_EQ(output.volume, 0.5f);
   source.SetMute(true);
-  AudioSource& second = f.scene().CreateGameObject("second").AddComponent<AudioSource>();
-  second.SetClip(&clip);
-  second.Play();
-  f.Tick(0.6f);  // the one-shot ends by itself
-  EXPECT_FALSE(second.isPlaying());
-  EXPECT_TRUE(source.isPlaying());
-  f.scene().Destroy(second.gameObject());
-  f.Tick(0.1f);
+  EXPECT_FLOAT_EQ(output.volume, 0.0f);
+  source.Pause();
+  EXPECT_TRUE(output.paused);
+  source.UnPause();
+  EXPECT_FALSE(output.paused);
+  f.Tick(0.3f);  // past the end of the first pass: on again from the wrapped time
+  ASSERT_EQ(output.started.size(), 2u);
+  EXPECT_NEAR(static_cast<double>(output.started[1].fromFrame), 0.05 * AudioClip::kFrequency, 2.0);
   source.Stop();
-  EXPECT_FALSE(source.isPlaying());
+  source.Play();  // from the start, looping: the output loops the whole clip
+  ASSERT_EQ(output.started.size(), 3u);
+  EXPECT_EQ(output.started[2].fromFrame, 0u);
+  EXPECT_TRUE(output.started[2].loopWhole);
+  source.Stop();
+  EXPECT_EQ(output.live, IAudioOutput::kNoVoice);
+  f.engine().SetAudioOutput(nullptr);
 }
 
 }  // namespace

@@ -1,76 +1,16 @@
 // Pointer routing: the topmost UI element, world colliders through the camera, click / drag
-// sequences, hover, and the desktop's SDL event translation.
-#include "platform/input/desktop_input.h"
+// sequences and hover.
+#include "platform/graphics/screen.h"
 #include "platform/input/input_state.h"
 #include "platform/input/keyboard.h"
-#include "platform/input/pointer_input.h"
-#include "platform/render/screen.h"
-#include "platform/ui/image.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/selectable.h"
-#include "platform/world/box_collider_2d.h"
-#include "platform/world/camera.h"
-#include "platform/world/sprite_renderer.h"
-#include "tests/platform/render_test_support.h"
+#include "tests/platform/pointer_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace desktop_test {
 namespace {
-
-// Writes every pointer event it gets as "<object>.<event>".
-class PointerLog : public Component,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler,
-                   public IPointerClickHandler,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler,
-                   public IBeginDragHandler,
-                   public IDragHandler,
-                   public IEndDragHandler {
- public:
-  explicit PointerLog(std::vector<std::string>& log) : _log(log) {}
-  void OnPointerDown(PointerEventData&) override { Note("down"); }
-  void OnPointerUp(PointerEventData&) override { Note("up"); }
-  void OnPointerClick(PointerEventData&) override { Note("click"); }
-  void OnPointerEnter(PointerEventData&) override { Note("enter"); }
-  void OnPointerExit(PointerEventData&) override { Note("exit"); }
-  void OnBeginDrag(PointerEventData& e) override { Note("begin-drag"); lastDrag = e.position; }
-  void OnDrag(PointerEventData& e) override { Note("drag"); lastDrag = e.position; }
-  void OnEndDrag(PointerEventData&) override { Note("end-drag"); }
-  Vector2 lastDrag;
-
- private:
-  void Note(const char* what) { _log.push_back(gameObject().name() + "." + what); }
-  std::vector<std::string>& _log;
-};
-
-class PointerFixture : public EngineFixture {
- public:
-  PointerFixture() : EngineFixture(200, 200), input(engine()) {}
-
-  Image& MakeImage(GameObject& parent, const std::string& name, Vector2 size, Vector2 position) {
-    return MakeRect(parent, name, size, position).gameObject().AddComponent<Image>();
-  }
-  GameObject& MakeTile(const std::string& name, Vector3 position, int sortingOrder = 0) {
-    GameObject& tile = scene().CreateGameObject(name);
-    tile.transform().SetPosition(position);
-    tile.AddComponent<BoxCollider2D>();
-    tile.AddComponent<SpriteRenderer>().sortingOrder = sortingOrder;
-    return tile;
-  }
-  Camera& MakeCamera() {
-    GameObject& object = scene().CreateGameObject("camera");
-    object.SetTag("MainCamera");
-    object.transform().SetPosition({0, 0, -10});
-    Camera& camera = object.AddComponent<Camera>();
-    camera.orthographicSize = 1;  // 100 pixels per world unit
-    return camera;
-  }
-
-  PointerInput input;
-  std::vector<std::string> log;
-};
 
 TEST(PointerInput, TheTopmostRaycastTargetGetsTheClick) {
   PointerFixture f;
@@ -189,79 +129,6 @@ TEST(PointerInput, WithoutUiUnderThePointerWorldCollidersAreHitThroughTheCamera)
   EXPECT_EQ(f.log, (std::vector<std::string>{"low.enter", "low.down", "low.up", "low.click", "low.exit"}));
 }
 
-TEST(DesktopInput, SdlEventsBecomePointerEventsAndNotices) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-  PointerFixture f;
-  DesktopInput desktop(f.engine(), nullptr);
-  Canvas& canvas = f.MakeOverlayCanvas();
-  Image& target = f.MakeImage(canvas.gameObject(), "target", {20, 20}, {-80, 80});  // upper-left corner
-  target.gameObject().AddComponent<PointerLog>(f.log);
-
-  auto mouse = [](Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-  };
-  // Window y grows downwards: (20, 20) is near the upper-left corner.
-  desktop.HandleEvent(f.engine(), mouse(SDL_MOUSEBUTTONDOWN, 20, 20));
-  desktop.HandleEvent(f.engine(), mouse(SDL_MOUSEBUTTONUP, 20, 20));
-  EXPECT_EQ(f.log, (std::vector<std::string>{"target.down", "target.up", "target.click"}));
-  EXPECT_EQ(Input::mousePosition(), (Vector2{20, 180}));
-
-  f.log.clear();
-  SDL_Event finger{};
-  finger.type = SDL_FINGERDOWN;
-  finger.tfinger.fingerId = 3;
-  finger.tfinger.x = 0.1f;
-  finger.tfinger.y = 0.1f;
-  desktop.HandleEvent(f.engine(), finger);
-  finger.type = SDL_FINGERUP;
-  desktop.HandleEvent(f.engine(), finger);
-  EXPECT_EQ(f.log, (std::vector<std::string>{"target.enter", "target.down", "target.up", "target.click", "target.exit"}));
-
-  std::vector<bool> focus;
-  std::vector<bool> pauses;
-  f.engine().application().focusChanged.AddListener([&](bool v) { focus.push_back(v); });
-  f.engine().application().pauseChanged.AddListener([&](bool v) { pauses.push_back(v); });
-  auto window = [](Uint8 what, int a = 0, int b = 0) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    e.window.data1 = a;
-    e.window.data2 = b;
-    return e;
-  };
-  desktop.HandleEvent(f.engine(), window(SDL_WINDOWEVENT_FOCUS_LOST));
-  desktop.HandleEvent(f.engine(), window(SDL_WINDOWEVENT_MINIMIZED));
-  desktop.HandleEvent(f.engine(), window(SDL_WINDOWEVENT_RESTORED));
-  desktop.HandleEvent(f.engine(), window(SDL_WINDOWEVENT_FOCUS_GAINED));
-  desktop.HandleEvent(f.engine(), window(SDL_WINDOWEVENT_SIZE_CHANGED, 300, 500));
-  EXPECT_EQ(focus, (std::vector<bool>{false, true}));
-  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-  EXPECT_EQ(Screen::width(), 300);
-  EXPECT_EQ(Screen::height(), 500);
-
-  int backs = 0;
-  int64_t listener = Keyboard::backPressed().AddListener([&] { ++backs; });
-  SDL_Event key{};
-  key.type = SDL_KEYDOWN;
-  key.key.keysym.sym = SDLK_ESCAPE;
-  desktop.HandleEvent(f.engine(), key);
-  EXPECT_EQ(backs, 1);
-  EXPECT_FALSE(f.engine().application().quitRequested());
-  Keyboard::backPressed().RemoveListener(listener);
-
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-  desktop.PollInput(f.engine());
-  EXPECT_TRUE(f.engine().application().quitRequested());
-  SDL_QuitSubSystem(SDL_INIT_EVENTS);
-}
-
 // Records what the polled pointer state says in each Update.
 class PollLog : public Component {
  public:
@@ -301,20 +168,6 @@ TEST(Input, PollsThePrimaryPointerFrameByFrame) {
   EXPECT_EQ(f.log, (std::vector<std::string>{"1:", "2: down held", "3: held", "4: held", "5: up", "6:"}));
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_FALSE(Input::GetMouseButton(7));
-}
-
-TEST(DesktopInput, EscapeWithoutAListenerQuitsOnTheSecondPress) {
-  PointerFixture f;
-  DesktopInput desktop(f.engine(), nullptr);
-  SDL_Event key{};
-  key.type = SDL_KEYDOWN;
-  key.key.keysym.sym = SDLK_ESCAPE;
-  LogCapture capture;
-  desktop.HandleEvent(f.engine(), key);
-  EXPECT_FALSE(f.engine().application().quitRequested());
-  EXPECT_TRUE(capture.Has(LogLevel::Log, "Press Escape again to quit."));
-  desktop.HandleEvent(f.engine(), key);
-  EXPECT_TRUE(f.engine().application().quitRequested());
 }
 
 }  // namespace

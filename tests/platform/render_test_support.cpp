@@ -1,6 +1,6 @@
 #include "tests/platform/render_test_support.h"
 
-#include "platform/render/screen.h"
+#include "platform/graphics/screen.h"
 
 #include <atomic>
 #include <unistd.h>

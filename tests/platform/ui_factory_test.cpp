@@ -1,9 +1,6 @@
-// Building UI in code, and the art gallery scene drawn and clicked end to end.
+// Building UI in code.
+#include "platform/asset_libraries.h"
 #include "platform/input/pointer_input.h"
-#include "platform/render/art_gallery.h"
-#include "platform/render/desktop_runner.h"
-#include "platform/render/sdl_renderer.h"
-#include "platform/render/software_target.h"
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_factory.h"
@@ -15,15 +12,15 @@ namespace desktop_test {
 namespace {
 
 TEST(UiFactory, BuildsScaledCanvasesImagesAndLabelledButtons) {
-  ASSERT_EQ(LoadArt(ZORBEL_CONTENT_DIR), "");
   EngineFixture f(540, 960);
+  ASSERT_EQ(f.engine().assets().LoadArt(ZORBEL_CONTENT_DIR), "");
   Canvas& canvas = UiFactory::MakeCanvas(f.scene(), "hud");
   EXPECT_FLOAT_EQ(canvas.scaleFactor(), 0.5f);
   Button& button = UiFactory::MakeButton(f.scene(), canvas.gameObject(), "buy", "ui_button", "BUY", {200, 80}, {0, 100},
                                          {0.5f, 0});
   Image* image = button.GetComponent<Image>();
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->sprite, SpriteLibrary::Shared().Find("ui_button"));
+  EXPECT_EQ(image->sprite, f.engine().assets().sprites().Find("ui_button"));
   GameObject* label = button.gameObject().Find("Label");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->GetComponent<Text>()->text(), "BUY");
@@ -38,33 +35,6 @@ TEST(UiFactory, BuildsScaledCanvasesImagesAndLabelledButtons) {
   PointerInput input(f.engine());
   input.PointerDown(-1, {270, 50});  // 100 design units up is 50 pixels
   input.PointerUp(-1, {270, 50});
-  EXPECT_EQ(clicks, 1);
-}
-
-TEST(ArtGallery, DrawsTheArtAndItsButtonsTakeClicks) {
-  ASSERT_EQ(LoadArt(ZORBEL_CONTENT_DIR), "");
-  EngineFixture f(540, 960);
-  SoftwareTarget target(540, 960);
-  auto renderer = std::make_unique<SdlRenderer>(target.renderer());
-  SdlRenderer* sdl = renderer.get();
-  f.engine().SetRenderer(std::move(renderer));
-  RegisterArtGallery(f.engine());
-  f.engine().LoadScene(std::string(ArtGallerySceneName));
-  f.Tick();
-  f.Tick();
-  EXPECT_GT(sdl->lastDrawCount(), 40);  // 29 world pieces, the top bar, meters, buttons and their labels
-  // The sky behind the world (#3A7BC8) shows between the symbol frame and the edge.
-  Color sky = target.PixelAt(5, 300);
-  EXPECT_NEAR(sky.r, 0x3A / 255.0f, 0.02f);
-  EXPECT_NEAR(sky.b, 0xC8 / 255.0f, 0.02f);
-
-  GameObject* shop = f.scene().Find("Canvas/shop");
-  ASSERT_NE(shop, nullptr);
-  int clicks = 0;
-  shop->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
-  PointerInput input(f.engine());
-  input.PointerDown(-1, {270, 70});
-  input.PointerUp(-1, {270, 70});
   EXPECT_EQ(clicks, 1);
 }
 

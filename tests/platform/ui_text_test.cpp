@@ -1,6 +1,5 @@
 // Text elements: the text and its revision, rich-text markup, and measured sizes.
-#include "platform/render/font_cache.h"
-#include "platform/render/text_layout.h"
+#include "platform/graphics/text_layout.h"
 #include "platform/ui/text.h"
 #include "tests/platform/render_test_support.h"
 
@@ -67,8 +66,7 @@ TEST(RichText, DisplayTextDropsMarkup) {
 }
 
 TEST(TextLayout, WrapsWordsAtTheWidthAndBreaksAtNewlines) {
-  FontCache& fonts = FontCache::Shared();
-  ASSERT_TRUE(fonts.Available()) << "DejaVu Sans is needed for text tests";
+  HeadlessFontMetrics fonts;
   std::vector<TextRun> runs;
   ParseMarkup("one two three four", false, runs);
   TextLayout single;

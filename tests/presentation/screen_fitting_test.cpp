@@ -2,7 +2,7 @@
 // the safe area, world <-> UI anchors and canvas size notices.
 #include <gtest/gtest.h>
 
-#include "platform/render/screen.h"
+#include "platform/graphics/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/world/camera.h"
 #include "presentation/dynamic_canvas.h"

@@ -10,18 +10,18 @@
 #include <random>
 
 #include "data/language_data.h"
-#include "online/game_error.h"
-#include "online/ui_error_panel.h"
 #include "data/ui_text_replace.h"
-#include "platform/backend/backend_sdk.h"
+#include "desktop/sdl_renderer.h"
+#include "desktop/software_target.h"
+#include "online/game_error.h"
+#include "online/sdk/backend_sdk.h"
+#include "online/ui_error_panel.h"
+#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
+#include "platform/graphics/screen.h"
+#include "platform/graphics/sprite.h"
 #include "platform/input/pointer_input.h"
-#include "platform/render/desktop_runner.h"
-#include "platform/render/screen.h"
-#include "platform/render/sdl_renderer.h"
-#include "platform/render/software_target.h"
-#include "platform/render/sprite.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -39,7 +39,17 @@ bool Near(Color a, Color b) {
   return std::abs(a.r - b.r) < 0.03f && std::abs(a.g - b.g) < 0.03f && std::abs(a.b - b.b) < 0.03f;
 }
 
-Color Palette(const char* name) { return SpriteLibrary::Shared().Colors().Resolve(name); }
+// The content's art, read once for the colours the tests compare pictures with.
+const SpriteLibrary& Art() {
+  static const SpriteLibrary art = [] {
+    SpriteLibrary library;
+    library.LoadFolder(ZORBEL_CONTENT_DIR);
+    return library;
+  }();
+  return art;
+}
+
+Color Palette(const char* name) { return Art().Colors().Resolve(name); }
 
 // The embedded backend, except that "versionRequest" is answered with a given version object.
 class VersionAnswerSdk : public BackendSdk {
@@ -93,12 +103,12 @@ class DrawnGame {
     settings.seed = 3;
     engine = std::make_unique<Engine>(settings);
     engine->SetRenderer(std::make_unique<SdlRenderer>(target.renderer()));
+    EXPECT_EQ(engine->assets().LoadArt(ZORBEL_CONTENT_DIR), "");
     assets = GameScenes::RegisterGameScenes(*engine);
-    if (versionAnswer) BackendSdk::Install(std::make_shared<VersionAnswerSdk>(BackendSdk::Installed(), *versionAnswer));
+    if (versionAnswer) assets->Sdk = std::make_shared<VersionAnswerSdk>(assets->Sdk, *versionAnswer);
     engine->LoadScene(GameScenes::LOGIN_SCENE);
   }
   ~DrawnGame() {
-    BackendSdk::Install(nullptr);
     engine.reset();
     ZorbelManagers::Reset();
     std::error_code ignored;
@@ -146,7 +156,7 @@ class DrawnGame {
   int FilledPixels() const {
     GameObject& bar = View()._loadingSlider->gameObject();
     const Rect rect = ScreenRect(bar);
-    const Color fill = SpriteLibrary::Shared().Get("ui_bar_fill").fill;
+    const Color fill = Art().Get("ui_bar_fill").fill;
     int filled = 0;
     for (int x = static_cast<int>(rect.xMin()); x < static_cast<int>(rect.xMax()); ++x) {
       if (Near(PixelAt({static_cast<float>(x), rect.center().y}), fill)) ++filled;
@@ -195,7 +205,7 @@ TEST(LoginScreen, TheBarFillsWithTheLoadingAndThePercentTextFollowsIt) {
   EXPECT_LT(filled[1], filled[2]);
   // The error panel stays hidden while nothing goes wrong.
   EXPECT_FALSE(game.Panel().gameObject().activeSelf());
-  EXPECT_FALSE(Near(game.PixelAt(game.InsideErrorWindow()), SpriteLibrary::Shared().Get("ui_panel").fill));
+  EXPECT_FALSE(Near(game.PixelAt(game.InsideErrorWindow()), Art().Get("ui_panel").fill));
 }
 
 TEST(LoginScreen, TheErrorPanelOpensWithTheMessageOfEachErrorAndItsReloadButtonClosesIt) {
@@ -206,7 +216,7 @@ TEST(LoginScreen, TheErrorPanelOpensWithTheMessageOfEachErrorAndItsReloadButtonC
   GameObject& window = game.Element(panel.gameObject(), "ErrorWindow");
   const Vector2 windowPoint = game.InsideErrorWindow();
   const Color before = game.PixelAt(windowPoint);
-  const Color panelColour = SpriteLibrary::Shared().Get("ui_panel").fill;
+  const Color panelColour = Art().Get("ui_panel").fill;
   ASSERT_FALSE(Near(before, panelColour));
 
   game.assets->ErrorTracker->Type.SetValue(ErrorType::DATA_ERROR);
@@ -283,7 +293,7 @@ TEST_F(UpdatePrompt, ATooOldVersionGetsTheRequiredPromptThatOnlyOpensTheStore) {
   EXPECT_EQ(game->View()._forceUpdateInstructionText->LastText(), TextOf(game->Element(window, "UpdateRequiredText")));
   const Rect windowRect = DrawnGame::ScreenRect(window);
   EXPECT_TRUE(Near(game->PixelAt({windowRect.xMin() + 20, windowRect.center().y}),
-                   SpriteLibrary::Shared().Get("ui_panel").fill));
+                   Art().Get("ui_panel").fill));
 
   // A click beside the window goes nowhere: the prompt stays, and so does the login.
   Click(*game, game->Element(*panel, "UpdateShade"));

@@ -6,19 +6,23 @@
 
 #include <filesystem>
 
-#include "platform/render/desktop_runner.h"
-#include "platform/render/sprite.h"
+#include "platform/asset_libraries.h"
+#include "platform/graphics/sprite.h"
 
 namespace {
 
 using GameScenes::ScreenLayout;
-using Zorbel::Platform::SpriteLibrary;
 
 class ScreenLayoutTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(Zorbel::Platform::LoadArt(ZORBEL_CONTENT_DIR), ""); }
+  static void SetUpTestSuite() { ASSERT_EQ(Art().LoadArt(ZORBEL_CONTENT_DIR), ""); }
+  // The content's art, loaded once for the suite.
+  static Zorbel::Platform::AssetLibraries& Art() {
+    static Zorbel::Platform::AssetLibraries art;
+    return art;
+  }
   static ScreenLayout Parse(const char* text) {
-    return ScreenLayout::Parse(nlohmann::json::parse(text), "test.json", SpriteLibrary::Shared());
+    return ScreenLayout::Parse(nlohmann::json::parse(text), "test.json", Art().sprites());
   }
 };
 
@@ -92,11 +96,11 @@ TEST_F(ScreenLayoutTest, BrokenLayoutsNameTheFileTheElementAndTheFault) {
 
 TEST_F(ScreenLayoutTest, AFileThatCannotBeReadOrParsedIsReportedByName) {
   const auto folder = std::filesystem::temp_directory_path();
-  EXPECT_THROW(ScreenLayout::Load(folder / "no-such-layout.json", SpriteLibrary::Shared()), std::runtime_error);
+  EXPECT_THROW(ScreenLayout::Load(folder / "no-such-layout.json", Art().sprites()), std::runtime_error);
   // The game's own layouts are sound.
   for (const char* name : {"login.json", "main.json"}) {
     EXPECT_NO_THROW(
-        ScreenLayout::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / "layout" / name, SpriteLibrary::Shared()))
+        ScreenLayout::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / "layout" / name, Art().sprites()))
         << name;
   }
 }

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/engine_log.h"
@@ -245,6 +247,54 @@ TEST_F(Awaiters, ThreadAwaiterMovesToAWorkerAndBackToTheMainThread) {
   EXPECT_EQ(body->Status(), ZbTaskStatus::SUCCESS);
   EXPECT_NE(workerThread, mainThread);
   EXPECT_EQ(backThread, mainThread);
+}
+
+TEST_F(Awaiters, TheWayBackGoesToTheEngineThatSwitchedEvenWhenAnotherIsCurrent) {
+  std::atomic<bool> onWorker{false};
+  std::atomic<bool> mayReturn{false};
+  bool back = false;
+  auto body = MakeTask<int>([&](CancelTokenPtr token) -> ZbAsync<int> {
+    co_await ThreadAwaiter::SwitchToThreadPool();
+    onWorker = true;
+    while (!mayReturn) std::this_thread::yield();
+    co_await ThreadAwaiter::SwitchToMainThread(token);
+    back = true;
+    co_return 0;
+  });
+  TaskExtensions::Start(body);
+  while (!onWorker) std::this_thread::yield();
+  // A second engine, made while the first one's worker runs, is now Engine::Current().
+  Zorbel::Platform::EngineSettings settings;
+  settings.dataFolder = dataFolder / "second";
+  Zorbel::Platform::Engine second(settings);
+  ASSERT_EQ(Zorbel::Platform::Engine::Current(), &second);
+  mayReturn = true;
+  for (int i = 0; i < 5000 && !back; ++i) {  // only the first engine is ticked
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Frame();
+  }
+  EXPECT_TRUE(back);
+  EXPECT_EQ(body->Status(), ZbTaskStatus::SUCCESS);
+}
+
+TEST_F(Awaiters, AnEngineGoingWaitsForItsWorkerAndDropsTheWayBack) {
+  std::atomic<bool> onWorker{false};
+  std::atomic<bool> finished{false};
+  bool back = false;
+  auto body = MakeTask<int>([&](CancelTokenPtr token) -> ZbAsync<int> {
+    co_await ThreadAwaiter::SwitchToThreadPool();
+    onWorker = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    finished = true;
+    co_await ThreadAwaiter::SwitchToMainThread(token);
+    back = true;
+    co_return 0;
+  });
+  TaskExtensions::Start(body);
+  while (!onWorker) std::this_thread::yield();
+  engine.reset();  // joins the worker: the job has ended when this returns
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(back);
 }
 
 }  // namespace

@@ -203,11 +203,6 @@ AudioClip AudioClip::Synthesise(const nlohmann::json& d) {
   return AudioClip(name, std::move(samples));
 }
 
-AudioClipLibrary& AudioClipLibrary::Shared() {
-  static AudioClipLibrary library;
-  return library;
-}
-
 void AudioClipLibrary::LoadFolder(const std::filesystem::path& contentDir) {
   const auto path = contentDir / "art" / "sounds.json";
   const nlohmann::json json = ReadJsonArrayFile(path);

@@ -37,11 +37,10 @@ class AudioClip {
   std::vector<int16_t> _samples;
 };
 
-// Every clip of the game by name; clips keep their address for the life of the library.
+// Every clip of the game by name; clips keep their address for the life of the library. The game's
+// library belongs to its engine (Engine::assets()).
 class AudioClipLibrary {
  public:
-  static AudioClipLibrary& Shared();
-
   // Reads and synthesises "<contentDir>/art/sounds.json" (an array of descriptions). Throws
   // std::runtime_error naming the file and the fault; the library is unchanged on a fault.
   void LoadFolder(const std::filesystem::path& contentDir);

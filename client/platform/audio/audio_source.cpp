@@ -1,17 +1,14 @@
 #include "platform/audio/audio_source.h"
 
-#include "platform/audio/audio_device.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
-
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace Zorbel::Platform {
 
-AudioSource::~AudioSource() { HaltChannel(); }
+AudioSource::~AudioSource() { StopVoice(); }
 
 void AudioSource::SetClip(const AudioClip* clip) {
   if (clip == _clip) return;
@@ -37,15 +34,15 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Play() {
   if (!_clip) return;
-  HaltChannel();  // also frees a paused channel that still holds our chunk
+  StopVoice();  // also frees a paused channel that still holds our chunk
   if (_clip->length() <= 0 || _time >= _clip->length()) _time = 0;
   _playing = true;
   _paused = false;
-  StartChannel();
+  StartVoice();
 }
 
 void AudioSource::Stop() {
-  HaltChannel();
+  StopVoice();
   _playing = false;
   _paused = false;
   _time = 0;
@@ -54,22 +51,22 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
   if (!_playing || _paused) return;
   _paused = true;
-  if (OwnsChannel()) Mix_Pause(_channel);
+  if (VoiceSounds()) output().Pause(_voice);
 }
 
 void AudioSource::UnPause() {
   if (!_playing || !_paused) return;
   _paused = false;
-  if (OwnsChannel()) Mix_Resume(_channel);
-  else StartChannel();
+  if (VoiceSounds()) output().Resume(_voice);
+  else StartVoice();
 }
 
 void AudioSource::SetTime(float seconds) {
   float length = _clip ? _clip->length() : 0.0f;
   _time = std::clamp(seconds, 0.0f, length);
   if (_playing && !_paused) {
-    HaltChannel();
-    StartChannel();
+    StopVoice();
+    StartVoice();
   }
 }
 
@@ -84,58 +81,33 @@ void AudioSource::Update() {
   }
   _time = std::fmod(_time, length);
   // The first pass (which may have started mid-clip) is over: loop the whole clip from now on.
-  if (AudioDevice::IsOpen() && !_looping) {
-    HaltChannel();
-    StartChannel();
+  if (output().IsOpen() && !_looping) {
+    StopVoice();
+    StartVoice();
   }
 }
 
-bool AudioSource::OwnsChannel() const {
-  return _channel >= 0 && AudioDevice::IsOpen() && (Mix_GetChunk(_channel) == _chunk || Mix_GetChunk(_channel) == _loopChunk) &&
-         Mix_Playing(_channel);
-}
+IAudioOutput& AudioSource::output() const { return engine().audioOutput(); }
 
-void AudioSource::StartChannel() {
-  if (!_clip || !AudioDevice::IsOpen()) return;
-  const auto& samples = _clip->Samples();
-  if (samples.empty()) return;
-  size_t offset = static_cast<size_t>(std::lround(_time * AudioClip::kFrequency)) * AudioClip::kChannels;
-  offset = std::min(offset, samples.size());
-  if (!_loopChunk) {
-    _loopChunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples.data())),
-                                   static_cast<Uint32>(samples.size() * sizeof(int16_t)));
-  }
-  Mix_Chunk* play = nullptr;
-  int loops = 0;
-  if (offset == 0 && loop) {
-    play = _loopChunk;
-    loops = -1;
-    _looping = true;
-  } else {
-    if (_chunk) Mix_FreeChunk(_chunk);
-    _chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples.data() + offset)),
-                               static_cast<Uint32>((samples.size() - offset) * sizeof(int16_t)));
-    play = _chunk;
-    _looping = false;
-  }
-  if (!play) return;
-  _channel = Mix_PlayChannel(-1, play, loops);
+bool AudioSource::VoiceSounds() const { return _voice != IAudioOutput::kNoVoice && output().IsPlaying(_voice); }
+
+void AudioSource::StartVoice() {
+  if (!_clip || !output().IsOpen() || _clip->Samples().empty()) return;
+  const size_t frames = _clip->Samples().size() / AudioClip::kChannels;
+  const size_t fromFrame = std::min(static_cast<size_t>(std::lround(_time * AudioClip::kFrequency)), frames);
+  _looping = fromFrame == 0 && loop;
+  _voice = output().Play(*_clip, fromFrame, _looping);
   ApplyVolume();
 }
 
-void AudioSource::HaltChannel() {
-  if (OwnsChannel()) Mix_HaltChannel(_channel);
-  _channel = -1;
+void AudioSource::StopVoice() {
+  if (_voice != IAudioOutput::kNoVoice) output().Stop(_voice);
+  _voice = IAudioOutput::kNoVoice;
   _looping = false;
-  // Chunks made by QuickLoad only point at the clip's samples: freeing them frees no sample data.
-  if (_chunk) Mix_FreeChunk(_chunk);
-  if (_loopChunk) Mix_FreeChunk(_loopChunk);
-  _chunk = nullptr;
-  _loopChunk = nullptr;
 }
 
 void AudioSource::ApplyVolume() {
-  if (OwnsChannel()) Mix_Volume(_channel, static_cast<int>(std::lround((_mute ? 0.0f : _volume) * MIX_MAX_VOLUME)));
+  if (VoiceSounds()) output().SetVolume(_voice, _mute ? 0.0f : _volume);
 }
 
 }  // namespace Zorbel::Platform

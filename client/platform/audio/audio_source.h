@@ -4,9 +4,8 @@
 // device is closed, so silent runs and tests behave like loud ones. A one-shot clip stops by itself
 // at its end; disabling or destroying the source stops it.
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_output.h"
 #include "platform/component.h"
-
-struct Mix_Chunk;
 
 namespace Zorbel::Platform {
 
@@ -44,10 +43,11 @@ class AudioSource : public Component {
   void Update() override;
 
  private:
-  void StartChannel();
-  void HaltChannel();
-  bool OwnsChannel() const;
+  void StartVoice();
+  void StopVoice();
+  bool VoiceSounds() const;
   void ApplyVolume();
+  IAudioOutput& output() const;
 
   const AudioClip* _clip = nullptr;
   float _volume = 1.0f;
@@ -55,11 +55,9 @@ class AudioSource : public Component {
   bool _playing = false;
   bool _paused = false;
   float _time = 0.0f;
-  // The mixer channel playing for this source (-1: none) and the chunks it plays.
-  int _channel = -1;
-  Mix_Chunk* _chunk = nullptr;      // the part from the start time to the end
-  Mix_Chunk* _loopChunk = nullptr;  // the whole clip, looped after the first pass
-  bool _looping = false;            // the whole clip is looping on the channel
+  // The output's voice playing for this source, and whether it loops the whole clip.
+  IAudioOutput::Voice _voice = IAudioOutput::kNoVoice;
+  bool _looping = false;
 };
 
 }  // namespace Zorbel::Platform

@@ -1,9 +1,9 @@
 #include "platform/input/pointer_input.h"
 
+#include "platform/draw_order.h"
 #include "platform/engine.h"
-#include "platform/input/input_state.h"
 #include "platform/game_object.h"
-#include "platform/render/sort_in_place.h"
+#include "platform/input/input_state.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_mask.h"
@@ -14,7 +14,7 @@
 #include "platform/world/sprite_renderer.h"
 
 #include <algorithm>
-#include <tuple>
+#include <utility>
 
 namespace Zorbel::Platform {
 
@@ -46,11 +46,6 @@ bool Contains(const std::vector<WeakRef<GameObject>>& chain, const GameObject* o
   return std::any_of(chain.begin(), chain.end(), [object](const WeakRef<GameObject>& w) { return w.Get() == object; });
 }
 
-bool IsCameraCanvas(const Canvas& canvas) {
-  return canvas.renderMode == Canvas::RenderMode::ScreenSpaceCamera && canvas.worldCamera &&
-         canvas.worldCamera->isActiveAndEnabled();
-}
-
 }  // namespace
 
 int64_t PointerInput::EventFrame() const {
@@ -62,8 +57,6 @@ int64_t PointerInput::EventFrame() const {
 PointerInput::PointerInput(Engine& engine) : _engine(engine) {
   _pointers.reserve(4);
   _candidates.reserve(128);
-  _canvases.reserve(16);
-  _cameras.reserve(8);
   _colliders.reserve(32);
   _chain.reserve(16);
 }
@@ -92,38 +85,15 @@ void PointerInput::CollectUiCandidates(GameObject& object, const Camera* camera,
 }
 
 PointerHit PointerInput::RaycastUi(Vector2 screen) {
-  Scene& scene = _engine.scene();
-  _canvases.clear();
-  // Root canvases: the first enabled canvas on each path from a root.
-  struct Walk {
-    static void Find(GameObject& o, std::vector<Canvas*>& out) {
-      if (!o.activeSelf()) return;
-      if (Canvas* c = o.GetComponent<Canvas>(); c && c->enabled()) {
-        out.push_back(c);
-        return;
-      }
-      for (GameObject* child : o.children()) Find(*child, out);
-    }
-  };
-  for (GameObject* root : scene.roots()) Walk::Find(*root, _canvases);
-  // Topmost first: overlays by order, then camera canvases by camera depth and order, then world.
-  auto rank = [](const Canvas* c) {
-    if (c->renderMode == Canvas::RenderMode::WorldSpace) return 0;
-    return IsCameraCanvas(*c) ? 1 : 2;
-  };
-  SortStableInPlace(_canvases, [&](const Canvas* a, const Canvas* b) {
-    int ra = rank(a), rb = rank(b);
-    if (ra != rb) return ra > rb;
-    if (ra == 1 && a->worldCamera->depth != b->worldCamera->depth) return a->worldCamera->depth > b->worldCamera->depth;
-    return a->sortingOrder > b->sortingOrder;
-  });
-  for (Canvas* canvas : _canvases) {
-    canvas->UpdateLayout();
-    const Camera* camera = rank(canvas) == 2 ? nullptr : canvas->GetCamera();
-    if (rank(canvas) != 2 && !camera) continue;
-    if (camera && !camera->pixelRect().Contains(screen)) continue;
+  // Canvases drawn last are on top: walk the frame's draw order backwards.
+  const auto& steps = _engine.drawOrder().steps();
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    if (step->kind != DrawOrder::StepKind::Canvas) continue;
+    Canvas& canvas = *static_cast<Canvas*>(step->component);
+    const Camera* camera = step->camera;
+    if (!canvas.isActiveAndEnabled() || (camera && !camera->pixelRect().Contains(screen))) continue;
     _candidates.clear();
-    CollectUiCandidates(canvas->gameObject(), camera, screen);
+    CollectUiCandidates(canvas.gameObject(), camera, screen);
     for (auto it = _candidates.rbegin(); it != _candidates.rend(); ++it) {
       Graphic* graphic = *it;
       RectTransform* rect = graphic->rectTransform();
@@ -135,31 +105,42 @@ PointerHit PointerInput::RaycastUi(Vector2 screen) {
   return {};
 }
 
+int PointerInput::DrawPositionOf(const BoxCollider2D& collider, size_t begin, size_t end) const {
+  const SpriteRenderer* sprite = collider.GetComponent<SpriteRenderer>();
+  if (!sprite) return -1;
+  const auto& steps = _engine.drawOrder().steps();
+  for (size_t i = end; i-- > begin;) {
+    if (steps[i].component == sprite) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 PointerHit PointerInput::RaycastWorld(Vector2 screen) {
   Scene& scene = _engine.scene();
-  _cameras.clear();
-  for (Camera* camera : Camera::allCameras()) {
-    if (&camera->scene() == &scene && camera->isActiveAndEnabled()) _cameras.push_back(camera);
-  }
-  SortStableInPlace(_cameras, [](const Camera* a, const Camera* b) { return a->depth > b->depth; });
-  for (Camera* camera : _cameras) {
-    if (!camera->pixelRect().Contains(screen)) continue;
-    Vector3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+  // Cameras drawn last (highest depth) first; within a camera's run, the sprite drawn last.
+  const auto& steps = _engine.drawOrder().steps();
+  size_t end = steps.size();
+  for (size_t i = steps.size(); i-- > 0;) {
+    const DrawOrder::Step& step = steps[i];
+    if (step.kind == DrawOrder::StepKind::CameraEnd) end = i;
+    if (step.kind != DrawOrder::StepKind::CameraBegin) continue;
+    const Camera& camera = *step.camera;
+    if (!camera.isActiveAndEnabled() || !camera.pixelRect().Contains(screen)) continue;
+    Vector3 world = camera.ScreenToWorldPoint({screen.x, screen.y, 0});
     _colliders.clear();
-    Physics2D::OverlapPointAll(scene, world.xy(), camera->cullingMask, _colliders);
+    Physics2D::OverlapPointAll(scene, world.xy(), camera.cullingMask, _colliders);
     if (_colliders.empty()) continue;
-    auto key = [](const BoxCollider2D* c) {
-      const SpriteRenderer* sprite = c->GetComponent<SpriteRenderer>();
-      int layer = sprite ? SortingLayers::IndexOf(sprite->sortingLayerName) : -1;
-      int order = sprite ? sprite->sortingOrder : 0;
-      int queue = sprite ? sprite->sharedMaterial()->renderQueue : 0;
-      return std::make_tuple(layer, order, queue, -c->transform().position().z);
-    };
+    // Colliders whose sprite is not drawn lie under the drawn ones, the nearest to the camera first.
+    auto key = [&](const BoxCollider2D* c) { return std::make_pair(DrawPositionOf(*c, i, end), -c->transform().position().z); };
     BoxCollider2D* best = _colliders.front();
+    auto bestKey = key(best);
     for (BoxCollider2D* c : _colliders) {
-      if (key(best) < key(c)) best = c;
+      if (auto k = key(c); bestKey < k) {
+        best = c;
+        bestKey = k;
+      }
     }
-    return {&best->gameObject(), camera, {world.x, world.y, best->transform().position().z}};
+    return {&best->gameObject(), &camera, {world.x, world.y, best->transform().position().z}};
   }
   return {};
 }

@@ -3,15 +3,17 @@
 // element under the pointer that takes raycasts, else to the world collider under it, seen through
 // the cameras from the highest depth down. See ui/pointer_events.h for the events.
 //
-// UI hits: graphics with raycastTarget on active objects, enabled, under every canvas group's
-// blocksRaycasts, inside every rect mask above them; canvases on top first (overlay by sorting order,
-// then camera canvases by camera depth, then world canvases), and within a canvas the element drawn
-// last. World hits: enabled 2D colliders on layers the camera sees, the one drawn on top first (by the
-// sorting of a sprite renderer on the same object, else nearest the camera).
+// Both walk the engine's draw order (platform/draw_order.h) backwards, so what is drawn on top is hit
+// first. UI hits: graphics with raycastTarget on active objects, enabled, under every canvas group's
+// blocksRaycasts, inside every rect mask above them; the canvas drawn last first, and within a canvas
+// the element drawn last. World hits: enabled 2D colliders on layers the camera sees, through the
+// camera drawn last first; the collider whose sprite renderer is drawn last, else (no sprite drawn)
+// the one nearest the camera.
 #include "platform/math_types.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/weak_ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -63,12 +65,13 @@ class PointerInput {
   void UpdateHover(Pointer& pointer, GameObject* hit);
   void FillHit(Pointer& pointer, const PointerHit& hit);
   void CollectUiCandidates(GameObject& object, const Camera* camera, Vector2 screen);
+  // Where the sprite renderer on the collider's object is drawn among steps [begin, end) of the draw
+  // order (-1: not drawn there).
+  int DrawPositionOf(const BoxCollider2D& collider, size_t begin, size_t end) const;
 
   Engine& _engine;
   std::vector<Pointer> _pointers;
   std::vector<Graphic*> _candidates;
-  std::vector<Canvas*> _canvases;
-  std::vector<Camera*> _cameras;
   std::vector<BoxCollider2D*> _colliders;
   std::vector<WeakRef<GameObject>> _chain;
 };

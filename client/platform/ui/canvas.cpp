@@ -1,8 +1,8 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/game_object.h"
+#include "platform/graphics/screen.h"
 #include "platform/scene.h"
-#include "platform/render/screen.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world/camera.h"
@@ -36,7 +36,7 @@ Camera* Canvas::GetCamera() const {
   switch (renderMode) {
     case RenderMode::ScreenSpaceOverlay: return nullptr;
     case RenderMode::ScreenSpaceCamera: return worldCamera.Get();
-    case RenderMode::WorldSpace: return worldCamera ? worldCamera.Get() : Camera::main();
+    case RenderMode::WorldSpace: return worldCamera ? worldCamera.Get() : Camera::main(scene());
   }
   return nullptr;
 }

@@ -2,7 +2,7 @@
 // The base of every drawn UI element: a colour and whether pointer raycasts can hit it. The element's
 // rectangle is the RectTransform on the same object.
 #include "platform/component.h"
-#include "platform/render/color.h"
+#include "platform/graphics/color.h"
 
 namespace Zorbel::Platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A UI element that shows a sprite (or a plain colour when it has none), stretched to its rectangle
 // or partly drawn by a fill amount.
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/ui/graphic.h"
 
 #include <cstdint>

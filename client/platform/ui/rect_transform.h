@@ -16,8 +16,8 @@
 // (also by a re-parenting that keeps the world position) moves the anchored position with it. A rectangle with no parent rectangle (a canvas root or a
 // stray element) has a zero-sized parent at its parent's origin.
 #include "platform/component.h"
+#include "platform/graphics/screen.h"
 #include "platform/math_types.h"
-#include "platform/render/screen.h"
 
 #include <array>
 

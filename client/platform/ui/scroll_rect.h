@@ -2,8 +2,8 @@
 // A scroll area: dragging moves its content inside the viewport (horizontally, vertically or both),
 // kept inside the viewport's edges when clamped, gliding on with inertia after a flick. The viewport
 // is usually clipped with a RectMask2D.
+#include "platform/graphics/screen.h"
 #include "platform/math_types.h"
-#include "platform/render/screen.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/ui_event.h"
 #include "platform/weak_ref.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Interactive UI elements: the shared base (interactable state and colour tint) and the button,
 // toggle and slider built on it.
-#include "platform/render/color.h"
+#include "platform/graphics/color.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/ui_event.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/text.h"
 
-#include "platform/render/font_cache.h"
-#include "platform/render/text_layout.h"
+#include "platform/engine.h"
+#include "platform/graphics/text_layout.h"
 #include "platform/ui/rect_transform.h"
 
 namespace Zorbel::Platform {
@@ -29,7 +29,7 @@ float Text::preferredWidth() const {
   std::vector<TextRun> runs;
   ParseMarkup(_text, _supportRichText, runs);
   TextLayout layout;
-  LayoutText(runs, fontSize, fontStyle == TextStyle::Bold, 0.0f, FontCache::Shared(), layout);
+  LayoutText(runs, fontSize, fontStyle == TextStyle::Bold, 0.0f, engine().fontMetrics(), layout);
   return layout.width;
 }
 
@@ -41,7 +41,7 @@ float Text::preferredHeight() const {
   if (horizontalOverflow == HorizontalOverflow::Wrap) {
     if (RectTransform* rect = rectTransform()) wrapWidth = rect->rect().width;
   }
-  LayoutText(runs, fontSize, fontStyle == TextStyle::Bold, wrapWidth, FontCache::Shared(), layout);
+  LayoutText(runs, fontSize, fontStyle == TextStyle::Bold, wrapWidth, engine().fontMetrics(), layout);
   return layout.height;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/ui/ui_factory.h"
 
+#include "platform/asset_libraries.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/sprite.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -41,7 +43,7 @@ RectTransform& UiFactory::MakeStretched(Scene& scene, GameObject& parent, const 
 
 Image& UiFactory::MakeImage(Scene& scene, GameObject& parent, const std::string& name, std::string_view sprite,
                             Vector2 size, Vector2 anchoredPosition, Vector2 anchor) {
-  const Sprite* picture = sprite.empty() ? nullptr : &SpriteLibrary::Shared().Get(sprite);
+  const Sprite* picture = sprite.empty() ? nullptr : &scene.engine().assets().sprites().Get(sprite);
   Image& image = MakeRect(scene, parent, name, size, anchoredPosition, anchor).gameObject().AddComponent<Image>();
   image.sprite = picture;
   return image;

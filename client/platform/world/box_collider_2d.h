@@ -7,8 +7,8 @@
 // remaining objects OnTriggerExit2D. Boxes are axis-aligned in the world: rotation is not applied.
 #include "platform/component.h"
 #include "platform/engine_systems.h"
+#include "platform/graphics/screen.h"
 #include "platform/math_types.h"
-#include "platform/render/screen.h"
 #include "platform/weak_ref.h"
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "platform/world/camera.h"
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/scene.h"
 
 #include <algorithm>
 
@@ -8,25 +10,25 @@ namespace Zorbel::Platform {
 
 Camera::Camera() = default;
 
-Camera::~Camera() { std::erase(Registry(), this); }
-
-std::vector<Camera*>& Camera::Registry() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+Camera::~Camera() { std::erase(scene()._cameras, this); }
 
 void Camera::OnEnable() {
-  auto& cameras = Registry();
+  auto& cameras = scene()._cameras;
   if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) cameras.push_back(this);
 }
 
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnDisable() { std::erase(scene()._cameras, this); }
 
-Camera* Camera::main() {
-  for (Camera* camera : Registry()) {
+Camera* Camera::main(const Scene& scene) {
+  for (Camera* camera : scene.cameras()) {
     if (camera->gameObject().CompareTag("MainCamera")) return camera;
   }
   return nullptr;
+}
+
+Camera* Camera::main() {
+  Engine* engine = Engine::Current();
+  return engine ? main(engine->scene()) : nullptr;
 }
 
 Rect Camera::pixelRect() const {

@@ -5,9 +5,9 @@
 // Screen points are pixels with (0, 0) at the lower-left corner of the screen and y growing upwards;
 // a screen point's z is the distance in front of the camera. Cameras do not rotate.
 #include "platform/component.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/screen.h"
 #include "platform/math_types.h"
-#include "platform/render/color.h"
-#include "platform/render/screen.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,10 +32,10 @@ class Camera : public Component {
   // The viewport as fractions of the screen.
   Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
 
-  // The first enabled camera on an active object tagged "MainCamera" (else nullptr).
+  // The first enabled camera on an active object of the scene tagged "MainCamera" (else nullptr).
+  static Camera* main(const Scene& scene);
+  // The same in the scene of the current engine (main thread; nullptr without an engine).
   static Camera* main();
-  // Every enabled camera on an active object, in the order they were enabled.
-  static const std::vector<Camera*>& allCameras() { return Registry(); }
 
   Rect pixelRect() const;
   int pixelWidth() const;
@@ -56,7 +56,6 @@ class Camera : public Component {
   void OnDisable() override;
 
  private:
-  static std::vector<Camera*>& Registry();
 };
 
 }  // namespace Zorbel::Platform

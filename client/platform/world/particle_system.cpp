@@ -1,5 +1,6 @@
 #include "platform/world/particle_system.h"
 
+#include "platform/asset_libraries.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -18,7 +19,7 @@ ParticleSystemRenderer::ParticleSystemRenderer() : sharedMaterial(SpriteRenderer
 const Sprite* ParticleSystemRenderer::DrawnSprite() const {
   if (sprite) return sprite;
   if (sharedMaterial && sharedMaterial->mainTexture) return sharedMaterial->mainTexture;
-  return SpriteLibrary::Shared().Find("particle_dot");
+  return engine().assets().sprites().Find("particle_dot");
 }
 
 ParticleSystem::ParticleSystem() {

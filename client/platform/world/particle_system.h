@@ -4,9 +4,9 @@
 // sprite of the ParticleSystemRenderer on the same object (in the world, or inside a canvas when
 // the emitter sits under one). Particles live in a fixed-size buffer: playing allocates nothing.
 #include "platform/component.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/sprite.h"
 #include "platform/math_types.h"
-#include "platform/render/color.h"
-#include "platform/render/sprite.h"
 #include "platform/ui/ui_event.h"
 #include "platform/world/sprite_renderer.h"
 

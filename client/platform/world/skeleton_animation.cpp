@@ -28,11 +28,6 @@ const SkeletonAnimationInfo* SkeletonData::FindAnimation(std::string_view animat
   return nullptr;
 }
 
-SkeletonLibrary& SkeletonLibrary::Shared() {
-  static SkeletonLibrary library;
-  return library;
-}
-
 void SkeletonLibrary::LoadFolder(const std::filesystem::path& contentDir, const SpriteLibrary& sprites) {
   const auto path = contentDir / "art" / "skeletons.json";
   const nlohmann::json json = ReadJsonArrayFile(path);

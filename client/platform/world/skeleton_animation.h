@@ -5,8 +5,8 @@
 // game code uses the runtime. What is drawn is the skeleton's procedural sprite, which bobs and pulses
 // with the playing animation's progress: the timing is real, the pose is a simple stand-in.
 #include "platform/component.h"
-#include "platform/render/color.h"
-#include "platform/render/sprite.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/sprite.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_event.h"
 
@@ -33,14 +33,13 @@ class SkeletonData {
   const SkeletonAnimationInfo* FindAnimation(std::string_view animationName) const;
 };
 
-// Every skeleton of the game by name.
+// Every skeleton of the game by name. The game's library belongs to its engine (Engine::assets()).
 class SkeletonLibrary {
  public:
-  static SkeletonLibrary& Shared();
   // Reads "<contentDir>/art/skeletons.json": [{"name", "sprite", "animations": [{"name",
   // "duration"}]}]. Sprites are looked up in `sprites`. Throws std::runtime_error naming the file
   // and the fault; the library is unchanged on a fault.
-  void LoadFolder(const std::filesystem::path& contentDir, const SpriteLibrary& sprites = SpriteLibrary::Shared());
+  void LoadFolder(const std::filesystem::path& contentDir, const SpriteLibrary& sprites);
   void Add(std::shared_ptr<const SkeletonData> data);
   std::shared_ptr<const SkeletonData> Find(std::string_view name) const;
 

@@ -3,10 +3,10 @@
 // sprite renderers by sorting layer, then sorting order, then material render queue, then depth
 // (higher z first, so nearer objects come later), then hierarchy order.
 #include "platform/component.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/screen.h"
+#include "platform/graphics/sprite.h"
 #include "platform/math_types.h"
-#include "platform/render/color.h"
-#include "platform/render/screen.h"
-#include "platform/render/sprite.h"
 
 #include <memory>
 #include <string>

@@ -1,0 +1,160 @@
+#include "desktop/desktop_runner.h"
+
+#include "desktop/desktop_input.h"
+#include "desktop/font_cache.h"
+#include "desktop/sdl_audio_output.h"
+#include "desktop/sdl_renderer.h"
+#include "desktop/software_target.h"
+#include "platform/engine_log.h"
+#include "platform/graphics/screen.h"
+#include "platform/world/box_collider_2d.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <regex>
+
+namespace Zorbel::Platform {
+
+namespace {
+// The fonts texts are drawn in, installed as the engine's font metrics so they are measured in them too.
+std::shared_ptr<FontCache> InstallFonts(Engine& engine) {
+  auto fonts = std::make_shared<FontCache>();
+  engine.SetFontMetrics(fonts);
+  return fonts;
+}
+}  // namespace
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  static const std::regex pattern("^([0-9]{1,5})x([0-9]{1,5})$");
+  std::smatch match;
+  if (!std::regex_match(text, match, pattern)) return false;
+  int w = std::stoi(match[1].str());
+  int h = std::stoi(match[2].str());
+  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+float TargetFrameSeconds(const Application& application) {
+  int rate = application.targetFrameRate();
+  if (rate <= 0) rate = 60;
+  return std::clamp(1.0f / static_cast<float>(rate), 1.0f / 240.0f, 0.1f);
+}
+
+int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
+  Engine& engine = runner.engine();
+  engine.SetTriggerStep(std::make_unique<TriggerContacts>());
+  std::shared_ptr<FontCache> fonts = InstallFonts(engine);
+  if (display.screenshotPath.empty()) return runner.RunHeadless();
+
+  Screen::SetSize(display.width, display.height);
+  if (!runner.LoadStartScene()) return 1;
+  int64_t frames = runner.options().frames > 0 ? runner.options().frames : 1;
+  // Only the last frame is drawn: drawing is the slow part of a headless run.
+  int64_t ticked = runner.TickFrames(frames - 1, GameRunner::HeadlessStep);
+  try {
+    SoftwareTarget target(display.width, display.height);
+    engine.SetRenderer(std::make_unique<SdlRenderer>(target.renderer(), fonts));
+    engine.Tick(GameRunner::HeadlessStep);
+    ++ticked;
+    engine.SetRenderer(nullptr);
+    std::string error = target.SavePng(display.screenshotPath);
+    if (!error.empty()) {
+      Debug::LogError("zorbel-park: the screenshot was not saved: " + error);
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    engine.SetRenderer(nullptr);
+    Debug::LogError(std::string("zorbel-park: the screenshot was not made: ") + e.what());
+    return 1;
+  }
+  Debug::Log(fmt::format("zorbel-park: ran {} frames headless, last frame saved to {}", ticked, display.screenshotPath));
+  return 0;
+}
+
+int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "zorbel-park: no display (%s), running headless\n", SDL_GetError());
+    return RunHeadless(runner, display);
+  }
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  SDL_Window* window = SDL_CreateWindow(display.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, display.width,
+                                        display.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::fprintf(stderr, "zorbel-park: cannot open a window (%s), running headless\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return RunHeadless(runner, display);
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (display.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, flags);
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl) {
+    std::fprintf(stderr, "zorbel-park: cannot draw in the window (%s)\n", SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  int pixelWidth = 0, pixelHeight = 0;
+  SDL_GetRendererOutputSize(sdl, &pixelWidth, &pixelHeight);
+  Screen::SetSize(pixelWidth, pixelHeight);
+  int windowWidth = 0;
+  SDL_GetWindowSize(window, &windowWidth, nullptr);
+  Screen::SetDpi(96.0f * (windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1.0f));
+  Engine& engine = runner.engine();
+  engine.SetAudioOutput(std::make_unique<SdlAudioOutput>());
+  std::shared_ptr<FontCache> fonts = InstallFonts(engine);
+  engine.SetTriggerStep(std::make_unique<TriggerContacts>());
+  engine.SetInputSource(std::make_unique<DesktopInput>(engine, window));
+  engine.SetRenderer(std::make_unique<SdlRenderer>(sdl, fonts));
+  int code = 0;
+  if (runner.LoadStartScene()) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    int64_t frames = 0;
+    bool screenSaverOff = false;
+    while (!engine.application().quitRequested() && (runner.options().frames == 0 || frames < runner.options().frames)) {
+      // The game asks to keep the screen awake while it plays (as a phone would).
+      if (engine.application().keepScreenAwake() != screenSaverOff) {
+        screenSaverOff = engine.application().keepScreenAwake();
+        if (screenSaverOff) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+      }
+      Uint64 now = SDL_GetPerformanceCounter();
+      float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
+      last = now;
+      // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
+      engine.Tick(std::min(dt, 0.25f));
+      ++frames;
+      bool last = engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames);
+      // The picture is read before it is presented: after presenting, the back buffer is undefined.
+      if (last && !display.screenshotPath.empty()) {
+        std::string error = SaveScreenshot(sdl, display.screenshotPath);
+        if (!error.empty()) {
+          Debug::LogError("zorbel-park: the screenshot was not saved: " + error);
+          code = 1;
+        }
+      }
+      SDL_RenderPresent(sdl);
+      // Without vsync, wait out the rest of the frame.
+      float budget = TargetFrameSeconds(engine.application());
+      float spent = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency));
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
+    }
+  } else {
+    code = 1;
+  }
+  engine.SetInputSource(nullptr);
+  engine.SetRenderer(nullptr);
+  engine.SetAudioOutput(nullptr);
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return code;
+}
+
+}  // namespace Zorbel::Platform
