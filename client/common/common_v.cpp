@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "common/building_queue_sync.h"
+#include "common/cloud_cover.h"
 #include "common/coin_display.h"
 #include "common/common_c.h"
 #include "common/common_domain.h"
@@ -22,7 +23,6 @@
 #include "platform/input/input_state.h"
 #include "platform/render/screen.h"
 #include "platform/transform.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -202,17 +202,15 @@ float CommonV::AnimationLength(const char* name) const {
 }
 
 FrameRoutine CommonV::FadeCloud(float from, float to, float duration) {
-  if (_cloudGroup == nullptr) {
+  if (_cloudCover == nullptr) {
     co_await WaitForSeconds{duration};
     co_return;
   }
-  _cloudGroup->gameObject().SetActive(true);
   for (float elapsed = 0.0f; elapsed < duration; elapsed += engine().clock().deltaTime()) {
-    _cloudGroup->alpha = from + (to - from) * (elapsed / duration);
+    _cloudCover->SetCover(from + (to - from) * (elapsed / duration));
     co_await NextFrame{};
   }
-  _cloudGroup->alpha = to;
-  if (to <= 0.0f) _cloudGroup->gameObject().SetActive(false);
+  _cloudCover->SetCover(to);
 }
 
 FrameRoutine CommonV::Transition(MainView view) {
@@ -391,9 +389,10 @@ void CommonV::PresentLevelUp() {
       const std::string itemId = std::to_string(*rewards.BuildingType) + "_0";
       _levelUpPanel->AddReward(_buildingPicture ? _buildingPicture(itemId) : nullptr, "", false);
     }
-    _levelUpPanel->StartCoroutine(_levelUpPanel->RewardFlyIn());
   }
+  // The panel opens first: its fly-in runs on it.
   _hookPlayerLevelUp.Invoke();
+  if (_levelUpPanel && _levelUpPanel->isActiveAndEnabled()) _levelUpPanel->StartCoroutine(_levelUpPanel->RewardFlyIn());
   if (model.LevelUpClip) AudioManager::Instance().PlayEffect(model.LevelUpClip, true, false);
   LevelUpEvent.Invoke(std::to_string(previous), rewards.Coins.ToString(), std::to_string(rewards.Spins));
 }

@@ -21,6 +21,7 @@
 #include "platform/frame_routine.h"
 #include "platform/math_types.h"
 
+class CloudCover;
 class CoinDisplay;
 class Common;
 class CommonM;
@@ -36,7 +37,6 @@ namespace Zorbel::Online {
 class UIErrorPanel;
 }
 namespace Zorbel::Platform {
-class CanvasGroup;
 class GameObject;
 class RectTransform;
 class SkeletonData;
@@ -73,10 +73,10 @@ class CommonV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::GameObject* _slotUI = nullptr;
   Zorbel::Platform::GameObject* _parkUI = nullptr;
   Zorbel::Platform::Text* _xpGainText = nullptr;
-  // The transition cloud: its skeleton gives the "close" and "open" lengths; the group covers the
+  // The transition cloud: its skeleton gives the "close" and "open" lengths; the cover hides the
   // screen while the cloud is closed.
   std::shared_ptr<const Zorbel::Platform::SkeletonData> _transitionCloud;
-  Zorbel::Platform::CanvasGroup* _cloudGroup = nullptr;
+  CloudCover* _cloudCover = nullptr;
   std::vector<Zorbel::Platform::GameObject*> _levelUpAlerts;
   DailyLoginPopup* _dailyLoginPopup = nullptr;
   Zorbel::Online::UIErrorPanel* _errorPanel = nullptr;
