@@ -3,6 +3,7 @@
 #include "common/common.h"
 #include "data/data_field.h"
 #include "data/language_data.h"
+#include "foundation/text_format.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/game_object.h"
 #include "platform/render/sprite.h"
@@ -148,6 +149,30 @@ class SpinCountText : public Component {
   bool _started = false;
 };
 
+// The experience bar's "{1}/{2} XP" follows the model's progress inside the level.
+class XpAmountText : public Component {
+ public:
+  XpAmountText(CommonM& model, Text& text, std::string pattern) : _model(model), _text(text), _pattern(std::move(pattern)) {}
+
+ protected:
+  void Update() override {
+    if (_model.XpProgress == nullptr || _model.XpMax == nullptr) return;
+    const int progress = _model.XpProgress->Value();
+    const int max = _model.XpMax->Value();
+    if (progress == _progress && max == _max) return;
+    _progress = progress;
+    _max = max;
+    _text.SetText(Zorbel::Base::Format(_pattern, "", progress, max));
+  }
+
+ private:
+  CommonM& _model;
+  Text& _text;
+  std::string _pattern;
+  int _progress = -1;
+  int _max = -1;
+};
+
 Slider& MakeXpBar(CommonLayoutBuilder& ui, GameObject& parent) {
   GameObject& bar = ui.MakeRect(parent, "XpBar").gameObject();
   ui.MakeFill(bar, "XpBack");
@@ -172,6 +197,8 @@ void BuildTopBar(CommonLayoutBuilder& ui, GameObject& screen, CommonV& view, Com
   view._levelText = &ui.MakeText(badge, "LevelText");
   Image& xpIcon = ui.MakeImage(screen, "XpIcon");
   view._xpSlider = &MakeXpBar(ui, screen);
+  Text& xpAmount = ui.MakeText(view._xpSlider->gameObject(), "XpText");
+  xpAmount.gameObject().AddComponent<XpAmountText>(model, xpAmount, ui.Translated(ui.Element("XpText").key));
   // The flying icon starts at the top bar's middle and lands on the bar's icon.
   Image& flying = ui.MakeImageAs(screen, "XpIcon", "XpFlyIcon");
   flying.GetComponent<RectTransform>()->SetAnchoredPosition({ui.Element("XpIcon").position.x + 420.0f, -700.0f});
