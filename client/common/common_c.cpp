@@ -190,10 +190,15 @@ Zorbel::Platform::FrameRoutine CommonC::PlayAdsRoutine(bool spinResult) {
 
 void CommonC::OnAdsRewardClaimed(const JsonObject& answer) {
   CommonM& model = Model();
-  const bool hasSpin = answer.is_object() && answer.contains("spin");
+  const bool hasSpin = answer.is_object() && answer.contains("spin") && answer.at("spin").is_number_integer();
   const bool hasCoin = answer.is_object() && answer.contains("coin");
-  if (!hasSpin && !hasCoin) {
+  BigInteger coins;
+  const bool coinsRead = hasCoin && BigInteger::TryParse(answer.at("coin").is_string() ? answer.at("coin").get<std::string>()
+                                                                                    : answer.at("coin").dump(),
+                                                         coins);
+  if (!hasSpin && !coinsRead) {
     const bool limit = answer.is_object() && answer.value("reason", std::string()) == "daily_limit";
+    if (!limit) ZbLog::Error("advert reward answer without a reward: " + answer.dump());
     _hookAdsMessage.Invoke(limit ? ADS_DAILY_LIMIT_KEY : ADS_NOT_FINISHED_KEY);
     return;
   }
@@ -203,9 +208,7 @@ void CommonC::OnAdsRewardClaimed(const JsonObject& answer) {
     AdsClaimedEvent.Invoke(BigInteger(0), spins);
     model.PlayerSpins->SetValue(spins);
   }
-  if (hasCoin) {
-    const auto& coin = answer.at("coin");
-    const BigInteger coins = BigInteger::Parse(coin.is_string() ? coin.get<std::string>() : coin.dump());
+  if (coinsRead) {
     AdsClaimedEvent.Invoke(coins, spins);
     model.PlayerCoins->SetValue(coins.ToString());
     RefreshCoinDisplay();
@@ -246,11 +249,8 @@ Zorbel::Platform::FrameRoutine CommonC::DailyBonusRoutine(DailyRequest kind, int
   auto answered = [this, alive, kind, testBonusId](const JsonObject& answer) {
     if (alive.expired()) return;
     _dailyRequestPending = false;
-    OnDailyBonusAnswer(kind, answer);
-    if (testBonusId > 0) {
-      // Logged only once the popup data could be built.
-      ZbLog::Log(fmt::format("----daily bonus id is {}-------", (answer.value("claimedBonusId", 1) - 1) % DAYS_PER_WEEK + 1));
-    }
+    const std::optional<DailyLoginPopupData> data = OnDailyBonusAnswer(kind, answer);
+    if (data && testBonusId > 0) ZbLog::Log(fmt::format("----daily bonus id is {}-------", data->ClaimedIndex + 1));
   };
   if (testBonusId > 0) {
     _iDailyLogin->SetDailyBonusId(testBonusId, answered);
@@ -259,25 +259,26 @@ Zorbel::Platform::FrameRoutine CommonC::DailyBonusRoutine(DailyRequest kind, int
   }
 }
 
-void CommonC::OnDailyBonusAnswer(DailyRequest kind, const JsonObject& answer) {
-  DailyLoginPopupData data;
+std::optional<DailyLoginPopupData> CommonC::OnDailyBonusAnswer(DailyRequest kind, const JsonObject& answer) {
+  std::optional<DailyLoginPopupData> data;
   try {
     data = CreateDailyLoginData(answer);
   } catch (const Zorbel::Base::ZbException& error) {
     ZbLog::Error(error.what());
-    return;
+    return std::nullopt;
   }
-  if (kind == DailyRequest::FORCE || data.HasReward) {
+  if (kind == DailyRequest::FORCE || data->HasReward) {
     _dailyLoginOpened = true;
-    DailyLoginOpenEvent.Invoke(data);
+    DailyLoginOpenEvent.Invoke(*data);
   }
+  return data;
 }
 
 DailyLoginPopupData CommonC::CreateDailyLoginData(const JsonObject& answer) {
   CommonM& model = Model();
   DailyLoginPopupData data =
       ::CreateDailyLoginData(answer, {model.DailyLoginTable, model.RewardGroupTable, model.RewardItemTable}, model.Language);
-  if (data.HasReward) DailyLoginEvent.Invoke(answer.at("claimedBonusId").get<int>(), data.Coins, data.Spins);
+  if (data.HasReward) DailyLoginEvent.Invoke(data.ClaimedBonusId, data.Coins, data.Spins);
   return data;
 }
 

@@ -9,6 +9,7 @@
 // its end, or an advert answer without a reward, grants nothing and tells the player why through
 // _hookAdsMessage (a language key).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/daily_login_data.h"
@@ -109,7 +110,8 @@ class CommonC : public Zorbel::MVC::BaseController {
   Zorbel::Platform::FrameRoutine WaitForSettingsThenSwitch();
   void RequestDailyBonus(DailyRequest kind);
   Zorbel::Platform::FrameRoutine DailyBonusRoutine(DailyRequest kind, int testBonusId);
-  void OnDailyBonusAnswer(DailyRequest kind, const Zorbel::Online::JsonObject& answer);
+  // The popup data (none when the answer cannot be read).
+  std::optional<DailyLoginPopupData> OnDailyBonusAnswer(DailyRequest kind, const Zorbel::Online::JsonObject& answer);
   void RefreshCoinDisplay();
   Zorbel::Platform::FrameRoutine RateGameRoutine();
   void PromptRatingAtItsLevel();

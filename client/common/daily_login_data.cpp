@@ -30,17 +30,49 @@ WeeklyProgress WeeklyProgress::Of(int32_t claimedIndex) {
   return {MILESTONES[claimedIndex - 1], FILLS[claimedIndex - 1]};
 }
 
+namespace {
+
+[[noreturn]] void FailAnswer(const nlohmann::json& answer) {
+  throw Zorbel::Base::ZbException("invalid jsonObject for daily login " + answer.dump());
+}
+
+// The answer's members as the popup needs them; a member of the wrong kind fails like a missing one.
+struct DailyAnswer {
+  bool HasReward = false;
+  int32_t ClaimedBonusId = 0;
+  int32_t Spins = 0;
+  Zorbel::Base::BigInteger Coins;
+};
+
+DailyAnswer ReadAnswer(const nlohmann::json& answer) {
+  if (!answer.is_object() || !answer.contains("hasReward") || !answer.contains("claimedBonusId")) FailAnswer(answer);
+  DailyAnswer read;
+  try {
+    read.HasReward = answer.at("hasReward").get<bool>();
+    read.ClaimedBonusId = answer.at("claimedBonusId").get<int32_t>();
+    if (answer.contains("spins")) read.Spins = answer.at("spins").get<int32_t>();
+  } catch (const nlohmann::json::exception&) {
+    FailAnswer(answer);
+  }
+  if (read.ClaimedBonusId < 1) FailAnswer(answer);
+  if (answer.contains("coins")) {
+    const auto& coins = answer.at("coins");
+    if (!Zorbel::Base::BigInteger::TryParse(coins.is_string() ? coins.get<std::string>() : coins.dump(), read.Coins)) {
+      FailAnswer(answer);
+    }
+  }
+  return read;
+}
+
+}  // namespace
+
 DailyLoginPopupData CreateDailyLoginData(const nlohmann::json& answer, const DailyRewardTables& tables,
                                          const LanguageData* language) {
-  if (!answer.is_object() || !answer.contains("hasReward") || !answer.contains("claimedBonusId")) {
-    throw Zorbel::Base::ZbException("invalid jsonObject for daily login " + answer.dump());
-  }
+  const DailyAnswer read = ReadAnswer(answer);
   DailyLoginPopupData data;
-  data.HasReward = answer.at("hasReward").get<bool>();
-  const int32_t claimedId = answer.at("claimedBonusId").get<int32_t>();
-  if (claimedId < 1) throw Zorbel::Base::ZbException("invalid jsonObject for daily login " + answer.dump());
-  data.ClaimedIndex = (claimedId - 1) % DailyLoginPopupData::DAYS_PER_WEEK;
-  const int32_t weekStart = claimedId - data.ClaimedIndex;
+  data.HasReward = read.HasReward;
+  data.ClaimedIndex = (read.ClaimedBonusId - 1) % DailyLoginPopupData::DAYS_PER_WEEK;
+  const int32_t weekStart = read.ClaimedBonusId - data.ClaimedIndex;
   for (int i = 0; i < DailyLoginPopupData::DAYS_PER_WEEK; ++i) {
     DailyRewardItemData& item = data.RewardDataList[static_cast<std::size_t>(i)];
     item.DayText = DayText(language, i + 1);
@@ -50,10 +82,8 @@ DailyLoginPopupData CreateDailyLoginData(const nlohmann::json& answer, const Dai
     item.Spins = reward.Spins;
     item.Status = StatusOf(i, data.ClaimedIndex, data.HasReward);
   }
-  if (answer.contains("spins")) data.Spins = answer.at("spins").get<int32_t>();
-  if (answer.contains("coins")) {
-    const auto& coins = answer.at("coins");
-    data.Coins = Zorbel::Base::BigInteger::Parse(coins.is_string() ? coins.get<std::string>() : coins.dump());
-  }
+  data.Spins = read.Spins;
+  data.Coins = read.Coins;
+  data.ClaimedBonusId = read.ClaimedBonusId;
   return data;
 }

@@ -31,6 +31,8 @@ struct DailyRewardItemData {
 struct DailyLoginPopupData {
   static constexpr int DAYS_PER_WEEK = 7;
   bool HasReward = false;
+  // The day the backend answered (1 = the first day of the first week).
+  int32_t ClaimedBonusId = 0;
   // The claimed day's position in its week, 0..6.
   int32_t ClaimedIndex = 0;
   // Granted by today's claim (0 without a claim).
@@ -55,7 +57,8 @@ struct WeeklyProgress {
 };
 
 // Builds the popup data from the backend's answer. Fails with a ZbException "invalid jsonObject for
-// daily login {0}" when the answer lacks "hasReward" or "claimedBonusId" (or is not an object), and
+// daily login {0}" when the answer lacks "hasReward" or "claimedBonusId" (or is not an object, or a
+// member is of the wrong kind), and
 // with the reward tables' errors for a day they lack. `language` may be null (the day texts then show
 // their key). The day text is "daily_login_day" with the day number as its {1}.
 DailyLoginPopupData CreateDailyLoginData(const nlohmann::json& answer, const DailyRewardTables& tables,

@@ -128,6 +128,15 @@ TEST_F(Adverts, TheDaysLimitGrantsNothingAndSaysTheAdvertsAreUsedUp) {
   EXPECT_EQ(world.model->PlayerSpins->Value(), 30);
 }
 
+TEST_F(Adverts, AnAnswerWhoseRewardCannotBeReadGrantsNothing) {
+  world.controller->PlaySpinAds();
+  world.Run(3);
+  world.backend.Answer({{"success", true}, {"spin", "many"}, {"coin", "lots"}});
+  EXPECT_TRUE(claims.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{CommonC::ADS_NOT_FINISHED_KEY});
+  EXPECT_EQ(world.model->PlayerSpins->Value(), 30);
+}
+
 TEST_F(Adverts, QueuedBuildingActionsAreConfirmedBeforeTheRewardIsAskedFor) {
   world.backend.BuildingItemRequest("buy", "1_1");
   world.controller->PlayCoinAds();
@@ -167,8 +176,18 @@ TEST_F(DailyBonus, TheLoginOpensThePopupOncePerRunAndOnlyWithAClaim) {
   ASSERT_EQ(world.backend.requests.size(), 1u) << "a second ask while one is answered sends nothing";
   world.backend.Answer({{"hasReward", false}, {"claimedBonusId", 3}});
   EXPECT_TRUE(opened.empty());
+  std::vector<int> claimedDays;
+  auto claimed = Zorbel::Base::ZbAction<int, BigInteger, int>::FromCallable(
+      [&](int day, BigInteger coins, int spins) {
+        claimedDays.push_back(day);
+        EXPECT_EQ(coins, 300);
+        EXPECT_EQ(spins, 3);
+      });
+  CommonC::DailyLoginEvent.AddListener(claimed);
   Ask();
   world.backend.Answer({{"hasReward", true}, {"claimedBonusId", 4}, {"coins", "300"}, {"spins", 3}});
+  CommonC::DailyLoginEvent.RemoveListener(claimed);
+  EXPECT_EQ(claimedDays, std::vector<int>{4});
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].ClaimedIndex, 3);
   Ask();

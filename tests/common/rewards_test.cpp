@@ -104,7 +104,9 @@ TEST_F(Rewards, ClaimedDaySevenWithoutARewardShowsTheWholeWeekClaimed) {
 
 TEST_F(Rewards, AnAnswerWithoutTheClaimMembersIsRefused) {
   for (const nlohmann::json& answer : {nlohmann::json{{"hasReward", true}}, nlohmann::json{{"claimedBonusId", 3}},
-                                       nlohmann::json(nullptr), nlohmann::json{{"hasReward", true}, {"claimedBonusId", 0}}}) {
+                                       nlohmann::json(nullptr), nlohmann::json{{"hasReward", true}, {"claimedBonusId", 0}},
+                                       nlohmann::json{{"hasReward", "yes"}, {"claimedBonusId", 2}},
+                                       nlohmann::json{{"hasReward", true}, {"claimedBonusId", 2}, {"coins", "lots"}}}) {
     try {
       CreateDailyLoginData(answer, Daily(), nullptr);
       FAIL() << answer.dump();
