@@ -18,6 +18,7 @@
 #include "scenes/common_screen.h"
 #include "scenes/login_screen.h"
 #include "scenes/park_screen.h"
+#include "scenes/presentation_gallery.h"
 #include "scenes/screen_frame.h"
 #include "scenes/slot_screen.h"
 #include "services/slot_analytics_manager.h"
@@ -214,6 +215,7 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
   engine.scenes().Register(MAIN_SCENE,
                            [assets, layouts](Scene& scene) { BuildMainScene(scene, *assets, *layouts); });
   RegisterCommonPreviewScenes(engine);
+  RegisterPresentationGallery(engine);
   engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [weak](GameObject& root) {
     auto& hub = root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
     if (auto live = weak.lock()) {
