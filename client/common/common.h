@@ -2,7 +2,6 @@
 // The common game layer: what the slot and park screens share.
 #include "common/building_queue_sync.h"
 #include "common/cloud_cover.h"
-#include "common/coin_display.h"
 #include "common/common_c.h"
 #include "common/common_domain.h"
 #include "common/common_m.h"

@@ -6,7 +6,6 @@
 
 #include "common/building_queue_sync.h"
 #include "common/cloud_cover.h"
-#include "common/coin_display.h"
 #include "common/common_c.h"
 #include "common/common_domain.h"
 #include "common/common_tutorial_hooks.h"
@@ -24,9 +23,10 @@
 #include "platform/render/screen.h"
 #include "platform/transform.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/world/skeleton_animation.h"
+#include "presentation/ui_number_shortener.h"
+#include "presentation/ui_slider.h"
 #include "services/audio_manager.h"
 
 using namespace Zorbel::Platform;
@@ -67,8 +67,10 @@ void CommonV::InitView() {
   CommonC::SettingPanelEvent.AddListener({this, &CommonV::OnSettingPanelOpen});
   if (_coinText) _coinText->UpdateText(model.PlayerCoins->Value(), true);
   ShowLevel(model.PlayerLevel->Value());
-  SetBar(0.0f, 1.0f);
-  SetBar(static_cast<float>(model.XpProgress->Value()), static_cast<float>(model.XpMax->Value()));
+  if (_xpSlider) {
+    _xpSlider->ResetSlider();
+    _xpSlider->SetValue(static_cast<float>(model.XpProgress->Value()), static_cast<float>(model.XpMax->Value()));
+  }
   model.LevelUpTimes->RegisterOnChange({this, &CommonV::OnLevelUpReward});
   OnLevelUpReward(model.LevelUpTimes->Value());
   model.CurrentView->RegisterOnChange({this, &CommonV::OnViewChanged});
@@ -161,7 +163,7 @@ void CommonV::UIUpdateCoin() {
   if (_coinText == nullptr) return;
   BigInteger target;
   if (!BigInteger::TryParse(model.PlayerCoins->Value(), target)) target = BigInteger(0);
-  if (_coinText->ShownValue() < target && !(_coinIncreaseSound && _coinIncreaseSound->IsRunning()) &&
+  if (_coinText->NumberValue() < target && !(_coinIncreaseSound && _coinIncreaseSound->IsRunning()) &&
       model.CoinUIClip) {
     _coinIncreaseSound = AudioManager::Instance().PlayEffect(model.CoinUIClip, true, true);
   }
@@ -301,26 +303,9 @@ void CommonV::TrackSwipe() {
 
 // --- experience and level-up ---
 
-void CommonV::SetBar(float value, float maxValue) {
-  if (_xpSlider == nullptr) return;
-  _xpSlider->SetMaxValue(std::max(1.0f, maxValue));
-  _xpSlider->SetValueWithoutNotify(value);
-}
-
 void CommonV::UpdateXP(bool showText) {
   if (_xpRoutine.IsRunning()) StopCoroutine(_xpRoutine);
   _xpRoutine = StartCoroutine(ExperiencePresentation(showText));
-}
-
-FrameRoutine CommonV::AnimateBar(float value, float maxValue) {
-  if (_xpSlider == nullptr) co_return;
-  const float start = _xpSlider->value();
-  _xpSlider->SetMaxValue(std::max(1.0f, maxValue));
-  for (float elapsed = 0.0f; elapsed < _xpBarTime; elapsed += engine().clock().deltaTime()) {
-    _xpSlider->SetValueWithoutNotify(start + (value - start) * (elapsed / _xpBarTime));
-    co_await NextFrame{};
-  }
-  _xpSlider->SetValueWithoutNotify(value);
 }
 
 FrameRoutine CommonV::ExperiencePresentation(bool showText) {
@@ -354,14 +339,18 @@ FrameRoutine CommonV::ExperiencePresentation(bool showText) {
       _hookXpIncreased.Invoke();
       if (model.XPIncreaseClip) AudioManager::Instance().PlayEffect(model.XPIncreaseClip, true, false);
     }
-    FrameRoutine bar = AnimateBar(static_cast<float>(model.XpProgress->Value()), static_cast<float>(model.XpMax->Value()));
-    co_await bar;
+    if (_xpSlider) {
+      _xpSlider->AnimateValue(static_cast<float>(model.XpProgress->Value()), static_cast<float>(model.XpMax->Value()));
+      while (_xpSlider->IsAnimating()) co_await NextFrame{};
+    }
     _hookXpIncreasedEnd.Invoke();
     co_return;
   }
-  SetBar(0.0f, 1.0f);
+  if (_xpSlider) _xpSlider->ResetSlider();
   _hookLevelUp.Invoke();
-  SetBar(static_cast<float>(model.XpProgress->Value()), static_cast<float>(model.XpMax->Value()));
+  if (_xpSlider) {
+    _xpSlider->SetValue(static_cast<float>(model.XpProgress->Value()), static_cast<float>(model.XpMax->Value()));
+  }
   model.PreviousXp = model.PlayerXp->Value();
   if (model.PreviousLevel < model.PlayerLevel->Value()) PresentLevelUp();
 }

@@ -22,12 +22,13 @@
 #include "platform/math_types.h"
 
 class CloudCover;
-class CoinDisplay;
 class Common;
 class CommonM;
 class DailyLoginPopup;
 class UILevelUpPanel;
+class UINumberShortener;
 class UISettingPanel;
+class UISlider;
 struct DailyLoginPopupData;
 
 namespace Zorbel::Audio {
@@ -40,7 +41,6 @@ namespace Zorbel::Platform {
 class GameObject;
 class RectTransform;
 class SkeletonData;
-class Slider;
 class Sprite;
 class Text;
 class Transform;
@@ -56,12 +56,11 @@ class CommonV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::Text* _adsPanelSpinText = nullptr;
   Zorbel::Platform::Text* _adsButtonCoinText = nullptr;
   Zorbel::Platform::Text* _adsButtonSpinText = nullptr;
-  CoinDisplay* _coinText = nullptr;
+  UINumberShortener* _coinText = nullptr;
   Zorbel::Platform::Text* _levelText = nullptr;
   Zorbel::Platform::Text* _levelPanelText = nullptr;
   UILevelUpPanel* _levelUpPanel = nullptr;
-  Zorbel::Platform::Slider* _xpSlider = nullptr;
-  float _xpBarTime = 0.5f;
+  UISlider* _xpSlider = nullptr;
   // The experience icon flies from where it starts to the bar.
   Zorbel::Platform::RectTransform* _xpIcon = nullptr;
   Zorbel::Platform::Vector2 _xpIconTarget{};
@@ -142,9 +141,7 @@ class CommonV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::FrameRoutine FadeCloud(float from, float to, float duration);
   void ShowScreen(MainView view);
   Zorbel::Platform::FrameRoutine ExperiencePresentation(bool showText);
-  Zorbel::Platform::FrameRoutine AnimateBar(float value, float maxValue);
   void PresentLevelUp();
-  void SetBar(float value, float maxValue);
   void TrackSwipe();
   void WatchSlotIdle();
   float AnimationLength(const char* name) const;

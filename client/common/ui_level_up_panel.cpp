@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "common/coin_display.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "presentation/ui_number_shortener.h"
 
 using namespace Zorbel::Platform;
 

@@ -16,13 +16,13 @@ class Sprite;
 class Text;
 }  // namespace Zorbel::Platform
 
-class CoinDisplay;
+class UINumberShortener;
 
 // One entry of the list.
 class UIReward : public Zorbel::Platform::Component {
  public:
   Zorbel::Platform::Text* _amountText = nullptr;
-  CoinDisplay* _shortenedAmount = nullptr;
+  UINumberShortener* _shortenedAmount = nullptr;
   Zorbel::Platform::Image* _icon = nullptr;
   // Shown when the entry arrives at its slot.
   Zorbel::Platform::GameObject* _glow = nullptr;

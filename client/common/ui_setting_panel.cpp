@@ -8,8 +8,8 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/preferences.h"
-#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "presentation/ui_toggle.h"
 #include "services/audio_manager.h"
 
 using Zorbel::Audio::AudioManager;
@@ -18,16 +18,16 @@ void UISettingPanel::Open() {
   Disconnect();
   auto& audio = AudioManager::Instance();
   if (_notificationToggle) {
-    _notificationToggle->SetIsOnWithoutNotify(engine().preferences().GetInt(ENABLE_NOTIFICATION, 1) > 0);
-    _notificationListener = _notificationToggle->onValueChanged.AddListener([this](bool on) { OnNotificationToggled(on); });
+    _notificationToggle->Init(engine().preferences().GetInt(ENABLE_NOTIFICATION, 1) > 0);
+    _notificationToggle->OnToggleChange.AddListener({this, &UISettingPanel::OnNotificationToggled});
   }
   if (_soundToggle) {
-    _soundToggle->SetIsOnWithoutNotify(!audio.IsEffectMuted());
-    _soundListener = _soundToggle->onValueChanged.AddListener([this](bool on) { OnSoundToggled(on); });
+    _soundToggle->Init(!audio.IsEffectMuted());
+    _soundToggle->OnToggleChange.AddListener({this, &UISettingPanel::OnSoundToggled});
   }
   if (_musicToggle) {
-    _musicToggle->SetIsOnWithoutNotify(!audio.IsBGMMuted());
-    _musicListener = _musicToggle->onValueChanged.AddListener([this](bool on) { OnMusicToggled(on); });
+    _musicToggle->Init(!audio.IsBGMMuted());
+    _musicToggle->OnToggleChange.AddListener({this, &UISettingPanel::OnMusicToggled});
   }
   _connected = true;
   if (_playerIdText) {
@@ -69,8 +69,10 @@ void UISettingPanel::OnSupportButtonClicked() {
 
 void UISettingPanel::Disconnect() {
   if (!_connected) return;
-  if (_soundToggle) _soundToggle->onValueChanged.RemoveListener(_soundListener);
-  if (_musicToggle) _musicToggle->onValueChanged.RemoveListener(_musicListener);
-  if (_notificationToggle) _notificationToggle->onValueChanged.RemoveListener(_notificationListener);
+  if (_soundToggle) _soundToggle->OnToggleChange.RemoveListener({this, &UISettingPanel::OnSoundToggled});
+  if (_musicToggle) _musicToggle->OnToggleChange.RemoveListener({this, &UISettingPanel::OnMusicToggled});
+  if (_notificationToggle) {
+    _notificationToggle->OnToggleChange.RemoveListener({this, &UISettingPanel::OnNotificationToggled});
+  }
   _connected = false;
 }

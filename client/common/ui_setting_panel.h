@@ -7,17 +7,16 @@
 
 #include "foundation/hook_event.h"
 #include "platform/component.h"
-#include "platform/ui/ui_event.h"
 
 class LanguageData;
 class PanelFade;
+class UIToggle;
 
 namespace Zorbel::Data {
 class DataFieldString;
 }
 namespace Zorbel::Platform {
 class Text;
-class Toggle;
 }  // namespace Zorbel::Platform
 
 class UISettingPanel : public Zorbel::Platform::Component {
@@ -26,9 +25,9 @@ class UISettingPanel : public Zorbel::Platform::Component {
   static constexpr const char* LOCALE_PLAYER_ID = "setting_ui_playerid";
   static constexpr const char* SUPPORT_URL_KEY = "setting_ui_btn_support_url";
 
-  Zorbel::Platform::Toggle* _soundToggle = nullptr;
-  Zorbel::Platform::Toggle* _musicToggle = nullptr;
-  Zorbel::Platform::Toggle* _notificationToggle = nullptr;
+  UIToggle* _soundToggle = nullptr;
+  UIToggle* _musicToggle = nullptr;
+  UIToggle* _notificationToggle = nullptr;
   PanelFade* _fade = nullptr;
   LanguageData* _localisation = nullptr;
   Zorbel::Platform::Text* _playerIdText = nullptr;
@@ -51,7 +50,4 @@ class UISettingPanel : public Zorbel::Platform::Component {
   void Disconnect();
 
   bool _connected = false;
-  Zorbel::Platform::UIEvent<bool>::ListenerId _soundListener = 0;
-  Zorbel::Platform::UIEvent<bool>::ListenerId _musicListener = 0;
-  Zorbel::Platform::UIEvent<bool>::ListenerId _notificationListener = 0;
 };

@@ -15,6 +15,9 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/world/skeleton_animation.h"
+#include "presentation/ui_big_int_tween.h"
+#include "presentation/ui_number_shortener.h"
+#include "presentation/ui_slider.h"
 #include "scenes/common_screen_builder.h"
 
 namespace GameScenes {
@@ -22,6 +25,23 @@ namespace GameScenes {
 using namespace Zorbel::Platform;
 using Zorbel::Data::DataFieldInt;
 using Zorbel::Data::DataFieldString;
+
+// The top bar's counts: the coins count in 0.8 s and the bar moves in 0.5 s.
+constexpr float COIN_COUNT_TIME = 0.8f;
+constexpr float XP_BAR_TIME = 0.5f;
+
+UINumberShortener& MakeCoinAmount(Text& text, bool counted) {
+  auto& shortener = text.gameObject().AddComponent<UINumberShortener>();
+  shortener._uiText = &text;
+  shortener._maxLength = 4;
+  shortener._abbreviations = {'K', 'M', 'B', 'T'};
+  shortener._isTweenNumber = counted;
+  if (counted) {
+    shortener._uiTweener = &text.gameObject().AddComponent<UIBigIntTween>();
+    shortener._uiTweener->SetTweenTime(COIN_COUNT_TIME);
+  }
+  return shortener;
+}
 
 // --- the layout builder ---
 
@@ -173,7 +193,7 @@ class XpAmountText : public Component {
   int _max = -1;
 };
 
-Slider& MakeXpBar(CommonLayoutBuilder& ui, GameObject& parent) {
+UISlider& MakeXpBar(CommonLayoutBuilder& ui, GameObject& parent) {
   GameObject& bar = ui.MakeRect(parent, "XpBar").gameObject();
   ui.MakeFill(bar, "XpBack");
   Image& fill = ui.MakeFill(bar, "XpFill");
@@ -181,7 +201,10 @@ Slider& MakeXpBar(CommonLayoutBuilder& ui, GameObject& parent) {
   slider.interactable = false;
   slider.fillRect = fill.GetComponent<RectTransform>();
   slider.SetValueWithoutNotify(0.0f);
-  return slider;
+  auto& animated = bar.AddComponent<UISlider>();
+  animated._slider = &slider;
+  animated._time = XP_BAR_TIME;
+  return animated;
 }
 
 // A round button with an icon on it.
@@ -210,9 +233,7 @@ void BuildTopBar(CommonLayoutBuilder& ui, GameObject& screen, CommonV& view, Com
   ui.MakeImage(screen, "CoinPill");
   ui.MakeImage(screen, "CoinIcon");
   Text& coins = ui.MakeText(screen, "CoinText");
-  auto& display = coins.gameObject().AddComponent<CoinDisplay>();
-  display._uiText = &coins;
-  view._coinText = &display;
+  view._coinText = &MakeCoinAmount(coins, true);
   ui.MakeImage(screen, "SpinPill");
   ui.MakeImage(screen, "SpinIcon");
   Text& spins = ui.MakeText(screen, "SpinText");

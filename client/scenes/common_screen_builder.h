@@ -16,6 +16,7 @@ class DailyLoginPopup;
 class LanguageData;
 class PanelFade;
 class UILevelUpPanel;
+class UINumberShortener;
 class UISettingPanel;
 
 namespace Zorbel::Data {
@@ -67,6 +68,9 @@ class CommonLayoutBuilder {
   std::shared_ptr<const ScreenLayout> _layout;
   LanguageData* _language;
 };
+
+// A coin amount on `text`, shortened to four digits and, when `counted`, counted to each new amount.
+UINumberShortener& MakeCoinAmount(Zorbel::Platform::Text& text, bool counted);
 
 // A panel over the whole canvas: a shade that takes every click behind it, and a fade.
 struct OverlayPanel {

@@ -15,6 +15,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "presentation/ui_toggle.h"
 #include "scenes/common_screen_builder.h"
 #include "scenes/login_screen.h"
 
@@ -48,13 +49,19 @@ class MessageToast : public Component {
   float _left = 0.0f;
 };
 
-Toggle& MakeToggle(CommonLayoutBuilder& ui, GameObject& parent, const std::string& name) {
-  Image& back = ui.MakeImage(parent, name);
-  back.raycastTarget = true;
-  Image& on = ui.MakeFill(back.gameObject(), "ToggleOn");
-  Toggle& toggle = back.gameObject().AddComponent<Toggle>();
-  toggle.graphic = &on;
-  toggle.SetIsOnWithoutNotify(true);
+// A switch: a track that turns green when on, with a knob that moves to the on or off end.
+UIToggle& MakeToggle(CommonLayoutBuilder& ui, GameObject& parent, const std::string& name) {
+  Button& track = ui.MakeButton(parent, name);
+  Image& knob = ui.MakeImage(track.gameObject(), "ToggleKnob");
+  auto& toggle = track.gameObject().AddComponent<UIToggle>();
+  toggle._indicatorImage = track.GetComponent<Image>();
+  toggle._onIndicatorSprite = &SpriteLibrary::Shared().Get(ui.Element("ToggleTrackOn").sprite);
+  toggle._offIndicatorSprite = &SpriteLibrary::Shared().Get(ui.Element(name).sprite);
+  toggle._toggleHandler = knob.GetComponent<RectTransform>();
+  toggle._onPos = ui.Element("ToggleKnobOn").position;
+  toggle._offPos = ui.Element("ToggleKnobOff").position;
+  track.onClick.AddListener([&toggle] { toggle.OnButtonClicked(); });
+  toggle.Init(true);
   return toggle;
 }
 
@@ -66,8 +73,7 @@ UIReward& MakeRewardEntry(CommonLayoutBuilder& ui, GameObject& parent) {
   reward._icon = &ui.MakeImage(entry, "RewardIcon");
   reward._icon->preserveAspect = true;
   reward._amountText = &ui.MakeText(entry, "RewardAmount");
-  reward._shortenedAmount = &reward._amountText->gameObject().AddComponent<CoinDisplay>();
-  reward._shortenedAmount->_uiText = reward._amountText;
+  reward._shortenedAmount = &MakeCoinAmount(*reward._amountText, false);
   return reward;
 }
 

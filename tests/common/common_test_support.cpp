@@ -64,9 +64,11 @@ std::shared_ptr<Zorbel::Task::ZbTask<Zorbel::Ads::ShowAdResult>> PickedAds::Show
       [picked](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<Zorbel::Ads::ShowAdResult> { co_return picked; });
 }
 
-CommonWorld::CommonWorld() {
-  std::random_device random;
-  _folder = std::filesystem::temp_directory_path() / ("zorbel-common-" + std::to_string(random()));
+CommonWorld::CommonWorld(std::filesystem::path folder) : _folder(std::move(folder)) {
+  if (_folder.empty()) {
+    std::random_device random;
+    _folder = std::filesystem::temp_directory_path() / ("zorbel-common-" + std::to_string(random()));
+  }
   std::filesystem::create_directories(_folder);
   EngineSettings settings;
   settings.dataFolder = _folder;

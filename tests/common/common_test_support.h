@@ -55,7 +55,8 @@ class PickedAds : public Zorbel::Ads::AdsManager {
 
 class CommonWorld {
  public:
-  CommonWorld();
+  // A fresh data folder, or `folder` (kept from an earlier run; removed afterwards).
+  explicit CommonWorld(std::filesystem::path folder = {});
   ~CommonWorld();
 
   Zorbel::Platform::Engine& engine() { return *_engine; }

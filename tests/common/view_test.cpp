@@ -2,6 +2,8 @@
 // level-up presentation with summed rewards, the advert amounts, swipes and the settings panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/common.h"
 #include "platform/game_object.h"
 #include "platform/input/pointer_input.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "presentation/ui_toggle.h"
 #include "services/audio_manager.h"
 #include "tests/common/common_test_support.h"
 
@@ -149,8 +152,8 @@ TEST_F(View, TheSettingsTogglesChangeTheMutesAndTheNotificationPreferenceAtOnce)
   Scene& scene = world.engine().scene();
   auto& panelObject = UiFactory::MakeRect(scene, world.view->gameObject(), "Settings", {10, 10}).gameObject();
   auto& panel = panelObject.AddComponent<UISettingPanel>();
-  auto toggle = [&](const char* name) -> Toggle& {
-    return UiFactory::MakeRect(scene, panelObject, name, {10, 10}).gameObject().AddComponent<Toggle>();
+  auto toggle = [&](const char* name) -> UIToggle& {
+    return UiFactory::MakeRect(scene, panelObject, name, {10, 10}).gameObject().AddComponent<UIToggle>();
   };
   panel._soundToggle = &toggle("Sound");
   panel._musicToggle = &toggle("Music");
@@ -160,12 +163,12 @@ TEST_F(View, TheSettingsTogglesChangeTheMutesAndTheNotificationPreferenceAtOnce)
   panel._localisation = world.model->Language;
   world.model->PlayerId->SetValue("ABC123");
   panel.Open();
-  EXPECT_TRUE(panel._soundToggle->isOn());
-  EXPECT_TRUE(panel._notificationToggle->isOn());
+  EXPECT_TRUE(panel._soundToggle->IsOn());
+  EXPECT_TRUE(panel._notificationToggle->IsOn());
   EXPECT_EQ(panel._playerIdText->text(), "Player ID: ABC123");
-  panel._soundToggle->SetIsOn(false);
-  panel._musicToggle->SetIsOn(false);
-  panel._notificationToggle->SetIsOn(false);
+  panel._soundToggle->OnButtonClicked();
+  panel._musicToggle->OnButtonClicked();
+  panel._notificationToggle->OnButtonClicked();
   auto& audio = Zorbel::Audio::AudioManager::Instance();
   EXPECT_TRUE(audio.IsEffectMuted());
   EXPECT_TRUE(audio.IsBGMMuted());
@@ -174,10 +177,30 @@ TEST_F(View, TheSettingsTogglesChangeTheMutesAndTheNotificationPreferenceAtOnce)
   EXPECT_EQ(preferences.GetInt("BGM_MUTE"), 1);
   EXPECT_EQ(preferences.GetInt(UISettingPanel::ENABLE_NOTIFICATION, 1), 0);
   panel.OnCloseButtonClicked();
-  panel._soundToggle->SetIsOn(true);
+  panel._soundToggle->OnButtonClicked();
   EXPECT_TRUE(audio.IsEffectMuted()) << "a closed panel no longer listens";
-  audio.MuteEffect(false);
-  audio.MuteBGM(false);
+  panel.Open();
+  EXPECT_FALSE(panel._soundToggle->IsOn());
+  EXPECT_FALSE(panel._notificationToggle->IsOn());
+}
+
+TEST(SettingsKept, TheMutesAndTheNotificationChoiceSurviveARestart) {
+  std::filesystem::path folder;
+  {
+    CommonWorld first;
+    folder = first.engine().settings().dataFolder;
+    auto& audio = Zorbel::Audio::AudioManager::Instance();
+    audio.MuteEffect(true);
+    auto& panelObject = first.engine().scene().CreateGameObject("Settings");
+    panelObject.AddComponent<UISettingPanel>().OnNotificationToggled(false);
+    // The next run reads what this one stored.
+    std::filesystem::copy(folder, folder.string() + "-kept", std::filesystem::copy_options::recursive);
+  }
+  CommonWorld second(folder.string() + "-kept");
+  auto& audio = Zorbel::Audio::AudioManager::Instance();
+  EXPECT_TRUE(audio.IsEffectMuted());
+  EXPECT_FALSE(audio.IsBGMMuted());
+  EXPECT_EQ(second.engine().preferences().GetInt(UISettingPanel::ENABLE_NOTIFICATION, 1), 0);
 }
 
 }  // namespace
