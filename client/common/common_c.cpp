@@ -63,7 +63,8 @@ CommonM& CommonC::Model() const {
 void CommonC::InitController() {
   CommonM& model = Model();
   if (CommonV* view = Domain()->ViewPart()) view->LoginEvent.AddListener({this, &CommonC::LoginOpenDailyLoginUI});
-  model.PlayerXp->RegisterOnChange({this, &CommonC::OnXpChanged});
+  _xpField = model.PlayerXp;
+  _xpField->RegisterOnChange({this, &CommonC::OnXpChanged});
   OnXpChanged(model.PlayerXp->Value());
   auto& tutorial = CommonTutorialHooks::Shared();
   if (tutorial.PickStartView) tutorial.PickStartView(model);
@@ -354,3 +355,7 @@ void CommonC::OnApplicationFocus(bool hasFocus) {
 }
 
 void CommonC::OnApplicationQuit() { SendQueuedActions(); }
+
+void CommonC::OnDestroy() {
+  if (_xpField) _xpField->UnregisterOnChange({this, &CommonC::OnXpChanged});
+}

@@ -15,6 +15,7 @@
 #include "common/daily_login_data.h"
 #include "common/main_view.h"
 #include "foundation/big_integer.h"
+#include "data/data_field.h"
 #include "foundation/domain.h"
 #include "foundation/hook_event.h"
 #include "foundation/zb_event.h"
@@ -97,6 +98,7 @@ class CommonC : public Zorbel::MVC::BaseController {
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationQuit() override;
+  void OnDestroy() override;
 
  private:
   enum class DailyRequest { LOGIN, MENU, FORCE };
@@ -123,6 +125,8 @@ class CommonC : public Zorbel::MVC::BaseController {
   bool _switchPending = false;
   MainView _pendingView = MainView::SLOTMACHINE;
   bool _adsPlaying = false;
+  // The experience field the controller listens to (the shared field outlives the scene).
+  Zorbel::Data::DataFieldInt* _xpField = nullptr;
   std::shared_ptr<RateGameTask> _rateTask;
   // Cleared when the controller goes, so answers that arrive later are dropped.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

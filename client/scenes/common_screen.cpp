@@ -333,6 +333,7 @@ GameObject& BuildCommonScreen(Scene& scene, SharedAssets& assets, const ScreenFr
   BuildLevelUpPanel(ui, *frame.Canvas, view, model);
   BuildDailyLoginPopup(ui, *frame.Canvas, view);
   BuildSettingsPanel(ui, *frame.Canvas, view, controller, model.PlayerId);
+  BuildRatingPanels(ui, *frame.Canvas, controller);
   BuildTransitionCloud(ui, *frame.Canvas, view);
   BuildCommonErrorPanel(ui, *frame.Canvas, view, model);
 

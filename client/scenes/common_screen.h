@@ -13,10 +13,12 @@ class Scene;
 
 namespace GameScenes {
 
-// Scenes that play the game to the main scene and open the settings panel or a level-up there,
+// Scenes that play the game to the main scene and open the settings panel, a level-up or the
+// rating prompt there,
 // for pictures of them (--scene <name> --screenshot).
 inline constexpr const char* PREVIEW_SETTINGS_SCENE = "PreviewSettings";
 inline constexpr const char* PREVIEW_LEVEL_UP_SCENE = "PreviewLevelUp";
+inline constexpr const char* PREVIEW_RATING_SCENE = "PreviewRating";
 
 // Builds the "Common" root of the main scene inside `frame`; answers the root. Throws
 // std::runtime_error naming "layout/common.json" when it is missing or lacks an element.

@@ -88,6 +88,8 @@ void BuildSettingsPanel(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& c
 void BuildDailyLoginPopup(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonV& view);
 void BuildCommonErrorPanel(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonV& view,
                            CommonM& model);
+// The rating prompt and the feedback prompt that follows a declined rating.
+void BuildRatingPanels(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonC& controller);
 void BuildAdsMessage(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonC& controller);
 
 }  // namespace GameScenes

@@ -223,6 +223,24 @@ void BuildCommonErrorPanel(CommonLayoutBuilder& ui, GameObject& canvas, CommonV&
   view._errorPanel = &panel;
 }
 
+void BuildRatingPanels(CommonLayoutBuilder& ui, GameObject& canvas, CommonC& controller) {
+  const OverlayPanel rate = BuildOverlay(ui, canvas, "RatePanel", "RateShade");
+  GameObject& rateWindow = ui.MakeImageAs(*rate.Panel, "RateWindow", "RateWindow").gameObject();
+  for (const char* text : {"RateTitle", "RateStars", "RateText"}) ui.MakeText(rateWindow, text);
+  ui.MakeButton(rateWindow, "RateYes").onClick.AddListener([&controller] { controller.OnRateGameClicked(); });
+  ui.MakeButton(rateWindow, "RateNo").onClick.AddListener([&controller] { controller.OnCancelRateGameClicked(); });
+  controller._openRateGameEvent.AddListener([fade = rate.Fade] { fade->FadeIn(); });
+  controller._closeRateGameEvent.AddListener([fade = rate.Fade] { fade->FadeOut(); });
+
+  const OverlayPanel feedback = BuildOverlay(ui, canvas, "FeedbackPanel", "RateShade");
+  GameObject& feedbackWindow = ui.MakeImageAs(*feedback.Panel, "RateWindow", "FeedbackWindow").gameObject();
+  for (const char* text : {"FeedbackTitle", "FeedbackText"}) ui.MakeText(feedbackWindow, text);
+  ui.MakeButton(feedbackWindow, "FeedbackYes").onClick.AddListener([&controller] { controller.OnFeedbackButtonClicked(); });
+  ui.MakeButton(feedbackWindow, "FeedbackNo").onClick.AddListener([&controller] { controller.OnCancelFeedbackClicked(); });
+  controller._openFeedbackEvent.AddListener([fade = feedback.Fade] { fade->FadeIn(); });
+  controller._closeFeedbackEvent.AddListener([fade = feedback.Fade] { fade->FadeOut(); });
+}
+
 void BuildAdsMessage(CommonLayoutBuilder& ui, GameObject& canvas, CommonC& controller) {
   GameObject& frameObject = *canvas.Find("Screen");
   Image& back = ui.MakeImage(frameObject, "AdsMessage");

@@ -19,7 +19,7 @@ namespace {
 // scenes (--scene); the level-up preview raises the experience on this device only.
 class CommonPreview : public Component {
  public:
-  enum class Panel { SETTINGS, LEVEL_UP };
+  enum class Panel { SETTINGS, LEVEL_UP, RATING };
   explicit CommonPreview(Panel panel) : _panel(panel) {}
 
  protected:
@@ -45,6 +45,8 @@ class CommonPreview : public Component {
     _done = true;
     if (_panel == Panel::SETTINGS) {
       domain->ControllerPart()->OnSettingButtonClicked();
+    } else if (_panel == Panel::RATING) {
+      domain->ControllerPart()->OpenRateGameEvent().Invoke();
     } else {
       domain->Model()->PlayerXp->SetValue(LEVEL_UP_PREVIEW_XP);
     }
@@ -63,6 +65,9 @@ class CommonPreview : public Component {
 void RegisterCommonPreviewScenes(Engine& engine) {
   engine.scenes().Register(PREVIEW_SETTINGS_SCENE, [](Scene& scene) {
     scene.CreateGameObject("CommonPreview").AddComponent<CommonPreview>(CommonPreview::Panel::SETTINGS);
+  });
+  engine.scenes().Register(PREVIEW_RATING_SCENE, [](Scene& scene) {
+    scene.CreateGameObject("CommonPreview").AddComponent<CommonPreview>(CommonPreview::Panel::RATING);
   });
   engine.scenes().Register(PREVIEW_LEVEL_UP_SCENE, [](Scene& scene) {
     scene.CreateGameObject("CommonPreview").AddComponent<CommonPreview>(CommonPreview::Panel::LEVEL_UP);
