@@ -60,7 +60,6 @@ std::string CommonV::SpinAmountText(int spins) {
 
 void CommonV::InitView() {
   CommonM& model = Model();
-  PlaySfxOnInvokeGate();
   if (CommonC* controller = Domain()->ControllerPart()) {
     controller->DailyLoginOpenEvent.AddListener({this, &CommonV::OnDailyLoginOpen});
   }
@@ -88,7 +87,7 @@ void CommonV::InitView() {
   OnViewChanged(model.CurrentView->Value());
 }
 
-void CommonV::PlaySfxOnInvokeGate() {
+void CommonV::GateSoundsOnSceneReady() {
   Zorbel::Audio::PlaySfxOnInvoke::SceneReady = [] { return CommonV::SceneReady; };
 }
 
@@ -107,6 +106,8 @@ void CommonV::OnDestroy() {
 }
 
 void CommonV::ViewReady(const std::string& /*view*/) {
+  // Once the screens report, the content's sounds wait until both are ready.
+  if (_readyCount == 0) GateSoundsOnSceneReady();
   if (++_readyCount != 2) return;
   SceneReady = true;
   _hookUIReady.Invoke();

@@ -145,7 +145,7 @@ class CommonV : public Zorbel::MVC::BaseView {
   void TrackSwipe();
   void WatchSlotIdle();
   float AnimationLength(const char* name) const;
-  static void PlaySfxOnInvokeGate();
+  static void GateSoundsOnSceneReady();
 
   bool _isSwitching = false;
   MainView _shownView = MainView::NONE;
