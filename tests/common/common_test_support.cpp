@@ -5,6 +5,7 @@
 #include "data/content_loader.h"
 #include "online/backend_connector.h"
 #include "platform/scene.h"
+#include "services/audio_manager.h"
 #include "startup/zorbel_managers.h"
 
 namespace common_test {
@@ -86,6 +87,8 @@ CommonWorld::CommonWorld(std::filesystem::path folder) : _folder(std::move(folde
 
 CommonWorld::~CommonWorld() {
   _engine.reset();
+  CommonV::SceneReady = false;
+  Zorbel::Audio::PlaySfxOnInvoke::SceneReady = nullptr;
   ZorbelManagers::Reset();
   std::error_code ignored;
   std::filesystem::remove_all(_folder, ignored);

@@ -106,6 +106,20 @@ TEST_F(View, ALevelJumpFromFourToSixShowsTheSummedRewardsOfFiveAndSix) {
   EXPECT_EQ(world.model->PreviousLevel, 6);
 }
 
+TEST_F(View, TheSceneIsReadyWhenBothScreensHaveReported) {
+  Build();
+  int ready = 0;
+  world.view->_hookUIReady.AddListener([&] { ++ready; });
+  world.view->ViewReady("SlotMachine");
+  EXPECT_FALSE(CommonV::SceneReady);
+  EXPECT_FALSE(Zorbel::Audio::PlaySfxOnInvoke::SceneReady());
+  world.view->ViewReady("ThemePark");
+  world.view->ViewReady("ThemePark");
+  EXPECT_TRUE(CommonV::SceneReady);
+  EXPECT_TRUE(Zorbel::Audio::PlaySfxOnInvoke::SceneReady());
+  EXPECT_EQ(ready, 1);
+}
+
 TEST_F(View, TheAdvertButtonsShowOneSpinAsASpinAndMoreAsSpins) {
   EXPECT_EQ(CommonV::SpinAmountText(1), "1 Spin");
   EXPECT_EQ(CommonV::SpinAmountText(3), "3 Spins");
