@@ -222,9 +222,10 @@ void BuildTopBar(CommonLayoutBuilder& ui, GameObject& screen, CommonV& view, Com
   view._xpSlider = &MakeXpBar(ui, screen);
   Text& xpAmount = ui.MakeText(view._xpSlider->gameObject(), "XpText");
   xpAmount.gameObject().AddComponent<XpAmountText>(model, xpAmount, ui.Translated(ui.Element("XpText").key));
-  // The flying icon starts at the top bar's middle and lands on the bar's icon.
+  // The flying icon starts where the experience was won (the middle of the screen) and lands on the
+  // bar's icon.
   Image& flying = ui.MakeImageAs(screen, "XpIcon", "XpFlyIcon");
-  flying.GetComponent<RectTransform>()->SetAnchoredPosition({ui.Element("XpIcon").position.x + 420.0f, -700.0f});
+  flying.GetComponent<RectTransform>()->SetAnchoredPosition(ui.Element("XpFlyStart").position);
   flying.gameObject().SetActive(false);
   view._xpIcon = flying.GetComponent<RectTransform>();
   view._xpIconTarget = xpIcon.GetComponent<RectTransform>()->anchoredPosition();
