@@ -1,13 +1,14 @@
-// A player across three backend days, headless against the embedded backend whose clock the test
+// The common layer in whole runs of the game. A player across three backend days, headless against the embedded backend whose clock the test
 // moves: the daily popup opens on the first start of a day and is tapped closed through the input
 // path; one claim per day, a missed day starts the week again, and after every claim the client's
-// coins and spins are the backend's.
+// coins and spins are the backend's. And the top bar's buttons and the settings switches, tapped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
 
 #include "common/common.h"
+#include "platform/game_object.h"
 #include "data/data_field.h"
 #include "online/backend_connector.h"
 #include "platform/backend/backend_client.h"
@@ -15,6 +16,9 @@
 #include "platform/engine.h"
 #include "platform/input/pointer_input.h"
 #include "platform/render/screen.h"
+#include "platform/scene.h"
+#include "platform/ui/rect_transform.h"
+#include "services/audio_manager.h"
 #include "scenes/game_scenes.h"
 #include "server/backend.h"
 #include "server/clock.h"
@@ -82,11 +86,18 @@ class GameStart {
     return RunUntil([&] { return engine->scene().name() == GameScenes::MAIN_SCENE; }, 15.0f) &&
            RunUntil([&] { return View() && View()->ShownView() == MainView::SLOTMACHINE && !View()->IsSwitching(); }, 5.0f);
   }
-  void TapTheMiddle() {
+  void TapTheMiddle() { TapAt({Screen::width() / 2.0f, Screen::height() / 2.0f}); }
+  void TapAt(Vector2 point) {
     PointerInput input(*engine);
-    const Vector2 middle{Screen::width() / 2.0f, Screen::height() / 2.0f};
-    input.PointerDown(-1, middle);
-    input.PointerUp(-1, middle);
+    input.PointerDown(-1, point);
+    input.PointerUp(-1, point);
+  }
+  // Taps the middle of a named element of the common screen.
+  void Tap(const std::string& path) {
+    GameObject* element = engine->scene().Find(path);
+    ASSERT_NE(element, nullptr) << path;
+    const auto corners = element->GetComponent<RectTransform>()->GetWorldCorners();
+    TapAt({(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f});
   }
   std::string Coins() const { return assets->Data.Field<DataFieldString>("PlayerCoins").Value(); }
   int Spins() const { return assets->Data.Field<DataFieldInt>("PlayerSpins").Value(); }
@@ -96,14 +107,14 @@ class GameStart {
   std::shared_ptr<GameScenes::SharedAssets> assets;
 };
 
-class DailyLoginDays : public ::testing::Test {
+class CommonLayerRun : public ::testing::Test {
  protected:
-  DailyLoginDays() {
+  CommonLayerRun() {
     std::random_device random;
     folder = std::filesystem::temp_directory_path() / ("zorbel-days-" + std::to_string(random()));
     std::filesystem::create_directories(folder);
   }
-  ~DailyLoginDays() override {
+  ~CommonLayerRun() override {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }
@@ -135,7 +146,7 @@ class DailyLoginDays : public ::testing::Test {
   std::filesystem::path folder;
 };
 
-TEST_F(DailyLoginDays, OneClaimADayAndAMissedDayStartsTheWeekAgain) {
+TEST_F(CommonLayerRun, OneClaimADayAndAMissedDayStartsTheWeekAgain) {
   BackendDays days(folder);
   const Claim first = StartTheGame(days);
   EXPECT_TRUE(first.opened);
@@ -153,6 +164,34 @@ TEST_F(DailyLoginDays, OneClaimADayAndAMissedDayStartsTheWeekAgain) {
   const Claim afterAGap = StartTheGame(days);
   EXPECT_TRUE(afterAGap.opened);
   EXPECT_EQ(afterAGap.claimedIndex, 0) << "a missed day starts the week again";
+}
+
+TEST_F(CommonLayerRun, TheTopBarButtonsSwitchTheScreenAndTheSettingsSwitchesMuteAtOnce) {
+  BackendDays days(folder);
+  GameStart start(folder, days);
+  ASSERT_TRUE(start.ReachTheSlotScreen());
+  ASSERT_TRUE(start.RunUntil([&] { return start.Popup() && start.Popup()->IsOpen(); }, 3.0f));
+  start.RunSeconds(0.5f);
+  start.TapTheMiddle();
+  start.RunSeconds(1.0f);
+
+  start.Tap("Canvas/Screen/CommonUI/SwitchButton");
+  start.RunSeconds(3.0f);
+  EXPECT_EQ(start.View()->ShownView(), MainView::THEMEPARK);
+  start.Tap("Canvas/Screen/CommonUI/SwitchButton");
+  start.RunSeconds(3.0f);
+  EXPECT_EQ(start.View()->ShownView(), MainView::SLOTMACHINE);
+
+  start.Tap("Canvas/Screen/CommonUI/SettingsButton");
+  start.RunSeconds(0.5f);
+  GameObject& settings = start.View()->_settingPanel->gameObject();
+  ASSERT_TRUE(settings.activeSelf());
+  start.Tap("Canvas/SettingsPanel/SettingsWindow/SoundToggle");
+  start.RunSeconds(0.2f);
+  EXPECT_TRUE(Zorbel::Audio::AudioManager::Instance().IsEffectMuted());
+  start.Tap("Canvas/SettingsPanel/SettingsWindow/SettingsClose");
+  start.RunSeconds(0.5f);
+  EXPECT_FALSE(settings.activeSelf());
 }
 
 }  // namespace
