@@ -1,7 +1,8 @@
-// The common layer in whole runs of the game. A player across three backend days, headless against the embedded backend whose clock the test
-// moves: the daily popup opens on the first start of a day and is tapped closed through the input
-// path; one claim per day, a missed day starts the week again, and after every claim the client's
-// coins and spins are the backend's. And the top bar's buttons and the settings switches, tapped.
+// The common layer in whole runs of the game, headless against the embedded backend whose clock the
+// test moves. A player across three backend days: the daily popup opens on the first start of a day
+// and is tapped closed through the input path; one claim per day, a missed day starts the week
+// again, and after every claim the client's coins and spins are the backend's. And the top bar's
+// switch and settings buttons and a settings switch, tapped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
