@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/common.h"
+#include "online/backend_connector.h"
 #include "platform/application.h"
+#include "platform/scene.h"
 #include "platform/preferences.h"
 #include "tasks/task_extensions.h"
 #include "tests/common/common_test_support.h"
@@ -229,6 +231,14 @@ TEST_F(Controller, TheRatingTaskPromptsUntilThePlayerHasRatedOrDeclined) {
   EXPECT_EQ(prompts, 1);
   EXPECT_TRUE(second->IsSuccess());
   EXPECT_TRUE(second->GetResult());
+}
+
+TEST_F(Controller, RestartingLetsGoOfTheBackendConnectorAndQuits) {
+  Zorbel::Online::BackendConnector::Instance();
+  world.controller->UIRestartPress();
+  world.Run(1);
+  EXPECT_TRUE(world.engine().application().quitRequested());
+  EXPECT_EQ(world.engine().scene().FindObjectOfType<Zorbel::Online::BackendConnector>(true), nullptr);
 }
 
 TEST_F(Controller, PausingOrLeavingSendsTheQueuedBuildingActions) {

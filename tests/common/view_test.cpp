@@ -106,6 +106,19 @@ TEST_F(View, ALevelJumpFromFourToSixShowsTheSummedRewardsOfFiveAndSix) {
   EXPECT_EQ(world.model->PreviousLevel, 6);
 }
 
+TEST_F(View, TheShopAskedForFromTheMenuOpensWithTheNextParkScreen) {
+  Build();
+  int shops = 0;
+  world.view->_hookShowShop.AddListener([&] { ++shops; });
+  world.controller->UIMenuShowShop();
+  EXPECT_TRUE(world.model->ShowShopOnSwitch);
+  world.controller->UISwitchToPark();
+  world.Run(5);
+  world.controller->UIMenuShowShop();
+  EXPECT_EQ(shops, 1);
+  EXPECT_FALSE(world.model->ShowShopOnSwitch) << "asked for on the park screen itself, nothing waits";
+}
+
 TEST_F(View, TheSceneIsReadyWhenBothScreensHaveReported) {
   Build();
   int ready = 0;
