@@ -209,6 +209,7 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
   engine.scenes().Register(LOGIN_SCENE, [assets, layouts](Scene& scene) { BuildLoginScene(scene, *assets, *layouts); });
   engine.scenes().Register(MAIN_SCENE,
                            [assets, layouts](Scene& scene) { BuildMainScene(scene, *assets, *layouts); });
+  RegisterCommonPreviewScenes(engine);
   RegisterPresentationGallery(engine);
   engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [weak](GameObject& root) {
     auto& hub = root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();

@@ -273,6 +273,8 @@ TEST_F(LoginFlow, SixBuildingActionsWithinFiveSecondsGoAsOneMergeRequest) {
   GameRun run(folder);
   run.Start();
   ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
+  // The first screen's transition and the daily bonus request (which sends the queue first).
+  run.RunSeconds(3.0f);
   BackendConnector& connector = BackendConnector::Instance();
   connector.ForceSendRequests();
   connector.BuildingItemRequest("merge", "1_1");  // more than 5 s since the start: sent alone

@@ -22,6 +22,7 @@
 #include "platform/graphics/screen.h"
 #include "platform/graphics/sprite.h"
 #include "platform/input/pointer_input.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -329,22 +330,23 @@ TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnTo
   EXPECT_TRUE(log.Has(LogLevel::Log, "MainThemePark loaded"));
 }
 
-TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropOverItsThreeEmptyScreenRoots) {
+TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropUnderTheCommonScreen) {
   DrawnGame game;
   ASSERT_TRUE(game.RunUntil([&] { return game.engine->scene().name() == GameScenes::MAIN_SCENE; }));
   game.RunFrames(2);
   Scene& scene = game.engine->scene();
   ASSERT_NE(Camera::main(), nullptr);
-  ASSERT_NE(scene.Find("Canvas/Backdrop"), nullptr);
-  // Nothing of the login screen is left, and the screens are still empty.
+  GameObject* backdrop = scene.Find("Canvas/Backdrop");
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_TRUE(Near(backdrop->GetComponent<Image>()->color, Palette("panel")));
+  // Nothing of the login screen is left; the common screen stands on its root, the other two are
+  // still empty.
   EXPECT_EQ(scene.FindObjectOfType<LogInV>(true), nullptr);
-  for (const char* root : {"Common", "SlotMachine", "ThemePark"}) {
+  ASSERT_NE(scene.Find("Common"), nullptr);
+  for (const char* root : {"SlotMachine", "ThemePark"}) {
     GameObject* object = scene.Find(root);
     ASSERT_NE(object, nullptr) << root;
     EXPECT_EQ(object->transform().childCount(), 0) << root;
-  }
-  for (Vector2 point : {Vector2{5, 5}, Vector2{270, 480}, Vector2{535, 955}}) {
-    EXPECT_TRUE(Near(game.PixelAt(point), Palette("panel"))) << point.x << ", " << point.y;
   }
 }
 

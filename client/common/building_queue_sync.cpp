@@ -1,0 +1,32 @@
+#include "common/building_queue_sync.h"
+
+#include "online/backend_connector.h"
+
+using Zorbel::Online::BackendConnector;
+using Zorbel::Online::ErrorType;
+
+BuildingQueueSync::BuildingQueueSync(Zorbel::Online::IMerge* merge, std::shared_ptr<Zorbel::Online::GameError> errors)
+    : _merge(merge), _errors(std::move(errors)) {
+  BackendConnector::MergeRequestSent.AddListener({this, &BuildingQueueSync::OnSent});
+  BackendConnector::MergeRequestReceived.AddListener({this, &BuildingQueueSync::OnReceived});
+  if (_errors) _errors->Type.RegisterOnChange({this, &BuildingQueueSync::OnError});
+}
+
+BuildingQueueSync::~BuildingQueueSync() {
+  BackendConnector::MergeRequestSent.RemoveListener({this, &BuildingQueueSync::OnSent});
+  BackendConnector::MergeRequestReceived.RemoveListener({this, &BuildingQueueSync::OnReceived});
+  if (_errors) _errors->Type.UnRegisterOnChange({this, &BuildingQueueSync::OnError});
+}
+
+void BuildingQueueSync::OnError(const ErrorType& type) {
+  if (type == ErrorType::MERGE_ERROR) _inFlight = false;
+}
+
+void BuildingQueueSync::SendNow() {
+  if (_merge) _merge->ForceSendRequests();
+}
+
+Zorbel::Platform::FrameRoutine BuildingQueueSync::SendAndWait() {
+  SendNow();
+  while (_inFlight) co_await Zorbel::Platform::NextFrame{};
+}
