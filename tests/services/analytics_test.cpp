@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "online/backend_connector.h"
+#include "services/ads_button_pressed.h"
 #include "services/slot_analytics_manager.h"
 #include "tasks/task_extensions.h"
 #include "tests/services/services_test_support.h"
@@ -112,6 +113,32 @@ TEST_F(HubTest, BuildingEventsWaitForTheConfirmedCombinedRequest) {
   BackendConnector::MergeRequestSent.Invoke();
   BackendConnector::MergeRequestReceived.Invoke();
   EXPECT_EQ(EngineEvents().size(), 3u);
+}
+
+TEST_F(HubTest, AdvertButtonPressesAreSentAsOpenAdsWithTheirOrigin) {
+  using namespace Zorbel::Ads;
+  struct Case {
+    Zorbel::Base::ZbEvent<>& pressed;
+    const char* origin;
+  };
+  const Case cases[] = {{AdsCoinButtonPressed::Event, "coin_ads_button"},
+                        {AdsSpinButtonPressed::Event, "spin_ads_button"},
+                        {AdsMenuButtonPressed::Event, "menu_open_ads"}};
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    c.pressed.Invoke();
+    const auto lines = Lines(test.folder() / "analytics-engine.jsonl");
+    ASSERT_EQ(lines.size(), ++sent) << c.origin;
+    EXPECT_EQ(lines.back()["event"], "OPEN_ADS");
+    EXPECT_EQ(lines.back()["data"]["value_06"], c.origin) << "after the common five values";
+    EXPECT_EQ(hub->LastAdsOrigin(), c.origin);
+  }
+
+  // A hub that is gone hears no more presses.
+  test.engine().scene().Destroy(hub->gameObject());
+  test.Run(1);
+  AdsCoinButtonPressed::Event.Invoke();
+  EXPECT_EQ(Lines(test.folder() / "analytics-engine.jsonl").size(), sent);
 }
 
 TEST_F(HubTest, MilestonesGoByTokenOnlyForTheirLevelsAndTypes) {
