@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "online/backend_connector.h"
+#include "services/event_log_file.h"
 #include "services/ads_button_pressed.h"
 #include "services/slot_analytics_manager.h"
 #include "tasks/task_extensions.h"
@@ -67,6 +68,21 @@ TEST(AnalyticsTest, InitStartsTheThreeBackendsAndValuesGoOutNumbered) {
   std::ifstream in(test.folder() / "analytics-attribution.jsonl");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.find("22222"), std::string::npos);
+}
+
+TEST(AnalyticsTest, EventFilesCreateAMissingDataFolder) {
+  TestEngine test;
+  const auto file = test.folder() / "fresh" / "player" / "analytics-engine.jsonl";
+  EventLogFile log(file);
+  EXPECT_TRUE(log.Append({{"event", "LOGIN"}}));
+  EXPECT_TRUE(log.Append({{"event", "SPIN_START"}}));
+  const auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["event"], "SPIN_START");
+
+  // A folder that cannot be made is reported, not thrown.
+  std::ofstream(test.folder() / "not-a-folder") << "x";
+  EXPECT_FALSE(EventLogFile(test.folder() / "not-a-folder" / "events.jsonl").Append({{"event", "LOGIN"}}));
 }
 
 class HubTest : public ::testing::Test {
