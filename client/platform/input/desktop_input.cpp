@@ -47,11 +47,12 @@ void DesktopInput::OnEscape(Engine& engine) {
     Keyboard::backPressed().Raise();
     return;
   }
-  auto now = std::chrono::steady_clock::now();
-  if (_lastEscape && now - *_lastEscape <= kQuitConfirm) {
+  const auto now = std::chrono::steady_clock::now();
+  if (_escapePressed && now - _lastEscape <= kQuitConfirm) {
     engine.application().Quit();
     return;
   }
+  _escapePressed = true;
   _lastEscape = now;
   Debug::Log("Press Escape again to quit.");
 }

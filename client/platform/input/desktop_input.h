@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 
 namespace Zorbel::Platform {
 
@@ -36,7 +35,9 @@ class DesktopInput : public IInputSource {
   SDL_Window* _window;
   PointerInput _pointer;
   bool _minimised = false;
-  std::optional<std::chrono::steady_clock::time_point> _lastEscape;
+  // The first Escape of a possible quit (a plain time point: GCC 12 misreads an optional one here).
+  bool _escapePressed = false;
+  std::chrono::steady_clock::time_point _lastEscape;
 };
 
 }  // namespace Zorbel::Platform
