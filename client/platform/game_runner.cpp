@@ -58,7 +58,14 @@ int GameRunner::RunHeadless() {
   _engine->application().Quit();
   Debug::Log(fmt::format("zorbel-park: ran {} frames headless ({:.1f} s of game time)", ticked,
                          _engine->clock().time()));
-  return 0;
+  return ExitCode();
+}
+
+int GameRunner::ExitCode() const {
+  const std::string& reason = _engine->application().blockedReason();
+  if (reason.empty()) return 0;
+  Debug::LogError("zorbel-park: the game was not reached: " + reason);
+  return 1;
 }
 
 }  // namespace Zorbel::Platform

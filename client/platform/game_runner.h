@@ -45,6 +45,9 @@ class GameRunner {
   // Ticks `frames` frames of `step` seconds, stopping early when the game quits; answers the
   // number of frames ticked.
   int64_t TickFrames(int64_t frames, float step);
+  // The exit code of a run that got this far: 1 (with the reason in the error log) when the game
+  // reported that it cannot be reached, else 0.
+  int ExitCode() const;
 
  private:
   RunnerOptions _options;

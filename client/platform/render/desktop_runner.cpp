@@ -88,7 +88,7 @@ int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
     return 1;
   }
   Debug::Log(fmt::format("zorbel-park: ran {} frames headless, last frame saved to {}", ticked, display.screenshotPath));
-  return 0;
+  return runner.ExitCode();
 }
 
 int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
@@ -165,6 +165,7 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       float spent = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency));
       if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
     }
+    if (code == 0) code = runner.ExitCode();
   } else {
     code = 1;
   }
