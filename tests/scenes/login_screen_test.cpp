@@ -319,6 +319,32 @@ TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnTo
   EXPECT_TRUE(log.Has(LogLevel::Log, "MainThemePark loaded"));
 }
 
+TEST_F(UpdatePrompt, NoPartOfTheLoginScreenPeeksOutFromUnderAPromptsWindow) {
+  // Each element of the screen lies wholly under the window or wholly beside it: one that crosses
+  // the window's edge shows as a stray piece of the screen stuck to the prompt.
+  const struct {
+    nlohmann::json versions;
+    const char* panel;
+    const char* window;
+  } prompts[] = {{{{"minVersion", "0.2.0"}, {"currentVersion", "0.3.0"}}, "RequiredUpdatePanel", "RequiredUpdateWindow"},
+                 {{{"minVersion", "0.1.0"}, {"currentVersion", "0.2.0"}}, "OptionalUpdatePanel", "OptionalUpdateWindow"}};
+  for (const auto& prompt : prompts) {
+    SCOPED_TRACE(prompt.window);
+    auto [game, panel] = Run(prompt.versions, prompt.panel);
+    ASSERT_NE(panel, nullptr);
+    const Rect window = DrawnGame::ScreenRect(game->Element(*panel, prompt.window));
+    GameObject& screen = *game->engine->scene().Find("Canvas/Screen");
+    for (const char* name : {"Ground", "Logo", "Title", "LoadingBar", "PercentText", "VersionText"}) {
+      const Rect element = DrawnGame::ScreenRect(game->Element(screen, name));
+      const bool inside = element.xMin() >= window.xMin() && element.xMax() <= window.xMax() &&
+                          element.yMin() >= window.yMin() && element.yMax() <= window.yMax();
+      const bool beside = element.xMax() <= window.xMin() || element.xMin() >= window.xMax() ||
+                          element.yMax() <= window.yMin() || element.yMin() >= window.yMax();
+      EXPECT_TRUE(inside || beside) << name;
+    }
+  }
+}
+
 TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropOverItsThreeEmptyScreenRoots) {
   DrawnGame game;
   ASSERT_TRUE(game.RunUntil([&] { return game.engine->scene().name() == GameScenes::MAIN_SCENE; }));
