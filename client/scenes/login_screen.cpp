@@ -211,11 +211,13 @@ LoginScreen BuildLoginScreen(Scene& scene, const ScreenLayout& layout, LanguageD
   panel._supportButton = &support.gameObject();
   panel._playerIdText = &playerIdText.gameObject();
   panel._localisation = language;
-  // Opening shows the message of the error being reported and the player's id as it is now.
-  panel._hookFadeIn.AddListener([&message, playerIdLabel, language, errorTracker] {
+  // Opening shows the message of the error being reported and the player's id as it is now; before
+  // the log-in has given an id the line is left out rather than shown without one.
+  panel._hookFadeIn.AddListener([&message, &playerIdText, playerIdLabel, playerId, language, errorTracker] {
     const std::string key = ErrorMessageKey(errorTracker ? errorTracker->Type.Value() : ErrorType::NONE);
     message.SetText(language ? language->StringValue(key) : "[" + key + "]");
     if (playerIdLabel) playerIdLabel->UpdateText();
+    if (playerId == nullptr || playerId->StringValue().empty()) playerIdText.gameObject().SetActive(false);
   });
   panel._hookReload.AddListener([&panelObject] { panelObject.SetActive(false); });
   reload.onClick.AddListener([&panel] { panel.OnReloadPress(); });

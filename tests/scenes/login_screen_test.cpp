@@ -237,6 +237,27 @@ TEST(LoginScreen, TheErrorPanelOpensWithTheMessageOfEachErrorAndItsReloadButtonC
   EXPECT_EQ(text("ErrorMessage"), game.Language().StringValue("error_spin_timeout"));
 }
 
+TEST(LoginScreen, TheErrorPanelLeavesOutThePlayerIdLineUntilTheIdIsKnown) {
+  DrawnGame game;
+  ASSERT_TRUE(game.RunUntil([&] { return !game.Model().PlayerID->Value().empty(); }));
+  const std::string known = game.Model().PlayerID->Value();
+  auto& panel = game.Panel();
+  GameObject& idLine = game.Element(panel.gameObject(), "ErrorWindow/PlayerIdText");
+  for (const std::string& id : {std::string(), known}) {
+    SCOPED_TRACE("id '" + id + "'");
+    game.Model().PlayerID->SetValue(id);
+    panel.ShowSupport(true);  // as the login view does below the retry limit
+    panel.Open();
+    game.RunFrames(1);
+    EXPECT_TRUE(game.Element(panel.gameObject(), "ErrorWindow/SupportButton").activeInHierarchy());
+    EXPECT_EQ(idLine.activeInHierarchy(), !id.empty());
+    if (!id.empty()) {
+      EXPECT_EQ(idLine.GetComponent<Text>()->text(), "Player ID: " + id);
+    }
+    panel.OnReloadPress();
+  }
+}
+
 // The login with a version answer that opens one of the update prompts, with the prompt open.
 class UpdatePrompt : public ::testing::Test {
  protected:
