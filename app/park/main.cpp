@@ -1,5 +1,7 @@
 // zorbel-park: the game client's command-line front end.
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 int main(int argc, char** argv) {
   using namespace Zorbel::Platform;
   CLI::App app{"Zorbel Park"};
+  app.option_defaults()->always_capture_default();  // --help shows each default
   app.set_version_flag("--version", std::string("zorbel-park ") + ZORBEL_VERSION);
 
   RunnerOptions options;
@@ -23,22 +26,27 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string content = options.contentFolder.string();
   std::string dataDir;
+  const std::string defaultDataDir = DefaultDataFolder().string();
   uint32_t seed = 0;
   app.add_flag("--headless", headless, "Run without a window at a fixed time step of 1/60 s");
-  app.add_option("--frames", options.frames, "Frames to run headless (0: until the game quits)")
+  app.add_option("--frames", options.frames, "Frames to run, headless or in the window (0: until the game quits)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--content", content, "Content folder")->check(CLI::ExistingDirectory);
-  auto* dataOption = app.add_option("--data-dir", dataDir, "Data folder (default: the per-user data folder)");
-  auto* seedOption = app.add_option("--seed", seed, "Seed of the engine's random numbers");
-  app.add_option("--scene", options.startScene, "Scene to start with");
+  auto* dataOption = app.add_option("--data-dir", dataDir, "Data folder (default: " + defaultDataDir + ")");
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the engine's random numbers (default: a fresh one)")
+                         ->default_str("");
+  app.add_option("--scene", options.startScene,
+                 fmt::format("Scene to start with: {} (the game), {} (the game's main scene), {} (the engine demo) "
+                             "or {} (the art set)",
+                             GameScenes::LOGIN_SCENE, GameScenes::MAIN_SCENE, DemoSceneName, ArtGallerySceneName));
   std::string serverUrl;
   auto* serverOption = app.add_option("--server", serverUrl, "Play against a running zorbel-server (http://host:port)");
   DisplayOptions display;
-  std::string windowSize;
+  std::string windowSize = fmt::format("{}x{}", display.width, display.height);
   app.add_option("--screenshot", display.screenshotPath, "Save the last frame as a PNG file");
-  app.add_option("--window-size", windowSize, "Window or screenshot size in pixels, WxH (default 540x960)");
+  app.add_option("--window-size", windowSize, "Window or screenshot size in pixels, WxH");
   CLI11_PARSE(app, argc, argv);
-  if (!windowSize.empty() && !ParseWindowSize(windowSize, display.width, display.height)) {
+  if (!ParseWindowSize(windowSize, display.width, display.height)) {
     std::fprintf(stderr, "zorbel-park: --window-size must be WxH with sizes from 16 to 8192, not \"%s\"\n",
                  windowSize.c_str());
     return 2;
@@ -58,6 +66,11 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zorbel-park: %s\n", error.what());
     return 1;
+  }
+  if (!runner.engine().scenes().Has(options.startScene)) {
+    std::fprintf(stderr, "zorbel-park: there is no scene \"%s\"; the scenes are: %s\n", options.startScene.c_str(),
+                 fmt::format("{}", fmt::join(runner.engine().scenes().Names(), ", ")).c_str());
+    return 2;
   }
   const int code = headless ? RunHeadless(runner, display) : RunWindowed(runner, display);
   BackendSdk::Install(nullptr);

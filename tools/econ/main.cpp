@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"zorbel-econ: simulates players against the backend's economy"};
+  app.option_defaults()->always_capture_default();  // --help shows each default
   Zorbel::Econ::SimulationSettings settings;
   settings.contentDir = ZORBEL_CONTENT_DIR;
   settings.databasePath = "zorbel-econ.db";
