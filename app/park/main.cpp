@@ -12,6 +12,7 @@
 #include "platform/render/art_gallery.h"
 #include "platform/render/desktop_runner.h"
 #include "scenes/game_scenes.h"
+#include "server/log.h"
 
 int main(int argc, char** argv) {
   using namespace Zorbel::Platform;
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
 
   if (!headless) options.urlMode = Application::UrlMode::SystemOpener;
   GameRunner runner(options);
+  // The embedded backend's JSON lines go to a file in the data folder, apart from the game's console.
+  const auto backendLog = runner.engine().settings().dataFolder / "backend.log";
+  if (!Zorbel::Server::SetLogFile(backendLog)) {
+    std::fprintf(stderr, "zorbel-park: cannot write %s; the backend logs to this console\n", backendLog.c_str());
+  }
   RegisterDemoContent(runner.engine());
   RegisterArtGallery(runner.engine());
   std::shared_ptr<GameScenes::SharedAssets> game;
