@@ -144,6 +144,38 @@ class MixerOpen {
   bool open = false;
 };
 
+TEST(AudioDevice, ReadsTheKernelsSoundCardList) {
+  const auto folder = std::filesystem::temp_directory_path() / ("zorbel-cards-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    const char* text;
+    bool card;
+  } lists[] = {{"none", "--- no soundcards ---\n", false},
+               {"one", " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n", true},
+               {"empty", "", false}};
+  for (const auto& list : lists) {
+    std::ofstream(folder / list.name) << list.text;
+    EXPECT_EQ(AudioDevice::ListsASoundCard(folder / list.name), list.card) << list.name;
+  }
+  EXPECT_FALSE(AudioDevice::ListsASoundCard(folder / "missing"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(AudioDevice, WithoutASoundCardTheAlsaDriverStaysQuiet) {
+  if (AudioDevice::ListsASoundCard("/proc/asound/cards")) GTEST_SKIP() << "this machine has a sound card";
+  AudioDevice::Close();
+  unsetenv("ZORBEL_AUDIO");
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::testing::internal::CaptureStderr();
+  const bool open = AudioDevice::Open();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  AudioDevice::Close();
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_FALSE(open);
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+}
+
 TEST_F(AudioSourceTest, WithAnOpenDeviceSourcesPlayPauseSeekAndStopOnTheMixer) {
   MixerOpen mixer;
   ASSERT_TRUE(mixer.open) << AudioDevice::silentReason();

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace Zorbel::Platform {
 
@@ -32,6 +33,9 @@ bool AudioDevice::Open() {
     s.reason = "sound is switched off (ZORBEL_AUDIO=off)";
   } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     s.reason = std::string("no audio system: ") + SDL_GetError();
+  } else if (std::strcmp(SDL_GetCurrentAudioDriver(), "alsa") == 0 && !ListsASoundCard("/proc/asound/cards")) {
+    s.reason = "no sound card found";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   } else if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, 1024, nullptr, 0) != 0) {
     // Our clips are 16-bit stereo at 44100 Hz; the device is asked for exactly that (SDL converts).
     s.reason = std::string("no audio device: ") + Mix_GetError();
@@ -57,5 +61,12 @@ void AudioDevice::Close() {
 bool AudioDevice::IsOpen() { return State().open; }
 
 const std::string& AudioDevice::silentReason() { return State().reason; }
+
+bool AudioDevice::ListsASoundCard(const std::filesystem::path& cards) {
+  std::ifstream in(cards);
+  std::string first;
+  if (!std::getline(in, first)) return false;
+  return first.find("no soundcards") == std::string::npos;
+}
 
 }  // namespace Zorbel::Platform
