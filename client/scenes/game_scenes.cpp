@@ -149,7 +149,7 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& la
   view._forceUpdateInstructionText = screen.RequiredUpdate.Instruction;
   view._forceUpdateButtonText = screen.RequiredUpdate.UpdateLabel;
   for (auto* text : {screen.OptionalUpdate.Instruction, screen.OptionalUpdate.UpdateLabel}) {
-    text->UpdateText({LogInC::STORE_NAME});
+    text->UpdateText({LogInC::StoreName});
   }
   for (const UpdatePanel* prompt : {&screen.RequiredUpdate, &screen.OptionalUpdate}) {
     prompt->UpdateButton->onClick.AddListener([&controller] { controller.OnUpdateClicked(); });

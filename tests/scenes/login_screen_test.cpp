@@ -296,9 +296,9 @@ TEST_F(UpdatePrompt, ATooOldVersionGetsTheRequiredPromptThatOnlyOpensTheStore) {
   GameObject& window = game->Element(*panel, "RequiredUpdateWindow");
   EXPECT_EQ(TextOf(game->Element(window, "UpdateTitle")), "Update available");
   EXPECT_EQ(TextOf(game->Element(window, "UpdateRequiredText")),
-            "A new version of Zorbel Park is required. Please update from Google Play.");
+            "A new version of Zorbel Park is required. Please update from the Zorbel Park website.");
   GameObject& update = game->Element(window, "UpdateButton");
-  EXPECT_EQ(TextOf(game->Element(update, "Label")), "Update on Google Play");
+  EXPECT_EQ(TextOf(game->Element(update, "Label")), "Update on the Zorbel Park website");
   EXPECT_EQ(window.Find("ContinueButton"), nullptr);
   // The view's texts are the ones on the prompt.
   EXPECT_EQ(game->View()._forceUpdateInstructionText->LastText(), TextOf(game->Element(window, "UpdateRequiredText")));
@@ -313,9 +313,7 @@ TEST_F(UpdatePrompt, ATooOldVersionGetsTheRequiredPromptThatOnlyOpensTheStore) {
   EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
 
   Click(*game, update);
-  const std::string store = game->Model().GooglePlayUrl->Value();
-  ASSERT_FALSE(store.empty());
-  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: " + store));
+  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: https://zorbel-park.example/download")) << "the deployment's store";
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
 }
@@ -326,14 +324,15 @@ TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnTo
   EXPECT_TRUE(log.Has(LogLevel::Log, "login: a newer version is available"));
   EXPECT_FALSE(game->Element(*game->engine->scene().Find("Canvas"), "RequiredUpdatePanel").activeSelf());
   GameObject& window = game->Element(*panel, "OptionalUpdateWindow");
-  EXPECT_EQ(TextOf(game->Element(window, "UpdateOptionalText")), "A new version of Zorbel Park is on Google Play.");
-  EXPECT_EQ(TextOf(game->Element(window, "UpdateButton/Label")), "Update on Google Play");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateOptionalText")),
+            "A new version of Zorbel Park is on the Zorbel Park website.");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateButton/Label")), "Update on the Zorbel Park website");
   GameObject& play = game->Element(window, "ContinueButton");
   EXPECT_EQ(TextOf(game->Element(play, "Label")), game->Language().StringValue("login_start_button"));
 
   // Update opens the store and leaves the choice open; the second button loads the park.
   Click(*game, game->Element(window, "UpdateButton"));
-  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: " + game->Model().GooglePlayUrl->Value()));
+  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: https://zorbel-park.example/download"));
   EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
   Click(*game, play);
   ASSERT_TRUE(game->RunUntil([&] { return game->engine->scene().name() == GameScenes::MAIN_SCENE; }, 1.0f));
