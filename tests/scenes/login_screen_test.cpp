@@ -353,9 +353,10 @@ TEST_F(UpdatePrompt, NoPartOfTheLoginScreenPeeksOutFromUnderAPromptsWindow) {
     auto [game, panel] = Run(prompt.versions, prompt.panel);
     ASSERT_NE(panel, nullptr);
     const Rect window = DrawnGame::ScreenRect(game->Element(*panel, prompt.window));
-    GameObject& screen = *game->engine->scene().Find("Canvas/Screen");
-    for (const char* name : {"Ground", "Logo", "Title", "LoadingBar", "PercentText", "VersionText"}) {
-      const Rect element = DrawnGame::ScreenRect(game->Element(screen, name));
+    GameObject& canvas = *game->engine->scene().Find("Canvas");
+    for (const char* name :
+         {"Ground", "Screen/Logo", "Screen/Title", "Screen/LoadingBar", "Screen/PercentText", "Screen/VersionText"}) {
+      const Rect element = DrawnGame::ScreenRect(game->Element(canvas, name));
       const bool inside = element.xMin() >= window.xMin() && element.xMax() <= window.xMax() &&
                           element.yMin() >= window.yMin() && element.yMax() <= window.yMax();
       const bool beside = element.xMax() <= window.xMin() || element.xMin() >= window.xMax() ||
@@ -400,6 +401,24 @@ TEST(LoginScreen, TheWholePortraitDesignStaysOnScreenWhateverTheWindowShape) {
     EXPECT_TRUE(std::abs(frame.width - window.width) < 1 || std::abs(frame.height - window.height) < 1);
     // The backdrop fills the screen beyond the design.
     EXPECT_TRUE(Near(game.PixelAt({1, static_cast<float>(window.height) * 0.5f}), Palette("sky")));
+  }
+}
+
+TEST(LoginScreen, TheGroundSpansTheWholeWidthAndReachesTheBottomOfAnyWindow) {
+  const struct { int width, height; } windows[] = {{540, 960}, {1920, 1080}, {500, 1200}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+    DrawnGame game(window.width, window.height);
+    game.RunFrames(2);
+    const float right = static_cast<float>(window.width) - 2;
+    for (Vector2 corner : {Vector2{1, 1}, Vector2{right, 1}}) {
+      EXPECT_TRUE(Near(game.PixelAt(corner), Palette("grass"))) << corner.x << ", " << corner.y;
+    }
+    // Its top edge is the design's: 420 of the 1920 design units above the frame's bottom.
+    const Rect frame = DrawnGame::ScreenRect(*game.engine->scene().Find("Canvas/Screen"));
+    const float groundTop = frame.yMin() + frame.height * 420.0f / 1920.0f;
+    EXPECT_TRUE(Near(game.PixelAt({1, groundTop - 3}), Palette("grass")));
+    EXPECT_TRUE(Near(game.PixelAt({1, groundTop + 3}), Palette("sky")));
   }
 }
 
