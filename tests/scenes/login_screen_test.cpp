@@ -404,6 +404,33 @@ TEST(LoginScreen, TheWholePortraitDesignStaysOnScreenWhateverTheWindowShape) {
   }
 }
 
+// The contrast ratio of two colours (relative luminance, as for readable text).
+double Contrast(Color a, Color b) {
+  const auto luminance = [](Color c) {
+    const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(LoginScreen, ItsTextsStandOutFromWhatLiesBehindThem) {
+  DrawnGame game;
+  game.RunFrames(2);
+  GameObject& screen = *game.engine->scene().Find("Canvas/Screen");
+  // Large texts need 3 : 1, small ones 4.5 : 1; the background is read beside the text's glyphs.
+  const struct {
+    const char* name;
+    double least;
+  } texts[] = {{"Title", 3.0}, {"PercentText", 3.0}, {"VersionText", 4.5}};
+  for (const auto& text : texts) {
+    GameObject& element = game.Element(screen, text.name);
+    const Rect rect = DrawnGame::ScreenRect(element);
+    const Color background = game.PixelAt({rect.xMin() + 1, rect.yMin() + 1});
+    EXPECT_GE(Contrast(element.GetComponent<Text>()->color, background), text.least) << text.name;
+  }
+}
+
 TEST(LoginScreen, TheGroundSpansTheWholeWidthAndReachesTheBottomOfAnyWindow) {
   const struct { int width, height; } windows[] = {{540, 960}, {1920, 1080}, {500, 1200}};
   for (const auto& window : windows) {
