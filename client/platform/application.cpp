@@ -122,6 +122,11 @@ void Application::Quit() {
   quitting.Raise();
 }
 
+void Application::Restart() {
+  _restartRequested = true;
+  Quit();
+}
+
 void Application::NotifyFocus(bool hasFocus) {
   _focused = hasFocus;
   _scene.SendFocus(hasFocus);

@@ -35,6 +35,10 @@ class Application {
   // Asks the application to quit: raises the quit notice once; the runner stops after this frame.
   void Quit();
   bool quitRequested() const { return _quitRequested; }
+  // Asks for the game to start again: a quit (with its notice) that the desktop front end follows by
+  // running the same program with the same arguments once this run has ended.
+  void Restart();
+  bool restartRequested() const { return _restartRequested; }
 
   // Why this run cannot reach the game (a failed log-in, a required update), as the game reports it;
   // empty while nothing stands in the way. A run that ends with a reason exits non-zero.
@@ -64,6 +68,7 @@ class Application {
   UrlMode _urlMode;
   std::string _deviceId;
   bool _quitRequested = false;
+  bool _restartRequested = false;
   std::string _blockedReason;
   bool _focused = true;
   bool _paused = false;
