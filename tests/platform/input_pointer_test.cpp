@@ -7,6 +7,8 @@
 #include "platform/render/screen.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_mask.h"
+#include "platform/ui/screen_notice.h"
+#include "platform/ui/text.h"
 #include "platform/ui/selectable.h"
 #include "platform/world/box_collider_2d.h"
 #include "platform/world/camera.h"
@@ -260,6 +262,26 @@ TEST(DesktopInput, SdlEventsBecomePointerEventsAndNotices) {
   desktop.PollInput(f.engine());
   EXPECT_TRUE(f.engine().application().quitRequested());
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(DesktopInput, EscapeWithNobodyListeningSaysOnScreenHowToQuitAndTheSecondOneQuits) {
+  EngineFixture f;
+  DesktopInput desktop(f.engine(), nullptr);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  desktop.HandleEvent(f.engine(), key);
+  GameObject* notice = f.scene().Find(ScreenNotice::ObjectName);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->Find("Box/Text")->GetComponent<Text>()->text(), "Press Escape again to quit.");
+  EXPECT_EQ(notice->GetComponent<Canvas>()->sortingOrder, ScreenNotice::SortingOrder) << "over everything";
+  f.Tick(2.5f);
+  f.Tick(0.1f);
+  EXPECT_EQ(f.scene().Find(ScreenNotice::ObjectName), nullptr) << "the notice goes with its time";
+  EXPECT_FALSE(f.engine().application().quitRequested());
+  desktop.HandleEvent(f.engine(), key);
+  desktop.HandleEvent(f.engine(), key);
+  EXPECT_TRUE(f.engine().application().quitRequested());
 }
 
 // Records what the polled pointer state says in each Update.

@@ -4,6 +4,7 @@
 #include "platform/engine_log.h"
 #include "platform/input/keyboard.h"
 #include "platform/render/screen.h"
+#include "platform/ui/screen_notice.h"
 
 #include <cstdlib>
 
@@ -55,6 +56,7 @@ void DesktopInput::OnEscape(Engine& engine) {
   _escapePressed = true;
   _lastEscape = now;
   Debug::Log("Press Escape again to quit.");
+  ScreenNotice::Show(engine.scene(), "Press Escape again to quit.", std::chrono::duration<float>(kQuitConfirm).count());
 }
 
 void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {

@@ -6,6 +6,8 @@
 //   focus gained / lost                      -> focus notices; minimised / restored -> pause notices
 //   window closed                            -> Application::Quit
 //   Escape / F11 / ` or F12                  -> Keyboard::backPressed / full screen / console key
+//                                               (Escape without a listener: twice within 2 s quits,
+//                                               the first press shows a ScreenNotice saying so)
 #include "platform/engine_systems.h"
 #include "platform/input/pointer_input.h"
 

@@ -169,6 +169,8 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
   } else {
     code = 1;
   }
+  // The window goes at once; closing the sound and the game's data behind it may take a moment.
+  SDL_HideWindow(window);
   engine.SetInputSource(nullptr);
   engine.SetRenderer(nullptr);
   AudioDevice::Close();
