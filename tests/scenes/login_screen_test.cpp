@@ -296,9 +296,9 @@ TEST_F(UpdatePrompt, ATooOldVersionGetsTheRequiredPromptThatOnlyOpensTheStore) {
   GameObject& window = game->Element(*panel, "RequiredUpdateWindow");
   EXPECT_EQ(TextOf(game->Element(window, "UpdateTitle")), "Update available");
   EXPECT_EQ(TextOf(game->Element(window, "UpdateRequiredText")),
-            "A new version of Zorbel Park is required. Please update from the Zorbel Park website.");
+            "A new version of Zorbel Park is required. Please update from our website.");
   GameObject& update = game->Element(window, "UpdateButton");
-  EXPECT_EQ(TextOf(game->Element(update, "Label")), "Update on the Zorbel Park website");
+  EXPECT_EQ(TextOf(game->Element(update, "Label")), "Update on our website");
   EXPECT_EQ(window.Find("ContinueButton"), nullptr);
   // The view's texts are the ones on the prompt.
   EXPECT_EQ(game->View()._forceUpdateInstructionText->LastText(), TextOf(game->Element(window, "UpdateRequiredText")));
@@ -325,8 +325,8 @@ TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnTo
   EXPECT_FALSE(game->Element(*game->engine->scene().Find("Canvas"), "RequiredUpdatePanel").activeSelf());
   GameObject& window = game->Element(*panel, "OptionalUpdateWindow");
   EXPECT_EQ(TextOf(game->Element(window, "UpdateOptionalText")),
-            "A new version of Zorbel Park is on the Zorbel Park website.");
-  EXPECT_EQ(TextOf(game->Element(window, "UpdateButton/Label")), "Update on the Zorbel Park website");
+            "A new version of Zorbel Park is on our website.");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateButton/Label")), "Update on our website");
   GameObject& play = game->Element(window, "ContinueButton");
   EXPECT_EQ(TextOf(game->Element(play, "Label")), game->Language().StringValue("login_start_button"));
 

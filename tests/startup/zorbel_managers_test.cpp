@@ -87,7 +87,7 @@ TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults)
   EXPECT_EQ(ZorbelManagers::ATTRIBUTION_APP_TOKEN, settings.Attribution.appToken);
   EXPECT_EQ(ZorbelManagers::ATTRIBUTION_SECRET_ID, 0) << "the repository's settings carry no secret";
   EXPECT_EQ(Zorbel::Ads::MediatedAdsManager::AdUnits, settings.AdUnits);
-  EXPECT_EQ(LogInC::StoreName, "the Zorbel Park website");
+  EXPECT_EQ(LogInC::StoreName, "our website");
   EXPECT_EQ(LogInC::StoreUrl, "https://zorbel-park.example/download");
 
   // Without a store the prompts name Google Play (and open the game settings' page); a store without
