@@ -1,5 +1,6 @@
 #include "server/log.h"
 
+#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -8,11 +9,13 @@
 namespace Zorbel::Server {
 namespace {
 
+constexpr const char* kPattern = R"({"ts":"%Y-%m-%dT%H:%M:%S.%eZ","level":"%l",%v})";
+
 std::shared_ptr<spdlog::logger> Logger() {
   static const std::shared_ptr<spdlog::logger> logger = [] {
     auto created = std::make_shared<spdlog::logger>("zorbel-server",
                                                     std::make_shared<spdlog::sinks::stderr_sink_mt>());
-    created->set_pattern(R"({"ts":"%Y-%m-%dT%H:%M:%S.%eZ","level":"%l",%v})", spdlog::pattern_time_type::utc);
+    created->set_pattern(kPattern, spdlog::pattern_time_type::utc);
     created->set_level(spdlog::level::info);
     created->flush_on(spdlog::level::info);
     return created;
@@ -43,6 +46,23 @@ LogLevel ParseLogLevel(std::string_view text) {
 }
 
 void SetLogLevel(LogLevel level) { Logger()->set_level(ToSpd(level)); }
+
+bool SetLogFile(const std::filesystem::path& file) {
+  spdlog::sink_ptr sink;
+  if (file.empty()) {
+    sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+  } else {
+    try {
+      sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string());
+    } catch (const spdlog::spdlog_ex&) {
+      return false;
+    }
+  }
+  auto logger = Logger();
+  logger->sinks().assign({sink});
+  logger->set_pattern(kPattern, spdlog::pattern_time_type::utc);
+  return true;
+}
 
 void Log(LogLevel level, std::string_view event, const nlohmann::json& fields) {
   auto logger = Logger();

@@ -1,64 +1,132 @@
 // zorbel-park: the game client's command-line front end.
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include "desktop/desktop_runner.h"
 #include "platform/art_gallery.h"
 #include "platform/demo_scene.h"
 #include "platform/game_runner.h"
 #include "scenes/game_scenes.h"
+#include "server/log.h"
 
-int main(int argc, char** argv) {
-  using namespace Zorbel::Platform;
+namespace {
+
+using namespace Zorbel::Platform;
+
+// What the command line asks for.
+struct Launch {
+  RunnerOptions options;
+  DisplayOptions display;
+  bool headless = false;
+  std::optional<std::string> serverUrl;
+};
+
+// Reads the command line into `launch`; answers an exit code when the program should stop here (help,
+// version, a wrong option).
+std::optional<int> ParseCommandLine(int argc, char** argv, Launch& launch) {
   CLI::App app{"Zorbel Park"};
+  app.option_defaults()->always_capture_default();  // --help shows each default
   app.set_version_flag("--version", std::string("zorbel-park ") + ZORBEL_VERSION);
 
-  RunnerOptions options;
+  RunnerOptions& options = launch.options;
   options.version = ZORBEL_VERSION;
   options.contentFolder = ZORBEL_DEFAULT_CONTENT_DIR;
   options.startScene = GameScenes::LOGIN_SCENE;
-  bool headless = false;
   std::string content = options.contentFolder.string();
   std::string dataDir;
+  const std::string defaultDataDir = DefaultDataFolder().string();
   uint32_t seed = 0;
-  app.add_flag("--headless", headless, "Run without a window at a fixed time step of 1/60 s");
-  app.add_option("--frames", options.frames, "Frames to run headless (0: until the game quits)")
+  app.add_flag("--headless", launch.headless, "Run without a window at a fixed time step of 1/60 s");
+  app.add_option("--frames", options.frames, "Frames to run, headless or in the window (0: until the game quits)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--content", content, "Content folder")->check(CLI::ExistingDirectory);
-  auto* dataOption = app.add_option("--data-dir", dataDir, "Data folder (default: the per-user data folder)");
-  auto* seedOption = app.add_option("--seed", seed, "Seed of the engine's random numbers");
-  app.add_option("--scene", options.startScene, "Scene to start with");
+  auto* dataOption = app.add_option("--data-dir", dataDir, "Data folder (default: " + defaultDataDir + ")");
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the engine's random numbers (default: a fresh one)")
+                         ->default_str("");
+  app.add_option("--scene", options.startScene,
+                 fmt::format("Scene to start with: {} (the game), {} (the game's main scene), {} (the engine demo) "
+                             "or {} (the art set)",
+                             GameScenes::LOGIN_SCENE, GameScenes::MAIN_SCENE, DemoSceneName, ArtGallerySceneName));
   std::string serverUrl;
   auto* serverOption = app.add_option("--server", serverUrl, "Play against a running zorbel-server (http://host:port)");
-  DisplayOptions display;
-  std::string windowSize;
+  DisplayOptions& display = launch.display;
+  std::string windowSize = fmt::format("{}x{}", display.width, display.height);
   app.add_option("--screenshot", display.screenshotPath, "Save the last frame as a PNG file");
-  app.add_option("--window-size", windowSize, "Window or screenshot size in pixels, WxH (default 540x960)");
-  CLI11_PARSE(app, argc, argv);
-  if (!windowSize.empty() && !ParseWindowSize(windowSize, display.width, display.height)) {
+  app.add_option("--window-size", windowSize, "Window or screenshot size in pixels, WxH");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error);
+  }
+  if (!ParseWindowSize(windowSize, display.width, display.height)) {
     std::fprintf(stderr, "zorbel-park: --window-size must be WxH with sizes from 16 to 8192, not \"%s\"\n",
                  windowSize.c_str());
     return 2;
   }
-
   options.contentFolder = content;
   if (*dataOption) options.dataFolder = dataDir;
   if (*seedOption) options.seed = seed;
+  if (*serverOption) launch.serverUrl = serverUrl;
+  if (!launch.headless) options.urlMode = Application::UrlMode::SystemOpener;
+  return std::nullopt;
+}
 
-  if (!headless) options.urlMode = Application::UrlMode::SystemOpener;
-  GameRunner runner(options);
+// Runs the game once; `restart` tells whether the game asked to start again (only a windowed run does).
+int Play(const Launch& launch, bool& restart) {
+  GameRunner runner(launch.options);
   if (!runner.LoadArt()) return 1;
+  // The embedded backend's JSON lines go to a file in the data folder, apart from the game's console.
+  const auto backendLog = runner.engine().settings().dataFolder / "backend.log";
+  if (!Zorbel::Server::SetLogFile(backendLog)) {
+    std::fprintf(stderr, "zorbel-park: cannot write %s; the backend logs to this console\n", backendLog.c_str());
+  }
   RegisterDemoContent(runner.engine());
   RegisterArtGallery(runner.engine());
   std::shared_ptr<GameScenes::SharedAssets> game;
   try {
-    game = GameScenes::RegisterGameScenes(runner.engine(), *serverOption ? std::optional(serverUrl) : std::nullopt);
+    game = GameScenes::RegisterGameScenes(runner.engine(), launch.serverUrl);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zorbel-park: %s\n", error.what());
     return 1;
   }
-  return headless ? RunHeadless(runner, display) : RunWindowed(runner, display);
+  if (!runner.engine().scenes().Has(launch.options.startScene)) {
+    std::fprintf(stderr, "zorbel-park: there is no scene \"%s\"; the scenes are: %s\n",
+                 launch.options.startScene.c_str(),
+                 fmt::format("{}", fmt::join(runner.engine().scenes().Names(), ", ")).c_str());
+    return 2;
+  }
+  const int code = launch.headless ? RunHeadless(runner, launch.display) : RunWindowed(runner, launch.display);
+  restart = !launch.headless && runner.engine().application().restartRequested();
+  return code;
+}
+
+// Replaces this process with a fresh run of the same program and the same arguments (no shell in
+// between); answers only when that fails.
+int StartAgain(char** argv) {
+  Zorbel::Server::SetLogFile({});  // closes the backend's log file
+  std::printf("zorbel-park: restarting\n");
+  std::fflush(stdout);
+  ::execv("/proc/self/exe", argv);
+  std::fprintf(stderr, "zorbel-park: cannot restart: %s\n", std::strerror(errno));
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Launch launch;
+  if (const auto exitCode = ParseCommandLine(argc, argv, launch)) return *exitCode;
+  bool restart = false;
+  const int code = Play(launch, restart);
+  return restart ? StartAgain(argv) : code;
 }

@@ -20,6 +20,7 @@ using namespace Zorbel::Server;
 
 int main(int argc, char** argv) {
   CLI::App app{"zorbel-server: the Zorbel Park game backend (HTTP + JSON)"};
+  app.option_defaults()->always_capture_default();  // --help shows each default
   HttpSettings http;
   BackendOptions options;
   std::string storage = "sqlite";

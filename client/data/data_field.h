@@ -28,10 +28,11 @@ class DataField : public IDataField {
   std::string FieldName;
 
   const T& Value() const { return _value; }
-  // Stores the value, then calls the change callbacks with it.
+  // Stores the value, then calls the change callbacks with it. Each callback is told this write's
+  // value, also when an earlier one wrote again.
   void SetValue(T value) {
-    _value = std::move(value);
-    _observable.Invoke(_value);
+    _value = value;
+    _observable.Invoke(value);
   }
 
   std::string StringName() const override { return FieldName; }

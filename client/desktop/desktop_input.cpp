@@ -4,6 +4,8 @@
 #include "platform/engine_log.h"
 #include "platform/graphics/screen.h"
 #include "platform/input/keyboard.h"
+#include "platform/graphics/screen.h"
+#include "platform/ui/screen_notice.h"
 
 #include <cstdlib>
 
@@ -47,13 +49,15 @@ void DesktopInput::OnEscape(Engine& engine) {
     Keyboard::backPressed().InvokeEach();
     return;
   }
-  auto now = std::chrono::steady_clock::now();
-  if (_lastEscape && now - *_lastEscape <= kQuitConfirm) {
+  const auto now = std::chrono::steady_clock::now();
+  if (_escapePressed && now - _lastEscape <= kQuitConfirm) {
     engine.application().Quit();
     return;
   }
+  _escapePressed = true;
   _lastEscape = now;
   Debug::Log("Press Escape again to quit.");
+  ScreenNotice::Show(engine.scene(), "Press Escape again to quit.", std::chrono::duration<float>(kQuitConfirm).count());
 }
 
 void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {

@@ -6,6 +6,8 @@
 //   focus gained / lost                      -> focus notices; minimised / restored -> pause notices
 //   window closed                            -> Application::Quit
 //   Escape / F11 / ` or F12                  -> Keyboard::backPressed / full screen / console key
+//                                               (Escape without a listener: twice within 2 s quits,
+//                                               the first press shows a ScreenNotice saying so)
 #include "platform/engine_systems.h"
 #include "platform/input/pointer_input.h"
 
@@ -13,7 +15,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 
 namespace Zorbel::Platform {
 
@@ -36,7 +37,9 @@ class DesktopInput : public IInputSource {
   SDL_Window* _window;
   PointerInput _pointer;
   bool _minimised = false;
-  std::optional<std::chrono::steady_clock::time_point> _lastEscape;
+  // The first Escape of a possible quit (a plain time point: GCC 12 misreads an optional one here).
+  bool _escapePressed = false;
+  std::chrono::steady_clock::time_point _lastEscape;
 };
 
 }  // namespace Zorbel::Platform

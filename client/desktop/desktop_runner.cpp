@@ -74,7 +74,7 @@ int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
     return 1;
   }
   Debug::Log(fmt::format("zorbel-park: ran {} frames headless, last frame saved to {}", ticked, display.screenshotPath));
-  return 0;
+  return runner.ExitCode();
 }
 
 int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
@@ -145,9 +145,12 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       float spent = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency));
       if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
     }
+    if (code == 0) code = runner.ExitCode();
   } else {
     code = 1;
   }
+  // The window goes at once; closing the sound and the game's data behind it may take a moment.
+  SDL_HideWindow(window);
   engine.SetInputSource(nullptr);
   engine.SetRenderer(nullptr);
   engine.SetAudioOutput(nullptr);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace Zorbel::Platform {
 
@@ -18,6 +19,9 @@ SdlAudioOutput::SdlAudioOutput() {
     _reason = "sound is switched off (ZORBEL_AUDIO=off)";
   } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     _reason = std::string("no audio system: ") + SDL_GetError();
+  } else if (std::strcmp(SDL_GetCurrentAudioDriver(), "alsa") == 0 && !ListsASoundCard("/proc/asound/cards")) {
+    _reason = "no sound card found";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   } else if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, 1024, nullptr, 0) != 0) {
     // Our clips are 16-bit stereo at 44100 Hz; the device is asked for exactly that (SDL converts).
     _reason = std::string("no audio device: ") + Mix_GetError();
@@ -27,6 +31,13 @@ SdlAudioOutput::SdlAudioOutput() {
     _open = true;
   }
   if (!_open) Debug::LogWarning("Sound is silent: " + _reason + ".");
+}
+
+bool SdlAudioOutput::ListsASoundCard(const std::filesystem::path& cards) {
+  std::ifstream in(cards);
+  std::string first;
+  if (!std::getline(in, first)) return false;
+  return first.find("no soundcards") == std::string::npos;
 }
 
 SdlAudioOutput::~SdlAudioOutput() {

@@ -5,6 +5,7 @@
 // the clips' own samples (no copy); a clip must outlive the voices that play it.
 #include "platform/audio/audio_output.h"
 
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -24,6 +25,9 @@ class SdlAudioOutput final : public IAudioOutput {
   bool IsOpen() const override { return _open; }
   // Why the device is closed ("" when open).
   const std::string& silentReason() const { return _reason; }
+  // Whether the kernel's sound card list (normally /proc/asound/cards) names a card. Without one,
+  // SDL's ALSA driver is not asked to open a device, which would only print ALSA's own errors.
+  static bool ListsASoundCard(const std::filesystem::path& cards);
 
   Voice Play(const AudioClip& clip, size_t fromFrame, bool loopWhole) override;
   bool IsPlaying(Voice voice) const override;

@@ -2,7 +2,8 @@
 // An observable map with one callback list per key plus callbacks for additions and removals.
 //
 // Every write notifies, also when the value is unchanged; the value is stored first and the callbacks
-// run after. Keys come into existence only through Add: writing, or registering a per-key callback
+// run after. Every callback of one write is handed its own copy of that write's value, so a callback
+// that removes the entry or writes it again leaves what the later callbacks are told intact. Keys come into existence only through Add: writing, or registering a per-key callback
 // on, a key that was never added is a caller error and fails with std::out_of_range before anything
 // changes. Duplicate Add fails with std::invalid_argument. Iteration follows the order of addition,
 // where a key added after removals takes the place of the most recently removed key.
@@ -26,8 +27,9 @@ class ObservableDictionary {
   // Stores `value` under an added `key`, then calls that key's callbacks with it.
   void Set(const T& key, U value) {
     U& stored = _value.At(key);
-    stored = std::move(value);
-    _valuesObserver.At(key).Invoke(stored);
+    const Zorbel::Data::NotifyList<U> keyObservers = _valuesObserver.At(key);
+    stored = value;
+    keyObservers.Invoke(value);
   }
 
   int32_t Count() const { return _value.Count(); }
@@ -37,9 +39,9 @@ class ObservableDictionary {
   // Stores the entry (fails, changing nothing, when the key exists), gives it an empty callback list,
   // then calls the add callbacks.
   void Add(const T& key, U value) {
-    const U& stored = _value.Add(key, std::move(value));
+    _value.Add(key, value);
     _valuesObserver.Add(key, {});
-    _addObserver.Invoke(key, stored);
+    _addObserver.Invoke(key, value);
   }
 
   // Tells the key's callbacks the default value, drops them, tells the remove callbacks the value
@@ -51,7 +53,10 @@ class ObservableDictionary {
       keyObservers.Invoke(U{});
       _valuesObserver.Remove(key);
     }
-    if (const U* stored = _value.Find(key)) _removeObserver.Invoke(key, *stored);
+    if (const U* stored = _value.Find(key)) {
+      const U removed = *stored;
+      _removeObserver.Invoke(key, removed);
+    }
     return _value.Remove(key);
   }
 

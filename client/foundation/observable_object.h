@@ -1,8 +1,6 @@
 #pragma once
 // An observable single value: every write stores the value and then tells the joined callbacks, also
 // when the value did not change.
-#include <utility>
-
 #include "foundation/on_notify.h"
 
 namespace Zorbel::Data {
@@ -12,10 +10,11 @@ class ObservableObject {
  public:
   const T& Value() const { return _value; }
 
-  // Stores `value`, then calls the callbacks with it (they read the new value back).
+  // Stores `value`, then calls the callbacks with it (they read the new value back). Each callback is
+  // told this write's value, also when an earlier one wrote again.
   void SetValue(T value) {
-    _value = std::move(value);
-    _observerDelegate.Invoke(_value);
+    _value = value;
+    _observerDelegate.Invoke(value);
   }
 
   // Resets to the default of T without telling anyone.

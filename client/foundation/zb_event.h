@@ -16,8 +16,10 @@
 // forwarded to that hook event, and invoking the event invokes the hook event.
 //
 // Adding a listener twice or removing one that is not subscribed logs a warning through ZbLog and
-// changes nothing. Invoking allocates nothing.
+// changes nothing. Invoking allocates nothing. An event owned through a std::shared_ptr can be followed
+// with weak_from_this() by code that may outlive it.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "foundation/delegate.h"
@@ -32,7 +34,7 @@ template <class... Args>
 using ZbAction = Delegate<Args...>;
 
 template <class... Args>
-class ZbEvent {
+class ZbEvent : public std::enable_shared_from_this<ZbEvent<Args...>> {
   static_assert(sizeof...(Args) <= 4, "events take at most four arguments");
 
  public:

@@ -25,7 +25,7 @@ void UIErrorPanel::OnReloadPress() {
     const ErrorType type = _errorTracker->Type.Value();
     if (_errorTracker->NoOfRetries >= BackendConnector::Instance().MaxRetries() || type == ErrorType::LOGIN_TIMEOUT ||
         type == ErrorType::LOGIN_ERROR) {
-      engine().application().Quit();
+      engine().application().Restart();
     }
   }
   _hookReload.Invoke();

@@ -1,7 +1,8 @@
 #pragma once
 // The error panel: opened by the screens' error handlers, at most one at a time (GameError's
-// PanelVisible). Reload quits after too many errors or after a log-in failure; support opens the
-// support page that the localisation table names.
+// PanelVisible). Reload restarts the game (a quit, which the desktop front end follows with a fresh
+// start) after too many errors or after a log-in failure; support opens the support page that the
+// localisation table names.
 #include <memory>
 
 #include "foundation/hook_event.h"

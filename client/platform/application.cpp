@@ -125,6 +125,11 @@ void Application::Quit() {
   quitting.InvokeEach();
 }
 
+void Application::Restart() {
+  _restartRequested = true;
+  Quit();
+}
+
 void Application::NotifyFocus(bool hasFocus) {
   _focused = hasFocus;
   _scene.SendFocus(hasFocus);

@@ -3,6 +3,7 @@
 // rate and screen settings, and the focus, pause and quit notices.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/signal.h"
 
@@ -34,6 +35,16 @@ class Application {
   // Asks the application to quit: raises the quit notice once; the runner stops after this frame.
   void Quit();
   bool quitRequested() const { return _quitRequested; }
+  // Asks for the game to start again: a quit (with its notice) that the desktop front end follows by
+  // running the same program with the same arguments once this run has ended.
+  void Restart();
+  bool restartRequested() const { return _restartRequested; }
+
+  // Why this run cannot reach the game (a failed log-in, a required update), as the game reports it;
+  // empty while nothing stands in the way. A run that ends with a reason exits non-zero.
+  void ReportBlocked(std::string reason) { _blockedReason = std::move(reason); }
+  void ClearBlocked() { _blockedReason.clear(); }
+  const std::string& blockedReason() const { return _blockedReason; }
 
   // The platform reports focus and pause changes here; both reach components and listeners.
   void NotifyFocus(bool hasFocus);
@@ -57,6 +68,8 @@ class Application {
   UrlMode _urlMode;
   std::string _deviceId;
   bool _quitRequested = false;
+  bool _restartRequested = false;
+  std::string _blockedReason;
   bool _focused = true;
   bool _paused = false;
   int _targetFrameRate = -1;

@@ -61,12 +61,30 @@ int64_t GameRunner::TickFrames(int64_t frames, float step) {
 
 int GameRunner::RunHeadless() {
   if (!LoadStartScene()) return 1;
-  const int64_t ticked = TickFrames(_options.frames, HeadlessStep);
+  int64_t ticked = 0;
+  if (_options.frames > 0) {
+    ticked = TickFrames(_options.frames, HeadlessStep);
+  } else {
+    Debug::Log("zorbel-park: running headless until the game quits (Ctrl+C stops it; --frames N stops after N frames)");
+    while (!_engine->application().quitRequested()) {
+      ticked += TickFrames(ProgressFrames, HeadlessStep);
+      if (ticked % ProgressFrames == 0) {
+        Debug::Log(fmt::format("zorbel-park: {} frames headless ({:.0f} s of game time)", ticked, _engine->clock().time()));
+      }
+    }
+  }
   // The run is over: the game hears that it quits (it saves what it keeps), once.
   _engine->application().Quit();
   Debug::Log(fmt::format("zorbel-park: ran {} frames headless ({:.1f} s of game time)", ticked,
                          _engine->clock().time()));
-  return 0;
+  return ExitCode();
+}
+
+int GameRunner::ExitCode() const {
+  const std::string& reason = _engine->application().blockedReason();
+  if (reason.empty()) return 0;
+  Debug::LogError("zorbel-park: the game was not reached: " + reason);
+  return 1;
 }
 
 }  // namespace Zorbel::Platform

@@ -31,6 +31,8 @@ std::filesystem::path DefaultDataFolder();
 class GameRunner {
  public:
   static constexpr float HeadlessStep = 1.0f / 60.0f;
+  // A run without a frame limit reports that it is still going once per minute of game time.
+  static constexpr int64_t ProgressFrames = 3600;
 
   explicit GameRunner(const RunnerOptions& options);
 
@@ -43,11 +45,15 @@ class GameRunner {
   // Loads the start scene (false, with an error log, when it cannot be loaded).
   bool LoadStartScene();
   // Loads the start scene, ticks at HeadlessStep and then quits the application (raising its quit
-  // notice if the game has not quit itself); answers the process exit code.
+  // notice if the game has not quit itself); answers the process exit code. Without a frame limit it
+  // says so at the start and logs its progress every ProgressFrames frames.
   int RunHeadless();
   // Ticks `frames` frames of `step` seconds, stopping early when the game quits; answers the
   // number of frames ticked.
   int64_t TickFrames(int64_t frames, float step);
+  // The exit code of a run that got this far: 1 (with the reason in the error log) when the game
+  // reported that it cannot be reached, else 0.
+  int ExitCode() const;
 
  private:
   RunnerOptions _options;

@@ -138,15 +138,19 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& la
   view._percentText = screen.PercentText;
   view._versionText = screen.VersionText;
   view._errorPanel = screen.ErrorPanel;
-  screen.ErrorPanel->_hookFadeIn.AddListener([tracker = assets.ErrorTracker] {
-    Debug::LogError("login: error " + Zorbel::Online::ErrorTypeName(tracker->Type.Value()));
+  // Until the main scene loads, an open error panel means that this run cannot reach the game.
+  auto& application = scene.engine().application();
+  screen.ErrorPanel->_hookFadeIn.AddListener([tracker = assets.ErrorTracker, &application] {
+    const std::string error = Zorbel::Online::ErrorTypeName(tracker->Type.Value());
+    Debug::LogError("login: error " + error);
+    application.ReportBlocked("the log-in failed (" + error + ")");
   });
 
   // The view fills the required prompt's store name; the optional prompt names the same store.
   view._forceUpdateInstructionText = screen.RequiredUpdate.Instruction;
   view._forceUpdateButtonText = screen.RequiredUpdate.UpdateLabel;
   for (auto* text : {screen.OptionalUpdate.Instruction, screen.OptionalUpdate.UpdateLabel}) {
-    text->UpdateText({LogInC::STORE_NAME});
+    text->UpdateText({LogInC::StoreName});
   }
   for (const UpdatePanel* prompt : {&screen.RequiredUpdate, &screen.OptionalUpdate}) {
     prompt->UpdateButton->onClick.AddListener([&controller] { controller.OnUpdateClicked(); });
@@ -155,8 +159,9 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& la
     prompt->SetActive(false);
     controller.OnStartClicked();
   });
-  controller._needUpdate.AddListener([prompt = screen.RequiredUpdate.Panel] {
+  controller._needUpdate.AddListener([prompt = screen.RequiredUpdate.Panel, &application] {
     Debug::Log("login: this version is too old, an update is needed");
+    application.ReportBlocked("this version is too old, an update is needed");
     prompt->SetActive(true);
   });
   controller._canUpdate.AddListener([prompt = screen.OptionalUpdate.Panel] {
@@ -173,6 +178,7 @@ void BuildMainScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& lay
   BuildCommonScreen(scene, assets, frame);
   BuildSlotScreen(scene, assets, frame);
   BuildParkScreen(scene, assets, frame);
+  scene.engine().application().ClearBlocked();
   Debug::Log("MainThemePark loaded");
 }
 

@@ -52,6 +52,30 @@ class LayoutBuilder {
     return image;
   }
 
+  // An element of the backdrop, placed on the canvas: as wide as the whole canvas and, where it reaches
+  // an edge of the design, carried on to that edge of the canvas, so that it fills any window shape.
+  // The canvas's centre is the design's centre.
+  Image& MakeBackdropBand(GameObject& canvas, const std::string& name) {
+    const LayoutElement& e = Element(name);
+    const Vector2 design = _layout.ReferenceResolution();
+    const float centre = e.anchor.y * design.y + e.position.y;  // from the design's bottom
+    const float bottom = centre - e.size.y * 0.5f;
+    const float top = centre + e.size.y * 0.5f;
+    const bool toBottom = bottom <= 0.0f;
+    const bool toTop = top >= design.y;
+    const float offsetMin = toBottom ? 0.0f : bottom - design.y * 0.5f;
+    const float offsetMax = toTop ? 0.0f : top - design.y * 0.5f;
+    RectTransform& rect = UiFactory::MakeRect(_scene, canvas, name, {0, 0});
+    rect.SetAnchors({0.0f, toBottom ? 0.0f : 0.5f}, {1.0f, toTop ? 1.0f : 0.5f});
+    rect.SetSizeDelta({0.0f, offsetMax - offsetMin});
+    rect.SetAnchoredPosition({0.0f, (offsetMin + offsetMax) * 0.5f});
+    Image& image = rect.gameObject().AddComponent<Image>();
+    if (!e.sprite.empty()) image.sprite = &_scene.engine().assets().sprites().Get(e.sprite);
+    if (e.colour) image.color = *e.colour;
+    image.raycastTarget = false;
+    return image;
+  }
+
   // A text showing the element's language key (placeholders filled from `fields`) or its literal text.
   Text& MakeText(GameObject& parent, const std::string& name, std::vector<Zorbel::Data::IDataField*> fields = {}) {
     const LayoutElement& e = Element(name);
@@ -182,7 +206,8 @@ LoginScreen BuildLoginScreen(Scene& scene, const ScreenLayout& layout, LanguageD
   LayoutBuilder ui(scene, layout, language);
   const ScreenFrame frame = BuildScreenFrame(scene, layout);
   GameObject& screen = *frame.Frame;
-  ui.MakeImage(screen, "Ground");
+  // The ground lies on the backdrop, under the design's frame.
+  ui.MakeBackdropBand(*frame.Canvas, "Ground").transform().SetSiblingIndex(screen.transform().GetSiblingIndex());
   ui.MakeImage(screen, "Logo");
   ui.MakeText(screen, "Title");
 
@@ -213,11 +238,13 @@ LoginScreen BuildLoginScreen(Scene& scene, const ScreenLayout& layout, LanguageD
   panel._supportButton = &support.gameObject();
   panel._playerIdText = &playerIdText.gameObject();
   panel._localisation = language;
-  // Opening shows the message of the error being reported and the player's id as it is now.
-  panel._hookFadeIn.AddListener([&message, playerIdLabel, language, errorTracker] {
+  // Opening shows the message of the error being reported and the player's id as it is now; before
+  // the log-in has given an id the line is left out rather than shown without one.
+  panel._hookFadeIn.AddListener([&message, &playerIdText, playerIdLabel, playerId, language, errorTracker] {
     const std::string key = ErrorMessageKey(errorTracker ? errorTracker->Type.Value() : ErrorType::NONE);
     message.SetText(language ? language->StringValue(key) : "[" + key + "]");
     if (playerIdLabel) playerIdLabel->UpdateText();
+    if (playerId == nullptr || playerId->StringValue().empty()) playerIdText.gameObject().SetActive(false);
   });
   panel._hookReload.AddListener([&panelObject] { panelObject.SetActive(false); });
   reload.onClick.AddListener([&panel] { panel.OnReloadPress(); });

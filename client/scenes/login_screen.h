@@ -60,7 +60,8 @@ struct LoginScreen {
 std::string ErrorMessageKey(Zorbel::Online::ErrorType type);
 
 // Builds the screen in `scene`. `language` may be null (keys then show as themselves, and the
-// missing table is logged); `playerId` fills the player-id text. Throws std::runtime_error naming the
+// missing table is logged); `playerId` fills the player-id text, which the error panel leaves out
+// while the id is empty. Throws std::runtime_error naming the
 // layout file when it lacks an element the screen needs.
 LoginScreen BuildLoginScreen(Zorbel::Platform::Scene& scene, const ScreenLayout& layout, LanguageData* language,
                              Zorbel::Data::IDataField* playerId,

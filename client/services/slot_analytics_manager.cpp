@@ -7,6 +7,7 @@
 #include "foundation/zb_date_time.h"
 #include "online/backend_connector.h"
 #include "platform/engine.h"
+#include "services/ads_button_pressed.h"
 
 namespace Zorbel::Analytics {
 
@@ -14,13 +15,30 @@ const std::set<int> SlotAnalyticsManager::MILESTONE_LEVELS = {3, 5, 6, 7, 8, 9, 
 const std::set<std::string> SlotAnalyticsManager::MILESTONE_BUILDING_TYPES = {"2", "3", "4"};
 
 namespace {
+using Zorbel::Ads::AdsCoinButtonPressed;
+using Zorbel::Ads::AdsMenuButtonPressed;
+using Zorbel::Ads::AdsSpinButtonPressed;
 using Zorbel::Online::BackendConnector;
 }  // namespace
 
 SlotAnalyticsManager::~SlotAnalyticsManager() {
-  if (!_joined) return;
+  if (_joined) LeaveEvents();
+}
+
+void SlotAnalyticsManager::JoinEvents() {
+  BackendConnector::MergeRequestSent.AddListener({this, &SlotAnalyticsManager::OnMergeRequestSent});
+  BackendConnector::MergeRequestReceived.AddListener({this, &SlotAnalyticsManager::OnMergeRequestReceived});
+  AdsCoinButtonPressed::Event.AddListener({this, &SlotAnalyticsManager::OnAdsCoinButtonPressed});
+  AdsSpinButtonPressed::Event.AddListener({this, &SlotAnalyticsManager::OnAdsSpinButtonPressed});
+  AdsMenuButtonPressed::Event.AddListener({this, &SlotAnalyticsManager::OnAdsMenuButtonPressed});
+}
+
+void SlotAnalyticsManager::LeaveEvents() {
   BackendConnector::MergeRequestSent.RemoveListener({this, &SlotAnalyticsManager::OnMergeRequestSent});
   BackendConnector::MergeRequestReceived.RemoveListener({this, &SlotAnalyticsManager::OnMergeRequestReceived});
+  AdsCoinButtonPressed::Event.RemoveListener({this, &SlotAnalyticsManager::OnAdsCoinButtonPressed});
+  AdsSpinButtonPressed::Event.RemoveListener({this, &SlotAnalyticsManager::OnAdsSpinButtonPressed});
+  AdsMenuButtonPressed::Event.RemoveListener({this, &SlotAnalyticsManager::OnAdsMenuButtonPressed});
 }
 
 SlotAnalyticsManager& SlotAnalyticsManager::Create() {
@@ -47,8 +65,7 @@ std::shared_ptr<Zorbel::Task::ParallelAndTask> SlotAnalyticsManager::Init() {
                                                              Attribution.secretInfo[1], Attribution.secretInfo[2],
                                                              Attribution.secretInfo[3])};
   if (!_joined) {
-    BackendConnector::MergeRequestSent.AddListener({this, &SlotAnalyticsManager::OnMergeRequestSent});
-    BackendConnector::MergeRequestReceived.AddListener({this, &SlotAnalyticsManager::OnMergeRequestReceived});
+    JoinEvents();
     _joined = true;
   }
   auto all = std::make_shared<Zorbel::Task::ParallelAndTask>();
@@ -107,6 +124,17 @@ void SlotAnalyticsManager::SendBuildingTypeMilestone(const std::string& type) {
   if (!MILESTONE_BUILDING_TYPES.contains(type)) return;
   if (const auto milestone = MilestoneNamed("UNLOCK_BUILDING_TYPE_" + type)) SendMilestone(*milestone);
 }
+
+void SlotAnalyticsManager::SendOpenAds(const std::string& origin) {
+  _lastAdsOrigin = origin;
+  auto values = CreateEventValues();
+  values.emplace_back(origin);
+  SendEventWithValue(EventEnum::OPEN_ADS, values);
+}
+
+void SlotAnalyticsManager::OnAdsCoinButtonPressed() { SendOpenAds(COIN_ADS_BUTTON); }
+void SlotAnalyticsManager::OnAdsSpinButtonPressed() { SendOpenAds(SPIN_ADS_BUTTON); }
+void SlotAnalyticsManager::OnAdsMenuButtonPressed() { SendOpenAds(MENU_OPEN_ADS); }
 
 void SlotAnalyticsManager::QueueHeldEvent(EventEnum event, std::vector<std::any> values) {
   if (_heldBatches.empty()) _heldBatches.emplace_back();

@@ -67,8 +67,8 @@ class SlotAnalyticsManager : public Zorbel::Platform::Component {
   Zorbel::Data::DataFieldInt* PlayerSpins = nullptr;
   Zorbel::Data::DataFieldString* PlayerCoins = nullptr;
 
-  // Creates the backends (engine, app, attribution), joins the combined building request's events,
-  // and returns one task that runs the backends' initialisations side by side.
+  // Creates the backends (engine, app, attribution), joins the combined building request's events and
+  // the advert buttons' presses, and returns one task that runs the backends' initialisations side by side.
   std::shared_ptr<Zorbel::Task::ParallelAndTask> Init();
 
   // The common five values: now in whole seconds since 1970, level, player id, spins, coins.
@@ -79,6 +79,10 @@ class SlotAnalyticsManager : public Zorbel::Platform::Component {
   // The level-up and new-building-type milestones, when the level or type is one of them.
   void SendLevelUpMilestone(int level);
   void SendBuildingTypeMilestone(const std::string& type);
+  // An advert opened from `origin` (one of the advert origins above): remembered as the last advert
+  // origin, which the advert's completion reports, then sent as OPEN_ADS.
+  void SendOpenAds(const std::string& origin);
+  const std::string& LastAdsOrigin() const { return _lastAdsOrigin; }
   // Holds a building event back until the combined request carrying it is confirmed.
   void QueueHeldEvent(EventEnum event, std::vector<std::any> values);
   std::size_t HeldBatchCount() const { return _heldBatches.size(); }
@@ -93,8 +97,14 @@ class SlotAnalyticsManager : public Zorbel::Platform::Component {
  private:
   void OnMergeRequestSent();
   void OnMergeRequestReceived();
+  void OnAdsCoinButtonPressed();
+  void OnAdsSpinButtonPressed();
+  void OnAdsMenuButtonPressed();
+  void JoinEvents();
+  void LeaveEvents();
 
   std::vector<std::shared_ptr<AnalyticsManager>> _backends;
+  std::string _lastAdsOrigin;
   std::deque<std::deque<EventRequest>> _heldBatches;
   bool _joined = false;
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/zb_exception.h"
+#include "platform/application.h"
 
 DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -19,6 +20,12 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
   const std::string where = path.string() + ": ";
   try {
     settings.Backend = Zorbel::Platform::BackendSettings::FromJson(json.value("backend", nlohmann::json()));
+    if (const auto store = json.find("store"); store != json.end()) {
+      settings.Store = {store->at("name").get<std::string>(), store->at("url").get<std::string>()};
+      if (settings.Store.name.empty() || !Zorbel::Platform::Application::IsOpenableUrl(settings.Store.url)) {
+        throw std::runtime_error("the store needs a name and an http or https url");
+      }
+    }
     const auto& ads = json.at("ads");
     settings.AdsSdkKey = ads.at("sdkKey").get<std::string>();
     settings.AdUnits = ads.at("adUnits").get<std::map<std::string, std::string>>();

@@ -23,6 +23,8 @@ using Zorbel::Online::PlayerDataMap;
 using Zorbel::Platform::WhileAlive;
 
 Zorbel::Base::ZbEvent<> LogInC::LogInEvent;
+std::string LogInC::StoreName = LogInC::DEFAULT_STORE_NAME;
+std::string LogInC::StoreUrl;
 
 // --- model ---
 
@@ -234,7 +236,11 @@ void LogInC::OnGetMinVersion(const Zorbel::Online::JsonObject& versions) {
 }
 
 void LogInC::OnUpdateClicked() {
-  if (Model().GooglePlayUrl) engine().application().OpenURL(Model().GooglePlayUrl->Value());
+  if (!StoreUrl.empty()) {
+    engine().application().OpenURL(StoreUrl);
+  } else if (Model().GooglePlayUrl) {
+    engine().application().OpenURL(Model().GooglePlayUrl->Value());
+  }
 }
 
 void LogInC::OnStartClicked() { GotoStartScene(); }
@@ -249,7 +255,7 @@ void LogInV::InitView() {
   if (model == nullptr) throw Zorbel::Base::ZbException("LogInV has no LogInM");
   if (_versionText) _versionText->SetText(engine().application().version());
   for (auto* text : {_forceUpdateInstructionText, _forceUpdateButtonText}) {
-    if (text) text->UpdateText({LogInC::STORE_NAME});
+    if (text) text->UpdateText({LogInC::StoreName});
   }
   model->LoadProgress->RegisterOnChange(OnNotify<float>(this, &LogInV::OnProgress));
   model->LoadingPercent->RegisterOnChange(OnNotify<int>(this, &LogInV::OnPercent));

@@ -65,7 +65,11 @@ class LogIn;
 
 class LogInC : public Zorbel::MVC::BaseController {
  public:
-  static constexpr const char* STORE_NAME = "Google Play";
+  // The store that the update prompts name and open (from the deployment settings). An empty address
+  // opens the game settings' GooglePlayUrl.
+  static constexpr const char* DEFAULT_STORE_NAME = "Google Play";
+  static std::string StoreName;
+  static std::string StoreUrl;
   static constexpr float VERSION_CHECK_TIMEOUT = 10.0f;
   static constexpr const char* TUTORIAL_INDEX_FIELD_KEY = "current_tutorial_id";
   static constexpr const char* START_SCENE = "MainThemePark";

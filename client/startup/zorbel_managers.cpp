@@ -32,6 +32,8 @@ void ZorbelManagers::ApplySettings(const DeploymentSettings& settings) {
   ATTRIBUTION_SECRET_INFO_3 = settings.Attribution.secretInfo[2];
   ATTRIBUTION_SECRET_INFO_4 = settings.Attribution.secretInfo[3];
   ATTRIBUTION_EVENT_TOKENS = settings.AttributionTokens;
+  LogInC::StoreName = settings.Store.name.empty() ? LogInC::DEFAULT_STORE_NAME : settings.Store.name;
+  LogInC::StoreUrl = settings.Store.url;
 }
 
 std::shared_ptr<ZbTask<bool>> ZorbelManagers::Init() {

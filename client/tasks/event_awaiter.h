@@ -10,7 +10,9 @@
 // the code go on without waiting. An argument passed by reference (the task of a task's events) is
 // given as a pointer. Either way the wait resumes once: the other path is withdrawn.
 //
-// The event must outlive the wait.
+// An event owned through a std::shared_ptr may go away during the wait (a task's own events are
+// dropped when its run ends, taking their listeners with them): the wait is then left alone and ends
+// by its cancellation. Any other event must outlive the wait.
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -22,13 +24,32 @@
 
 namespace Zorbel::Task {
 
+// A reference to an event that tells whether the event still exists: one owned through a
+// std::shared_ptr is followed through a weak pointer, any other is taken to outlive the reference.
+template <class... Args>
+class WatchedEvent {
+ public:
+  using Event = Base::ZbEvent<Args...>;
+
+  WatchedEvent(Event& event)  // NOLINT: every event can be watched
+      : _event(&event), _owner(event.weak_from_this()), _shared(!_owner.expired()) {}
+
+  // The event, or nullptr once a shared owner has let go of it.
+  Event* Get() const { return !_shared || !_owner.expired() ? _event : nullptr; }
+
+ private:
+  Event* _event;
+  std::weak_ptr<Event> _owner;
+  bool _shared;
+};
+
 template <class... Args>
 class EventAwaiter : public IAwaiter<EventValue<Args...>> {
  public:
   using Event = Base::ZbEvent<Args...>;
   using Value = EventValue<Args...>;
 
-  EventAwaiter(Event& event, CancelTokenPtr token) : _event(event), _cancelToken(std::move(token)) {}
+  EventAwaiter(WatchedEvent<Args...> event, CancelTokenPtr token) : _event(event), _cancelToken(std::move(token)) {}
   ~EventAwaiter() override { StopListening(); }
   EventAwaiter(const EventAwaiter&) = delete;
   EventAwaiter& operator=(const EventAwaiter&) = delete;
@@ -49,7 +70,7 @@ class EventAwaiter : public IAwaiter<EventValue<Args...>> {
     _listener = Base::ZbAction<Args...>::FromCallable([cell = _cell](Args... args) {
       if (EventAwaiter* awaiter = *cell) awaiter->OnInvoke(args...);
     });
-    _event.AddListener(_listener);
+    if (Event* event = _event.Get()) event->AddListener(_listener);
   }
 
   Value GetResult() override {
@@ -78,10 +99,10 @@ class EventAwaiter : public IAwaiter<EventValue<Args...>> {
     if (!_cell) return;
     *_cell = nullptr;
     _cell.reset();
-    _event.RemoveListener(_listener);
+    if (Event* event = _event.Get()) event->RemoveListener(_listener);
   }
 
-  Event& _event;
+  WatchedEvent<Args...> _event;
   CancelTokenPtr _cancelToken;
   Continuation _continuation;
   CancelRegistration _cancelRegistration;

@@ -258,4 +258,16 @@ TEST(DataField, TypedFormsAndFieldsWithoutTable) {
   EXPECT_EQ(coins.Value(), "123456789012345678901234567890") << "a field without a table keeps its value";
 }
 
+TEST(DataField, ACallbackThatWritesAgainLeavesLaterCallbacksTheirWrite) {
+  DataFieldInt level{"level", 1};
+  std::vector<int> seen;
+  level.RegisterOnChange(OnNotify<int32_t>::FromCallable([&](int32_t value) {
+    if (value == 2) level.SetValue(3);
+  }));
+  level.RegisterOnChange(OnNotify<int32_t>::FromCallable([&](int32_t value) { seen.push_back(value); }));
+  level.SetValue(2);
+  EXPECT_EQ(seen, (std::vector<int>{3, 2})) << "the inner write, then the outer one";
+  EXPECT_EQ(level.Value(), 3);
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include "platform/graphics/screen.h"
 #include "platform/input/input_state.h"
 #include "platform/input/keyboard.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/screen_notice.h"
+#include "platform/ui/text.h"
 #include "tests/platform/pointer_test_support.h"
 
 #include <SDL.h>
@@ -94,6 +97,26 @@ TEST(DesktopInput, EscapeWithoutAListenerQuitsOnTheSecondPress) {
   desktop.HandleEvent(f.engine(), key);
   EXPECT_FALSE(f.engine().application().quitRequested());
   EXPECT_TRUE(capture.Has(LogLevel::Log, "Press Escape again to quit."));
+  desktop.HandleEvent(f.engine(), key);
+  EXPECT_TRUE(f.engine().application().quitRequested());
+}
+
+TEST(DesktopInput, EscapeWithNobodyListeningSaysOnScreenHowToQuitAndTheSecondOneQuits) {
+  EngineFixture f;
+  DesktopInput desktop(f.engine(), nullptr);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  desktop.HandleEvent(f.engine(), key);
+  GameObject* notice = f.scene().Find(ScreenNotice::ObjectName);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->Find("Box/Text")->GetComponent<Text>()->text(), "Press Escape again to quit.");
+  EXPECT_EQ(notice->GetComponent<Canvas>()->sortingOrder, ScreenNotice::SortingOrder) << "over everything";
+  f.Tick(2.5f);
+  f.Tick(0.1f);
+  EXPECT_EQ(f.scene().Find(ScreenNotice::ObjectName), nullptr) << "the notice goes with its time";
+  EXPECT_FALSE(f.engine().application().quitRequested());
+  desktop.HandleEvent(f.engine(), key);
   desktop.HandleEvent(f.engine(), key);
   EXPECT_TRUE(f.engine().application().quitRequested());
 }

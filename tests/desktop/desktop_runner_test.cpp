@@ -1,5 +1,6 @@
-// The desktop front end: window size option, the headless screenshot and the windowed loop.
+// The desktop front end: window size option, the headless screenshot, the exit code and the windowed loop.
 #include "desktop/desktop_runner.h"
+#include "platform/demo_scene.h"
 #include "platform/graphics/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -91,6 +92,40 @@ TEST(DesktopRunner, HeadlessRunSavesItsLastFrameAsAPicture) {
   LogCapture capture;
   EXPECT_EQ(RunHeadless(again, display), 1);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "the screenshot was not saved"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(DesktopRunner, TheEngineDemoDrawsBothOfItsScenes) {
+  auto folder = std::filesystem::temp_directory_path() / ("zorbel-demo-shot-" + std::to_string(::getpid()));
+  struct Case {
+    int64_t frames;
+    std::array<int, 3> background;  // the camera's clear colour, seen at the edge of the picture
+  };
+  for (const Case& c : {Case{60, {0x3A, 0x7B, 0xC8}}, Case{300, {0x5B, 0xAF, 0x4A}}}) {
+    RunnerOptions options;
+    options.frames = c.frames;
+    options.contentFolder = ZORBEL_CONTENT_DIR;
+    options.dataFolder = folder / "data";
+    options.startScene = DemoSceneName;
+    GameRunner runner(options);
+    RegisterDemoContent(runner.engine());
+    DisplayOptions display;
+    display.width = 90;
+    display.height = 160;
+    display.screenshotPath = (folder / "demo.png").string();
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(RunHeadless(runner, display), 0);
+    SDL_Surface* picture = IMG_Load(display.screenshotPath.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    uint32_t value = 0;
+    std::memcpy(&value, static_cast<uint8_t*>(argb->pixels) + 150 * argb->pitch + 2 * 4, 4);
+    uint8_t r, g, b;
+    SDL_GetRGB(value, argb->format, &r, &g, &b);
+    EXPECT_EQ((std::array<int, 3>{r, g, b}), c.background) << "after " << c.frames << " frames";
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(picture);
+  }
   std::filesystem::remove_all(folder);
 }
 

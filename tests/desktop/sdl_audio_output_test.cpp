@@ -8,6 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 #include <memory>
 
 namespace desktop_test {
@@ -74,6 +79,40 @@ TEST_F(SdlAudioOutputTest, SourcesPlayPauseSeekAndStopOnTheMixer) {
   f.Tick(0.1f);
   source.Stop();
   EXPECT_FALSE(source.isPlaying());
+}
+
+TEST(SdlAudioOutputDevice, ReadsTheKernelsSoundCardList) {
+  const auto folder = std::filesystem::temp_directory_path() / ("zorbel-cards-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    const char* text;
+    bool card;
+  } lists[] = {{"none", "--- no soundcards ---\n", false},
+               {"one", " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n", true},
+               {"empty", "", false}};
+  for (const auto& list : lists) {
+    std::ofstream(folder / list.name) << list.text;
+    EXPECT_EQ(SdlAudioOutput::ListsASoundCard(folder / list.name), list.card) << list.name;
+  }
+  EXPECT_FALSE(SdlAudioOutput::ListsASoundCard(folder / "missing"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SdlAudioOutputDevice, WithoutASoundCardTheAlsaDriverStaysQuiet) {
+  if (SdlAudioOutput::ListsASoundCard("/proc/asound/cards")) GTEST_SKIP() << "this machine has a sound card";
+  unsetenv("ZORBEL_AUDIO");
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::testing::internal::CaptureStderr();
+  bool open = false;
+  {
+    SdlAudioOutput output;
+    open = output.IsOpen();
+  }
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_FALSE(open);
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -178,3 +178,58 @@ TEST(ObservableDictionaryReentryTest, CallbacksThatAddEntriesStillSeeTheValueBei
                                             "remove another value too long for the small-string buffer"}));
   EXPECT_EQ(dict.Count(), added) << "every entry the callbacks added is kept";
 }
+
+TEST(ObservableDictionaryReentryTest, CallbacksThatRemoveTheEntryLeaveLaterCallbacksTheirValue) {
+  // A view dropping a sold building removes the entry it is told about; the callbacks after it must
+  // still be handed the value of the write (read from freed memory before).
+  const std::string first = "a building value too long for the small-string buffer";
+  const std::string second = "another building value too long for the small-string buffer";
+  ObservableDictionary<std::string, std::string> dict;
+  std::vector<std::string> seen;
+  const auto dropOnce = [&](const std::string& key) {
+    if (dict.ContainsKey(key)) dict.Remove(key);
+  };
+  const auto record = [&](const char* what) {
+    return [&seen, what](const std::string&, const std::string& value) { seen.push_back(what + value); };
+  };
+
+  dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable(
+      [&](const std::string& key, const std::string&) { if (key == "sold") dropOnce(key); }));
+  dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable(record("add ")));
+  dict.Add("sold", first);
+  EXPECT_FALSE(dict.ContainsKey("sold"));
+
+  dict.Add("kept", first);
+  dict.RegisterOnChange("kept", OnNotify<std::string>::FromCallable([&](const std::string& value) {
+    if (!value.empty()) dropOnce("kept");  // the removal tells this list the empty value
+  }));
+  dict.RegisterOnChange("kept", OnNotify<std::string>::FromCallable([&](const std::string& value) {
+    seen.push_back("set " + value);
+  }));
+  dict.Set("kept", second);
+
+  dict.Add("twice", first);
+  bool removedAgain = false;
+  dict.RegisterOnRemove(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
+    if (std::exchange(removedAgain, true)) return;
+    dict.Remove(key);  // the entry is still present while its remove callbacks run
+  }));
+  dict.RegisterOnRemove(OnNotify<std::string, std::string>::FromCallable(record("remove ")));
+  dict.Remove("twice");
+
+  EXPECT_EQ(seen, (std::vector<std::string>{"add " + first, "add " + first, "set ", "set " + second,
+                                            "add " + first, "remove " + first, "remove " + first}));
+  EXPECT_EQ(dict.Count(), 0);
+}
+
+TEST(ObservableObjectTest, ACallbackThatWritesAgainLeavesLaterCallbacksTheirWrite) {
+  ObservableObject<std::string> name;
+  std::vector<std::string> seen;
+  name.RegisterOnChange(OnNotify<std::string>::FromCallable([&](const std::string& value) {
+    if (value == "first") name.SetValue("second");
+  }));
+  name.RegisterOnChange(OnNotify<std::string>::FromCallable([&](const std::string& value) { seen.push_back(value); }));
+  name.SetValue("first");
+  EXPECT_EQ(seen, (std::vector<std::string>{"second", "first"})) << "the inner write, then the outer one";
+  EXPECT_EQ(name.Value(), "second");
+}

@@ -12,6 +12,7 @@
 #include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/engine_log.h"
+#include "platform/game_runner.h"
 #include "scenes/game_scenes.h"
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
@@ -243,6 +244,43 @@ TEST_F(LoginFlow, ARefusedLoginRaisesLoginErrorAndReloadQuits) {
   run.Panel()->OnReloadPress();
   EXPECT_TRUE(run.engine->application().quitRequested());
   EXPECT_FALSE(run.Errors().PanelVisible);
+}
+
+TEST_F(LoginFlow, AHeadlessRunExitsNonZeroWithTheReasonWhenItCannotReachTheGame) {
+  struct Case {
+    SteeredSdk::Login login;
+    std::string version;
+    int exitCode;
+    std::string reason;
+  };
+  const Case cases[] = {{SteeredSdk::Login::Pass, "0.1.0", 0, ""},
+                        {SteeredSdk::Login::Refuse, "0.1.0", 1, "the log-in failed (LOGIN_ERROR)"},
+                        {SteeredSdk::Login::Pass, "0.0.9", 1, "this version is too old, an update is needed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    RunnerOptions options;
+    options.frames = 600;
+    options.contentFolder = ZORBEL_CONTENT_DIR;
+    options.dataFolder = FreshFolder();
+    options.version = c.version;
+    options.seed = 5;
+    options.startScene = GameScenes::LOGIN_SCENE;
+    engineLog.Clear();
+    {
+      GameRunner runner(options);
+      ASSERT_TRUE(runner.LoadArt());
+      auto assets = GameScenes::RegisterGameScenes(runner.engine());
+      auto sdk = std::make_shared<SteeredSdk>(assets->Sdk);
+      sdk->login = c.login;
+      assets->Sdk = sdk;
+      EXPECT_EQ(runner.RunHeadless(), c.exitCode);
+      EXPECT_EQ(runner.engine().scene().name() == GameScenes::MAIN_SCENE, c.exitCode == 0);
+    }
+    ZorbelManagers::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(options.dataFolder, ignored);
+    EXPECT_EQ(engineLog.Contains(LogLevel::Error, "zorbel-park: the game was not reached: " + c.reason), c.exitCode != 0);
+  }
 }
 
 TEST_F(LoginFlow, AMinimumVersionAboveOursAsksForAnUpdate) {

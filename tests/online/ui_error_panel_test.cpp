@@ -63,6 +63,7 @@ TEST_F(ErrorPanelTest, ReloadQuitsAtTheRetryLimitOrAfterALoginFailure) {
     panelHere.OnReloadPress();
     EXPECT_EQ(run.engine().application().quitRequested(), expected.quits)
         << ErrorTypeName(expected.type) << " after " << expected.retries;
+    EXPECT_EQ(run.engine().application().restartRequested(), expected.quits) << "the quit is a restart";
   }
 }
 

@@ -57,6 +57,26 @@ TEST(CoreRunner, RunStopsWhenTheGameQuits) {
   EXPECT_EQ(quits, 1) << "the quit notice is not repeated at the end of the run";
 }
 
+TEST(CoreRunner, ARunWithoutAFrameLimitSaysSoAndReportsEveryMinuteOfGameTime) {
+  struct Quitter : Component {
+    void Update() override {
+      if (Time::frameCount() == 2 * GameRunner::ProgressFrames + 10) engine().application().Quit();
+    }
+  };
+  TempFolder folder;
+  RunnerOptions options = OptionsIn(folder, 0);
+  options.startScene = "Long";
+  GameRunner runner(options);
+  runner.engine().scenes().Register("Long", [](Scene& scene) { scene.CreateGameObject("Q").AddComponent<Quitter>(); });
+  LogCapture log;
+  EXPECT_EQ(runner.RunHeadless(), 0);
+  EXPECT_THAT(log.Messages(LogLevel::Log),
+              ::testing::ElementsAre(::testing::StartsWith("zorbel-park: running headless until the game quits"),
+                                     "zorbel-park: 3600 frames headless (60 s of game time)",
+                                     "zorbel-park: 7200 frames headless (120 s of game time)",
+                                     "zorbel-park: ran 7210 frames headless (120.2 s of game time)"));
+}
+
 TEST(CoreRunner, EndOfAFixedRunIsAQuit) {
   struct SavesOnQuit : Component {
     void OnApplicationQuit() override { engine().files().WriteAllText("saved", "yes"); }

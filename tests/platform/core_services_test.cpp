@@ -271,6 +271,19 @@ TEST(CoreApplication, NoticesReachActiveComponentsAndListeners) {
   EXPECT_FALSE(app.isFocused());
 }
 
+TEST(CoreApplication, ARestartIsAQuitThatAsksForAFreshStart) {
+  TempFolder folder;
+  Engine engine(SettingsIn(folder));
+  int quits = 0;
+  engine.application().quitting.AddListener([&] { ++quits; });
+  EXPECT_FALSE(engine.application().restartRequested());
+  engine.application().Restart();
+  engine.application().Restart();
+  EXPECT_TRUE(engine.application().quitRequested());
+  EXPECT_TRUE(engine.application().restartRequested());
+  EXPECT_EQ(quits, 1);
+}
+
 // --- Clock and engine log ---------------------------------------------------------------------
 
 TEST(CoreClock, TicksAdvanceScaledAndUnscaledTime) {

@@ -4,6 +4,8 @@
 #include "platform/input/input_state.h"
 #include "platform/input/keyboard.h"
 #include "platform/ui/rect_mask.h"
+#include "platform/ui/screen_notice.h"
+#include "platform/ui/text.h"
 #include "platform/ui/selectable.h"
 #include "tests/platform/pointer_test_support.h"
 

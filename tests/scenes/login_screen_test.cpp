@@ -248,6 +248,27 @@ TEST(LoginScreen, TheErrorPanelOpensWithTheMessageOfEachErrorAndItsReloadButtonC
   EXPECT_EQ(text("ErrorMessage"), game.Language().StringValue("error_spin_timeout"));
 }
 
+TEST(LoginScreen, TheErrorPanelLeavesOutThePlayerIdLineUntilTheIdIsKnown) {
+  DrawnGame game;
+  ASSERT_TRUE(game.RunUntil([&] { return !game.Model().PlayerID->Value().empty(); }));
+  const std::string known = game.Model().PlayerID->Value();
+  auto& panel = game.Panel();
+  GameObject& idLine = game.Element(panel.gameObject(), "ErrorWindow/PlayerIdText");
+  for (const std::string& id : {std::string(), known}) {
+    SCOPED_TRACE("id '" + id + "'");
+    game.Model().PlayerID->SetValue(id);
+    panel.ShowSupport(true);  // as the login view does below the retry limit
+    panel.Open();
+    game.RunFrames(1);
+    EXPECT_TRUE(game.Element(panel.gameObject(), "ErrorWindow/SupportButton").activeInHierarchy());
+    EXPECT_EQ(idLine.activeInHierarchy(), !id.empty());
+    if (!id.empty()) {
+      EXPECT_EQ(idLine.GetComponent<Text>()->text(), "Player ID: " + id);
+    }
+    panel.OnReloadPress();
+  }
+}
+
 // The login with a version answer that opens one of the update prompts, with the prompt open.
 class UpdatePrompt : public ::testing::Test {
  protected:
@@ -286,9 +307,9 @@ TEST_F(UpdatePrompt, ATooOldVersionGetsTheRequiredPromptThatOnlyOpensTheStore) {
   GameObject& window = game->Element(*panel, "RequiredUpdateWindow");
   EXPECT_EQ(TextOf(game->Element(window, "UpdateTitle")), "Update available");
   EXPECT_EQ(TextOf(game->Element(window, "UpdateRequiredText")),
-            "A new version of Zorbel Park is required. Please update from Google Play.");
+            "A new version of Zorbel Park is required. Please update from our website.");
   GameObject& update = game->Element(window, "UpdateButton");
-  EXPECT_EQ(TextOf(game->Element(update, "Label")), "Update on Google Play");
+  EXPECT_EQ(TextOf(game->Element(update, "Label")), "Update on our website");
   EXPECT_EQ(window.Find("ContinueButton"), nullptr);
   // The view's texts are the ones on the prompt.
   EXPECT_EQ(game->View()._forceUpdateInstructionText->LastText(), TextOf(game->Element(window, "UpdateRequiredText")));
@@ -303,9 +324,7 @@ TEST_F(UpdatePrompt, ATooOldVersionGetsTheRequiredPromptThatOnlyOpensTheStore) {
   EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
 
   Click(*game, update);
-  const std::string store = game->Model().GooglePlayUrl->Value();
-  ASSERT_FALSE(store.empty());
-  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: " + store));
+  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: https://zorbel-park.example/download")) << "the deployment's store";
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
 }
@@ -316,18 +335,46 @@ TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnTo
   EXPECT_TRUE(log.Has(LogLevel::Log, "login: a newer version is available"));
   EXPECT_FALSE(game->Element(*game->engine->scene().Find("Canvas"), "RequiredUpdatePanel").activeSelf());
   GameObject& window = game->Element(*panel, "OptionalUpdateWindow");
-  EXPECT_EQ(TextOf(game->Element(window, "UpdateOptionalText")), "A new version of Zorbel Park is on Google Play.");
-  EXPECT_EQ(TextOf(game->Element(window, "UpdateButton/Label")), "Update on Google Play");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateOptionalText")),
+            "A new version of Zorbel Park is on our website.");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateButton/Label")), "Update on our website");
   GameObject& play = game->Element(window, "ContinueButton");
   EXPECT_EQ(TextOf(game->Element(play, "Label")), game->Language().StringValue("login_start_button"));
 
   // Update opens the store and leaves the choice open; the second button loads the park.
   Click(*game, game->Element(window, "UpdateButton"));
-  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: " + game->Model().GooglePlayUrl->Value()));
+  EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: https://zorbel-park.example/download"));
   EXPECT_EQ(game->engine->scene().name(), GameScenes::LOGIN_SCENE);
   Click(*game, play);
   ASSERT_TRUE(game->RunUntil([&] { return game->engine->scene().name() == GameScenes::MAIN_SCENE; }, 1.0f));
   EXPECT_TRUE(log.Has(LogLevel::Log, "MainThemePark loaded"));
+}
+
+TEST_F(UpdatePrompt, NoPartOfTheLoginScreenPeeksOutFromUnderAPromptsWindow) {
+  // Each element of the screen lies wholly under the window or wholly beside it: one that crosses
+  // the window's edge shows as a stray piece of the screen stuck to the prompt.
+  const struct {
+    nlohmann::json versions;
+    const char* panel;
+    const char* window;
+  } prompts[] = {{{{"minVersion", "0.2.0"}, {"currentVersion", "0.3.0"}}, "RequiredUpdatePanel", "RequiredUpdateWindow"},
+                 {{{"minVersion", "0.1.0"}, {"currentVersion", "0.2.0"}}, "OptionalUpdatePanel", "OptionalUpdateWindow"}};
+  for (const auto& prompt : prompts) {
+    SCOPED_TRACE(prompt.window);
+    auto [game, panel] = Run(prompt.versions, prompt.panel);
+    ASSERT_NE(panel, nullptr);
+    const Rect window = DrawnGame::ScreenRect(game->Element(*panel, prompt.window));
+    GameObject& canvas = *game->engine->scene().Find("Canvas");
+    for (const char* name :
+         {"Ground", "Screen/Logo", "Screen/Title", "Screen/LoadingBar", "Screen/PercentText", "Screen/VersionText"}) {
+      const Rect element = DrawnGame::ScreenRect(game->Element(canvas, name));
+      const bool inside = element.xMin() >= window.xMin() && element.xMax() <= window.xMax() &&
+                          element.yMin() >= window.yMin() && element.yMax() <= window.yMax();
+      const bool beside = element.xMax() <= window.xMin() || element.xMin() >= window.xMax() ||
+                          element.yMax() <= window.yMin() || element.yMin() >= window.yMax();
+      EXPECT_TRUE(inside || beside) << name;
+    }
+  }
 }
 
 TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropUnderTheCommonScreen) {
@@ -366,6 +413,51 @@ TEST(LoginScreen, TheWholePortraitDesignStaysOnScreenWhateverTheWindowShape) {
     EXPECT_TRUE(std::abs(frame.width - window.width) < 1 || std::abs(frame.height - window.height) < 1);
     // The backdrop fills the screen beyond the design.
     EXPECT_TRUE(Near(game.PixelAt({1, static_cast<float>(window.height) * 0.5f}), Palette("sky")));
+  }
+}
+
+// The contrast ratio of two colours (relative luminance, as for readable text).
+double Contrast(Color a, Color b) {
+  const auto luminance = [](Color c) {
+    const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(LoginScreen, ItsTextsStandOutFromWhatLiesBehindThem) {
+  DrawnGame game;
+  game.RunFrames(2);
+  GameObject& screen = *game.engine->scene().Find("Canvas/Screen");
+  // Large texts need 3 : 1, small ones 4.5 : 1; the background is read beside the text's glyphs.
+  const struct {
+    const char* name;
+    double least;
+  } texts[] = {{"Title", 3.0}, {"PercentText", 3.0}, {"VersionText", 4.5}};
+  for (const auto& text : texts) {
+    GameObject& element = game.Element(screen, text.name);
+    const Rect rect = DrawnGame::ScreenRect(element);
+    const Color background = game.PixelAt({rect.xMin() + 1, rect.yMin() + 1});
+    EXPECT_GE(Contrast(element.GetComponent<Text>()->color, background), text.least) << text.name;
+  }
+}
+
+TEST(LoginScreen, TheGroundSpansTheWholeWidthAndReachesTheBottomOfAnyWindow) {
+  const struct { int width, height; } windows[] = {{540, 960}, {1920, 1080}, {500, 1200}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+    DrawnGame game(window.width, window.height);
+    game.RunFrames(2);
+    const float right = static_cast<float>(window.width) - 2;
+    for (Vector2 corner : {Vector2{1, 1}, Vector2{right, 1}}) {
+      EXPECT_TRUE(Near(game.PixelAt(corner), Palette("grass"))) << corner.x << ", " << corner.y;
+    }
+    // Its top edge is the design's: 420 of the 1920 design units above the frame's bottom.
+    const Rect frame = DrawnGame::ScreenRect(*game.engine->scene().Find("Canvas/Screen"));
+    const float groundTop = frame.yMin() + frame.height * 420.0f / 1920.0f;
+    EXPECT_TRUE(Near(game.PixelAt({1, groundTop - 3}), Palette("grass")));
+    EXPECT_TRUE(Near(game.PixelAt({1, groundTop + 3}), Palette("sky")));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "online/backend_connector.h"
+#include "services/event_log_file.h"
+#include "services/ads_button_pressed.h"
 #include "services/slot_analytics_manager.h"
 #include "tasks/task_extensions.h"
 #include "tests/services/services_test_support.h"
@@ -68,6 +70,21 @@ TEST(AnalyticsTest, InitStartsTheThreeBackendsAndValuesGoOutNumbered) {
   EXPECT_EQ(text.find("22222"), std::string::npos);
 }
 
+TEST(AnalyticsTest, EventFilesCreateAMissingDataFolder) {
+  TestEngine test;
+  const auto file = test.folder() / "fresh" / "player" / "analytics-engine.jsonl";
+  EventLogFile log(file);
+  EXPECT_TRUE(log.Append({{"event", "LOGIN"}}));
+  EXPECT_TRUE(log.Append({{"event", "SPIN_START"}}));
+  const auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["event"], "SPIN_START");
+
+  // A folder that cannot be made is reported, not thrown.
+  std::ofstream(test.folder() / "not-a-folder") << "x";
+  EXPECT_FALSE(EventLogFile(test.folder() / "not-a-folder" / "events.jsonl").Append({{"event", "LOGIN"}}));
+}
+
 class HubTest : public ::testing::Test {
  protected:
   HubTest() {
@@ -112,6 +129,32 @@ TEST_F(HubTest, BuildingEventsWaitForTheConfirmedCombinedRequest) {
   BackendConnector::MergeRequestSent.Invoke();
   BackendConnector::MergeRequestReceived.Invoke();
   EXPECT_EQ(EngineEvents().size(), 3u);
+}
+
+TEST_F(HubTest, AdvertButtonPressesAreSentAsOpenAdsWithTheirOrigin) {
+  using namespace Zorbel::Ads;
+  struct Case {
+    Zorbel::Base::ZbEvent<>& pressed;
+    const char* origin;
+  };
+  const Case cases[] = {{AdsCoinButtonPressed::Event, "coin_ads_button"},
+                        {AdsSpinButtonPressed::Event, "spin_ads_button"},
+                        {AdsMenuButtonPressed::Event, "menu_open_ads"}};
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    c.pressed.Invoke();
+    const auto lines = Lines(test.folder() / "analytics-engine.jsonl");
+    ASSERT_EQ(lines.size(), ++sent) << c.origin;
+    EXPECT_EQ(lines.back()["event"], "OPEN_ADS");
+    EXPECT_EQ(lines.back()["data"]["value_06"], c.origin) << "after the common five values";
+    EXPECT_EQ(hub->LastAdsOrigin(), c.origin);
+  }
+
+  // A hub that is gone hears no more presses.
+  test.engine().scene().Destroy(hub->gameObject());
+  test.Run(1);
+  AdsCoinButtonPressed::Event.Invoke();
+  EXPECT_EQ(Lines(test.folder() / "analytics-engine.jsonl").size(), sent);
 }
 
 TEST_F(HubTest, MilestonesGoByTokenOnlyForTheirLevelsAndTypes) {

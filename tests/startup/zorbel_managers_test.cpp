@@ -6,10 +6,13 @@
 #include <fstream>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/zb_log.h"
 #include "online/backend_connector.h"
 #include "platform/engine.h"
 #include "services/ad_mediation_sdk.h"
+#include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
 #include "tasks/task_extensions.h"
 
@@ -84,6 +87,21 @@ TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults)
   EXPECT_EQ(ZorbelManagers::ATTRIBUTION_APP_TOKEN, settings.Attribution.appToken);
   EXPECT_EQ(ZorbelManagers::ATTRIBUTION_SECRET_ID, 0) << "the repository's settings carry no secret";
   EXPECT_EQ(Zorbel::Ads::MediatedAdsManager::AdUnits, settings.AdUnits);
+  EXPECT_EQ(LogInC::StoreName, "our website");
+  EXPECT_EQ(LogInC::StoreUrl, "https://zorbel-park.example/download");
+
+  // Without a store the prompts name Google Play (and open the game settings' page); a store without
+  // an http or https address is refused.
+  const auto noStore = folder / "no-store.json";
+  auto json = nlohmann::json::parse(std::ifstream(std::filesystem::path(ZORBEL_CONTENT_DIR) / DeploymentSettings::FILE_NAME));
+  json.erase("store");
+  std::ofstream(noStore) << json.dump();
+  ZorbelManagers::ApplySettings(DeploymentSettings::Load(noStore));
+  EXPECT_EQ(LogInC::StoreName, "Google Play");
+  EXPECT_EQ(LogInC::StoreUrl, "");
+  json["store"] = {{"name", "Shop"}, {"url", "file:///etc/passwd"}};
+  std::ofstream(noStore) << json.dump();
+  EXPECT_THROW(DeploymentSettings::Load(noStore), Zorbel::Base::ZbException);
 
   const auto broken = folder / "deployment.json";
   std::ofstream(broken) << R"({"backend": {"transport": "embedded"}, "ads": {"sdkKey": "k"}})";

@@ -310,6 +310,30 @@ TEST_F(Containers, EventTasksYieldTheArgumentsOfTheFirstInvocationAfterTheyStart
   EXPECT_EQ(coins.ListenerCount(), 0);
 }
 
+TEST_F(Containers, EventTasksOnAnotherTasksEventsMayBeCancelledAfterThatTaskEnded) {
+  // The watched task's events are dropped when its run ends; cancelling the waits afterwards must
+  // not reach back into them.
+  auto watched = MakeTask<int>([](CancelTokenPtr) -> ZbAsync<int> {
+    co_await FrameUpdate::NextUpdate();
+    co_return 1;
+  });
+  auto progress = TaskExtensions::ToReTask(watched->OnProgressChanged());
+  TaskExtensions::Start(progress);
+  TaskExtensions::Start(watched);
+  auto started = TaskExtensions::ToReTask(watched->OnTaskStart());  // after the start: still waiting
+  TaskExtensions::Start(started);
+  Frames(2);
+  ASSERT_EQ(watched->Status(), ZbTaskStatus::SUCCESS);
+  EXPECT_EQ(watched->CreatedOnProgressChanged(), nullptr);
+
+  progress->Cancel();
+  started->Cancel();
+  EXPECT_EQ(progress->Status(), ZbTaskStatus::CANCEL);
+  EXPECT_EQ(started->Status(), ZbTaskStatus::CANCEL);
+  EXPECT_EQ(started->GetResult(), nullptr);
+  EXPECT_TRUE(log->warnings.empty()) << log->warnings.front();
+}
+
 }  // namespace
 }  // namespace tasks_test
 

@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     CLI::App app{"Checks the game's content: tables, texts and stored spin results."};
     app.require_subcommand(1);
+    app.option_defaults()->always_capture_default();  // --help shows each default
     std::string contentDir = "content";
     auto* check = app.add_subcommand("check", "validate every content file and replay every stored result");
     check->add_option("--content", contentDir, "the content folder")->check(CLI::ExistingDirectory);

@@ -6,6 +6,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <gmpxx.h>
 
@@ -189,6 +191,7 @@ SimulationResult Simulate(const SimulationSettings& settings) {
   result.designVariance = content->DesignRatioVariance();
   std::vector<SimPlayer> players;
   for (int p = 0; p < settings.players; ++p) players.emplace_back(backend, *content, choices, p);
+  const bool progressOnTerminal = ::isatty(STDERR_FILENO) == 1;
   for (int day = 1; day <= settings.days; ++day) {
     std::vector<int64_t> spinsToday(players.size());
     for (int session = 0; session < settings.sessionsPerDay; ++session) {
@@ -205,9 +208,10 @@ SimulationResult Simulate(const SimulationSettings& settings) {
       sample.spinsPlayed = spinsToday[p];
       result.samples.push_back(sample);
     }
-    std::fprintf(stderr, "\rday %d/%d", day, settings.days);
+    // On a terminal the progress rewrites one line; piped, it gives one line per day.
+    std::fprintf(stderr, progressOnTerminal ? "\rday %d/%d" : "day %d/%d\n", day, settings.days);
   }
-  std::fprintf(stderr, "\n");
+  if (progressOnTerminal) std::fprintf(stderr, "\n");
   result.auditFindings = static_cast<int64_t>(AuditAll(*storage).size());
   return result;
 }

@@ -47,6 +47,7 @@ private:
 int main(int argc, char** argv)
 {
     CLI::App app{"Generates the stored spin results, the tutorial results and their index table."};
+    app.option_defaults()->always_capture_default();  // --help shows each default
     std::string contentDir = ZORBEL_CONTENT_DIR;
     uint64_t seed = Zorbel::Content::DEFAULT_SEED;
     std::string summaryFile;
