@@ -1,9 +1,9 @@
 #pragma once
 // ZbTaskBase: everything a task has apart from its result type. See zb_task.h for the run.
 //
-// A task is a shared object (made with MakeRecycled, or std::make_shared, which costs a heap allocation
-// per task) with a status, an error, a progress
-// value, start and finish events and a cancellation source. It does nothing until it is awaited
+// A task is a shared object (made with MakeRecycled, or with std::make_shared at the cost of a heap
+// allocation per task) with a status, an error, a progress value, start and finish events and a
+// cancellation source. It does nothing until it is awaited
 // (`co_await task`), started with TaskExtensions::Start, or run by a container; each of these starts
 // one run. A task is used for one run: the run drops the task's cancellation source at its end, and
 // running it again needs a new one first (SetCancelToken or UseOwnCancelToken).
