@@ -1,9 +1,10 @@
 // Time to load the game's data assets (every declared table, field and language) from the content
-// folder, and the cost of selecting a row by identifier in the largest table.
+// folder, and the cost of selecting a row by identifier in the largest table, with its heap allocations.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/common/alloc_counter.h"
 #include "data/content_loader.h"
 
 namespace {
@@ -28,8 +29,8 @@ void BM_LoadContentDataAssets(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadContentDataAssets)->Unit(benchmark::kMillisecond);
 
-// The search by identifier visits every row up to the match and reloads every field for each: the
-// worst case is the last row of the largest table.
+// Selecting the last row of the largest table by identifier (244 rows): a search through the rows would
+// visit them all and reload every field for each; the index makes it one look-up and one selection.
 void BM_SelectLastRowById(benchmark::State& state) {
   DataAssets assets = ContentLoader::LoadDataAssets(ZORBEL_CONTENT_DIR);
   DataTable* largest = nullptr;
@@ -45,10 +46,14 @@ void BM_SelectLastRowById(benchmark::State& state) {
       break;
     }
   }
+  largest->SetRow(lastId);  // builds the index
+  const long long before = zorbel_bench::AllocationCount();
   for (auto _ : state) {
     largest->SetRow(lastId);
     benchmark::DoNotOptimize(largest->Row());
   }
+  state.counters["allocs/iter"] =
+      static_cast<double>(zorbel_bench::AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["rows"] = largest->NoOfRows();
   state.counters["fields"] = static_cast<double>(largest->Fields().size());
   state.SetLabel(largest->TableName);

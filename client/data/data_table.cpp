@@ -20,6 +20,7 @@ void DataTable::Init() {
     }
   }
   JsonTable = std::move(parsed);
+  _rowIndex.reset();
 }
 
 void DataTable::SetRow(int row) {
@@ -33,14 +34,47 @@ void DataTable::SetRow(int row) {
 }
 
 void DataTable::SetRow(const std::string& rowId) {
+  const bool builtBefore = _rowIndex.has_value();
+  if (!builtBefore) BuildRowIndex();
+  if (SelectIndexedRow(rowId)) return;
+  if (builtBefore) {
+    // The rows may have been edited since the index was built: look again with a fresh one.
+    BuildRowIndex();
+    if (SelectIndexedRow(rowId)) return;
+  }
+  // Where a search through every row would have stopped.
+  if (NoOfRows() > 0 && HasIdentifierField()) SetRow(NoOfRows() - 1);
+  LogDataWarning(rowId + " row not found in table " + TableName);
+}
+
+void DataTable::BuildRowIndex() {
+  _rowIndex.reset();
+  RowIndex index;
+  index.reserve(static_cast<size_t>(NoOfRows()));
   for (IDataField* field : _fields) {
     if (field->StringName().find(ID_MARKER) == std::string::npos) continue;
     for (int row = 0; row < NoOfRows(); ++row) {
-      SetRow(row);
-      if (field->StringValue() == rowId) return;
+      field->SetRow(row);
+      index.try_emplace(field->StringValue(), RowMatch{row, field});
     }
   }
-  LogDataWarning(rowId + " row not found in table " + TableName);
+  _rowIndex = std::move(index);
+}
+
+bool DataTable::SelectIndexedRow(const std::string& rowId) {
+  auto found = _rowIndex->find(rowId);
+  if (found == _rowIndex->end()) return false;
+  const RowMatch match = found->second;
+  if (match.row >= NoOfRows()) return false;
+  SetRow(match.row);
+  return match.field->StringValue() == rowId;
+}
+
+bool DataTable::HasIdentifierField() const {
+  for (const IDataField* field : _fields) {
+    if (field->StringName().find(ID_MARKER) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::string DataTable::GetStringValue(const std::string& fieldName) const {

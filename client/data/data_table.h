@@ -2,7 +2,16 @@
 // A table of rows read from a JSON array of objects. Selecting a row loads every field of the table from
 // that row, so the table works as a cursor over its rows. The selection is shared by every user of the
 // table: all models that reference its fields see the row selected last.
+//
+// Selecting by identifier goes through an index from identifier text to row, so it costs one hash look-up
+// and one selection. The index is built at the first look-up after the rows or fields change (Init,
+// AddField): building it loads the identifier fields with every row, which is what a search did, so
+// fields keep their authored values until the first selection as before. JsonTable is changed only by
+// Init; a look-up that finds no row, or finds a row whose identifier no longer matches, rebuilds the index
+// once, so a direct edit of JsonTable is noticed too.
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/data_scope.h"
@@ -43,9 +52,10 @@ class DataTable {
   // Selects a row by position and loads every field from it, in field order. A row outside the table
   // warns "Row is out of bounds." and selects row 0.
   void SetRow(int row);
-  // Selects the first row whose identifier column holds `rowId` (compared as text). Each identifier field
-  // is searched in field order, selecting every row it visits. When no row matches it warns
-  // rowId + " row not found in table " + TableName and stays on the last row visited.
+  // Selects the first row whose identifier column holds `rowId` (compared as text), the identifier fields
+  // taken in field order, and loads every field from it. When no row matches it warns
+  // rowId + " row not found in table " + TableName and selects the last row (nothing changes when the
+  // table has no rows or no identifier field). Selecting does not notify.
   void SetRow(const std::string& rowId);
 
   // The text value of the first field named `fieldName`; warns
@@ -56,7 +66,10 @@ class DataTable {
   void ResetSavedValues();
 
   // Appends a field; the field should name this table as its Table.
-  void AddField(IDataField* field) { _fields.push_back(field); }
+  void AddField(IDataField* field) {
+    _fields.push_back(field);
+    _rowIndex.reset();
+  }
 
   // The cell of row `row` in column position `column` (0 = the row's first member) or column name,
   // converted to T. Game code uses these for tables it scans itself. A row or column that does not exist,
@@ -72,8 +85,22 @@ class DataTable {
  private:
   [[noreturn]] void FailCell(int row, const std::string& column, const std::string& reason) const;
 
+  // Where an identifier text was first found: the row, and the identifier field that holds it there.
+  struct RowMatch {
+    int row;
+    IDataField* field;
+  };
+  using RowIndex = std::unordered_map<std::string, RowMatch>;
+
+  // Loads each identifier field, in field order, with every row and keeps the first row for each text.
+  void BuildRowIndex();
+  // Selects the indexed row of `rowId` if its identifier still matches there; answers whether it did.
+  bool SelectIndexedRow(const std::string& rowId);
+  bool HasIdentifierField() const;
+
   int _row = 0;
   std::vector<IDataField*> _fields;
+  std::optional<RowIndex> _rowIndex;
 };
 
 template <class T>

@@ -2,17 +2,20 @@
 // Cancellation: a source that tasks share. Cancelling a source reaches every task that holds it and
 // runs the callbacks registered on it, synchronously, inside Cancel.
 //
-//   auto source = std::make_shared<CancelTokenSource>();
+//   auto source = MakeRecycled<CancelTokenSource>();
 //   auto id = source->Register([&] { ... });   // runs inside source->Cancel()
 //   source->Unregister(id);                     // a callback that is no longer wanted
 //
 // A source is always held through a CancelTokenPtr (std::shared_ptr). An empty CancelTokenPtr is a
-// token that is never cancelled. Main thread only.
+// token that is never cancelled. Main thread only. Sources and their callback lists live in recycled
+// memory (recycled_memory.h) when made with MakeRecycled, as the tasks make theirs.
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "tasks/recycled_memory.h"
 
 namespace Zorbel::Task {
 
@@ -57,7 +60,7 @@ class CancelTokenSource : public std::enable_shared_from_this<CancelTokenSource>
 
   bool _requested = false;
   RegistrationId _lastId = 0;
-  std::vector<Entry> _callbacks;
+  std::vector<Entry, RecyclingAllocator<Entry>> _callbacks;
 };
 
 using CancelTokenPtr = std::shared_ptr<CancelTokenSource>;

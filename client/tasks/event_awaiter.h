@@ -63,13 +63,10 @@ class EventAwaiter : public IAwaiter<EventValue<Args...>> {
     }
     _continuation = std::move(continuation);
     _cancelRegistration = CancelRegistration(_cancelToken, [this] { OnCancel(); });
-    // The listener reaches this awaiter through a shared cell, so a copy that the event still holds
-    // after the wait is over (for instance when the resumed code invokes the event again within
-    // the same invocation) calls nobody.
-    _cell = std::make_shared<EventAwaiter*>(this);
-    _listener = Base::ZbAction<Args...>::FromCallable([cell = _cell](Args... args) {
-      if (EventAwaiter* awaiter = *cell) awaiter->OnInvoke(args...);
-    });
+    // The event's copies of the listener share one Forwarder, which the wait cuts off when it is
+    // over, so a copy that the event still holds then (for instance when the resumed code invokes the
+    // event again within the same invocation) calls nobody.
+    _listener = Base::ZbAction<Args...>::FromCallable(Forwarder(this));
     if (Event* event = _event.Get()) event->AddListener(_listener);
   }
 
@@ -96,17 +93,40 @@ class EventAwaiter : public IAwaiter<EventValue<Args...>> {
   }
 
   void StopListening() {
-    if (!_cell) return;
-    *_cell = nullptr;
-    _cell.reset();
+    if (!_forwarder) return;
+    std::exchange(_forwarder, nullptr)->_awaiter = nullptr;
     if (Event* event = _event.Get()) event->RemoveListener(_listener);
   }
+
+  // The listener's callable: passes invocations on to the awaiter while the wait lasts. The one the
+  // listener keeps (moved in once, when the listener is made) and the awaiter point to each other
+  // until either ends; the listener's copies and this object are made in one allocation.
+  class Forwarder {
+   public:
+    explicit Forwarder(EventAwaiter* awaiter) : _awaiter(awaiter) { _awaiter->_forwarder = this; }
+    Forwarder(Forwarder&& other) noexcept : _awaiter(std::exchange(other._awaiter, nullptr)) {
+      if (_awaiter) _awaiter->_forwarder = this;
+    }
+    Forwarder(const Forwarder&) = delete;
+    Forwarder& operator=(const Forwarder&) = delete;
+    Forwarder& operator=(Forwarder&&) = delete;
+    ~Forwarder() {
+      if (_awaiter) _awaiter->_forwarder = nullptr;
+    }
+    void operator()(Args... args) const {
+      if (_awaiter) _awaiter->OnInvoke(args...);
+    }
+
+   private:
+    friend class EventAwaiter;
+    EventAwaiter* _awaiter;
+  };
 
   WatchedEvent<Args...> _event;
   CancelTokenPtr _cancelToken;
   Continuation _continuation;
   CancelRegistration _cancelRegistration;
-  std::shared_ptr<EventAwaiter*> _cell;
+  Forwarder* _forwarder = nullptr;
   Base::ZbAction<Args...> _listener;
   std::tuple<detail::EventArgument<Args>...> _arguments{};
 };

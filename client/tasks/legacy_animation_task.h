@@ -41,7 +41,7 @@ class LegacyAnimationTaskFactory : public MonoTaskFactory {
   LegacyAnimationTaskFactory(Platform::Animation* animation, std::string name)
       : _animation(animation), _name(std::move(name)) {}
   std::shared_ptr<ZbTaskBase> CreateTask() override {
-    return std::make_shared<LegacyAnimationTask>(_animation.Get(), _name);
+    return MakeRecycled<LegacyAnimationTask>(_animation.Get(), _name);
   }
 
  private:

@@ -42,7 +42,7 @@ struct TaskExtensions {
   // A new task that waits for the next invocation of `event`.
   template <class... Args>
   static std::shared_ptr<EventTask<Args...>> ToReTask(Base::ZbEvent<Args...>& event) {
-    return std::make_shared<EventTask<Args...>>(event);
+    return MakeRecycled<EventTask<Args...>>(event);
   }
 };
 

@@ -19,7 +19,7 @@ template <class Group>
 std::shared_ptr<ZbTaskBase> GroupOf(std::vector<std::shared_ptr<ZbTaskBase>> children) {
   if (children.empty()) return nullptr;
   if (children.size() == 1) return children.front();
-  auto group = std::make_shared<Group>();
+  auto group = MakeRecycled<Group>();
   for (auto& child : children) group->AddTask(std::move(child));
   return group;
 }
@@ -57,6 +57,6 @@ std::shared_ptr<ZbTaskBase> GroupTaskPointerFactory::CreateTask() {
   return group->CreateTask();
 }
 
-std::shared_ptr<ZbTaskBase> DelayTaskFactory::CreateTask() { return std::make_shared<DelayTask>(_durationInSeconds); }
+std::shared_ptr<ZbTaskBase> DelayTaskFactory::CreateTask() { return MakeRecycled<DelayTask>(_durationInSeconds); }
 
 }  // namespace Zorbel::Task

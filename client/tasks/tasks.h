@@ -11,6 +11,7 @@
 #include "tasks/frame_update.h"
 #include "tasks/i_awaiter.h"
 #include "tasks/legacy_animation_task.h"
+#include "tasks/recycled_memory.h"
 #include "tasks/parallel_and_task.h"
 #include "tasks/parallel_or_task.h"
 #include "tasks/serial_task.h"

@@ -19,7 +19,7 @@ class TimeOutTask : public ZbTask<T> {
       : _monitoredTask(std::move(monitoredTask)),
         _timeoutInSeconds(timeoutInSeconds),
         _timing(timing),
-        _timer(std::make_shared<TimerTask>(timeoutInSeconds, timing)) {
+        _timer(MakeRecycled<TimerTask>(timeoutInSeconds, timing)) {
     _timer->SetCancelToken(this->CancelToken());
     _monitoredTask->SetCancelToken(this->CancelToken());
   }

@@ -53,7 +53,7 @@ UIMovementTaskFactory::UIMovementTaskFactory(Platform::Vector2 beginPos, Platfor
       _targetRect(targetRect) {}
 
 std::shared_ptr<ZbTaskBase> UIMovementTaskFactory::CreateTask() {
-  return std::make_shared<UIMovementTask>(_beginPos, _endPos, _targetRect.Get(), _duration, _loop, _curve);
+  return MakeRecycled<UIMovementTask>(_beginPos, _endPos, _targetRect.Get(), _duration, _loop, _curve);
 }
 
 }  // namespace Zorbel::Task

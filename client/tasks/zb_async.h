@@ -7,13 +7,15 @@
 //   }
 //
 // A ZbAsync does nothing until it is awaited (once); the awaiting coroutine resumes with its value,
-// or with the error it raised. It owns its coroutine frame. A body that finishes without waiting lets
+// or with the error it raised. It owns its coroutine frame, which is recycled (recycled_memory.h). A body that finishes without waiting lets
 // the awaiting coroutine go on directly, so loops over such bodies do not deepen the stack.
 #include <coroutine>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+
+#include "tasks/recycled_memory.h"
 
 namespace Zorbel::Task {
 
@@ -22,7 +24,7 @@ class ZbAsync;
 
 namespace detail {
 
-class AsyncPromiseBase {
+class AsyncPromiseBase : public RecycledFrame {
  public:
   std::suspend_always initial_suspend() noexcept { return {}; }
 

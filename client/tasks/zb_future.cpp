@@ -21,7 +21,8 @@ void ZbFuture::State::Complete(std::any value) {
 ZbFuture ZbFuture::Start(const std::shared_ptr<ZbTaskBase>& task) {
   ZbFuture future;
   ZbTaskBase* started = task.get();  // alive while its run calls back
-  task->OnCompleted([state = future._state, started] { state->Complete(started->GetBoxedResult()); });
+  future.Register([&task](Continuation done) { task->OnCompleted(std::move(done)); },
+                  [started] { return started->GetBoxedResult(); });
   return future;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // ZbFuture: the completion of a task (or of any awaiter) that has been started, with its boxed
 // result. The parallel containers start their children as futures and wait for all of them
-// (WhenAll) or for the first (WhenAny).
+// (WhenAll) or for the first (WhenAny). A future's state lives in recycled memory, and the callback it
+// gives a task or awaiter fits in the callback itself, so starting a future allocates nothing once
+// warmed up.
 //
 //   std::vector<ZbFuture> futures;
 //   for (auto& child : children) futures.push_back(TaskExtensions::ToFuture(child));   // starts each
@@ -10,9 +12,12 @@
 #include <coroutine>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tasks/i_awaiter.h"
+#include "tasks/recycled_memory.h"
 
 namespace Zorbel::Task {
 
@@ -38,14 +43,31 @@ class ZbFuture {
   static WhenAnyAwaiter WhenAny(std::vector<ZbFuture> futures);
 
  private:
-  struct State {
+  struct State : std::enable_shared_from_this<State> {
     bool done = false;
     uint64_t order = 0;  // completion order, to tell which of several finished futures came first
     std::any result;
     Continuation onDone;
+    // The state's hold on itself while a task or awaiter is still to call Complete, so the callback
+    // can carry a plain pointer (and the futures may be let go of before it comes).
+    std::shared_ptr<State> pending;
     void Complete(std::any value);
+    // The callback that fills this state with the result `read` gives, releasing the hold at the end.
+    template <class Read>
+    Continuation CompleteWith(Read read);
   };
-  ZbFuture() : _state(std::make_shared<State>()) {}
+  ZbFuture() : _state(MakeRecycled<State>()) {}
+  // Hands `subscribe` the callback that completes this future with what `read` gives; a subscription
+  // that fails leaves the future waiting and holding nothing.
+  template <class Subscribe, class Read>
+  void Register(Subscribe subscribe, Read read) {
+    try {
+      subscribe(_state->CompleteWith(read));
+    } catch (...) {
+      _state->pending.reset();
+      throw;
+    }
+  }
 
   std::shared_ptr<State> _state;
 };
@@ -93,15 +115,24 @@ ZbFuture ZbFuture::Start(IAwaiter<T>& awaiter) {
     }
     return future;
   }
-  awaiter.OnCompleted([state = future._state, &awaiter] {
+  future.Register([&awaiter](Continuation done) { awaiter.OnCompleted(std::move(done)); }, [&awaiter] {
     if constexpr (std::is_void_v<T>) {
       awaiter.GetResult();
-      state->Complete({});
+      return std::any();
     } else {
-      state->Complete(std::any(awaiter.GetResult()));
+      return std::any(awaiter.GetResult());
     }
   });
   return future;
+}
+
+template <class Read>
+Continuation ZbFuture::State::CompleteWith(Read read) {
+  pending = weak_from_this().lock();
+  return [this, read] {
+    std::shared_ptr<State> hold = std::move(pending);
+    Complete(read());
+  };
 }
 
 }  // namespace Zorbel::Task

@@ -2,7 +2,7 @@
 // ZbTask<T>: a task whose body yields a T; ZbTask<T, T1> ... ZbTask<T, T1, T2, T3, T4>: the same with
 // one to four arguments fixed at construction and passed to the body after the cancellation source.
 //
-//   auto task = std::make_shared<ZbTask<int>>([](CancelTokenPtr token) -> ZbAsync<int> {
+//   auto task = MakeRecycled<ZbTask<int>>([](CancelTokenPtr token) -> ZbAsync<int> {
 //     co_await FrameUpdate::Delay(1.0f, token);
 //     co_return 7;
 //   });
@@ -50,10 +50,10 @@ using AsyncFunc = std::function<ZbAsync<T>(CancelTokenPtr, Params...)>;
 namespace detail {
 
 // The coroutine of one run. It starts at once, is owned by nobody while it waits (its task keeps
-// itself alive and remembers the frame), and frees itself when it ends.
+// itself alive and remembers the frame), and frees itself (into the recycled memory) when it ends.
 class RunFrame {
  public:
-  struct promise_type {
+  struct promise_type : RecycledFrame {
     RunFrame get_return_object() noexcept { return {}; }
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
@@ -107,7 +107,7 @@ class ZbTask : public ZbTaskBase {
   static std::shared_ptr<ZbTask> Empty()
     requires(sizeof...(Params) == 0)
   {
-    return std::make_shared<ZbTask>([](CancelTokenPtr) -> ZbAsync<T> { co_return T{}; });
+    return MakeRecycled<ZbTask>([](CancelTokenPtr) -> ZbAsync<T> { co_return T{}; });
   }
 
   void OnCompleted(Continuation continuation) override {

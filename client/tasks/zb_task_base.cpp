@@ -32,7 +32,7 @@ void ZbTaskBase::CancelAwaiter::Continue() {
   if (Continuation continuation = std::exchange(_continuation, nullptr)) continuation();
 }
 
-ZbTaskBase::ZbTaskBase() : _cancelToken(std::make_shared<CancelTokenSource>()), InnerCancelAwaiter(*this) {}
+ZbTaskBase::ZbTaskBase() : _cancelToken(MakeRecycled<CancelTokenSource>()), InnerCancelAwaiter(*this) {}
 
 ZbTaskBase::~ZbTaskBase() = default;
 
@@ -54,17 +54,17 @@ bool ZbTaskBase::IsCancelRequested() const {
 }
 
 ZbTaskBase::TaskEvent& ZbTaskBase::OnTaskStart() {
-  if (!InnerOnTaskStart) InnerOnTaskStart = std::make_shared<TaskEvent>();
+  if (!InnerOnTaskStart) InnerOnTaskStart = detail::EventShelf<TaskEvent>::Take();
   return *InnerOnTaskStart;
 }
 
 ZbTaskBase::TaskEvent& ZbTaskBase::OnTaskFinished() {
-  if (!InnerOnTaskFinishd) InnerOnTaskFinishd = std::make_shared<TaskEvent>();
+  if (!InnerOnTaskFinishd) InnerOnTaskFinishd = detail::EventShelf<TaskEvent>::Take();
   return *InnerOnTaskFinishd;
 }
 
 ZbTaskBase::ProgressEvent& ZbTaskBase::OnProgressChanged() {
-  if (!InnerOnProgressChanged) InnerOnProgressChanged = std::make_shared<ProgressEvent>();
+  if (!InnerOnProgressChanged) InnerOnProgressChanged = detail::EventShelf<ProgressEvent>::Take();
   return *InnerOnProgressChanged;
 }
 
@@ -77,7 +77,7 @@ ZbTaskBase& ZbTaskBase::SetCancelToken(CancelTokenPtr source) {
   return *this;
 }
 
-void ZbTaskBase::UseOwnCancelToken() { _cancelToken = std::make_shared<CancelTokenSource>(); }
+void ZbTaskBase::UseOwnCancelToken() { _cancelToken = MakeRecycled<CancelTokenSource>(); }
 
 void ZbTaskBase::RunNonBlockingChild(const std::shared_ptr<ZbTaskBase>& child) {
   child->SetCancelToken(_cancelToken);
@@ -94,7 +94,7 @@ void ZbTaskBase::RaiseProgressChanged(float progress) { detail::RaiseHeld(InnerO
 void ZbTaskBase::BeginRun(Continuation continuation) {
   if (_self) throw Base::ZbException("task " + TaskLabel(*this) + " is already running");
   std::shared_ptr<ZbTaskBase> self = weak_from_this().lock();
-  if (!self) throw Base::ZbException("task " + TaskLabel(*this) + " must be made with std::make_shared to run");
+  if (!self) throw Base::ZbException("task " + TaskLabel(*this) + " must be made with MakeRecycled or std::make_shared to run");
   _self = std::move(self);
   _continuation = std::move(continuation);
   LinkRunning();

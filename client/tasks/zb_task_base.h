@@ -1,8 +1,9 @@
 #pragma once
 // ZbTaskBase: everything a task has apart from its result type. See zb_task.h for the run.
 //
-// A task is a shared object (always made with std::make_shared) with a status, an error, a progress
-// value, start and finish events and a cancellation source. It does nothing until it is awaited
+// A task is a shared object (made with MakeRecycled, or with std::make_shared at the cost of a heap
+// allocation per task) with a status, an error, a progress value, start and finish events and a
+// cancellation source. It does nothing until it is awaited
 // (`co_await task`), started with TaskExtensions::Start, or run by a container; each of these starts
 // one run. A task is used for one run: the run drops the task's cancellation source at its end, and
 // running it again needs a new one first (SetCancelToken or UseOwnCancelToken).
@@ -13,11 +14,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/zb_event.h"
 #include "foundation/zb_exception.h"
 #include "tasks/cancel_token_source.h"
 #include "tasks/i_awaiter.h"
+#include "tasks/recycled_memory.h"
 #include "tasks/zb_task_status.h"
 
 namespace Zorbel::Task {
@@ -33,9 +36,57 @@ void RaiseHeld(const std::shared_ptr<Event>& event, Args&... args) {
   if (std::shared_ptr<Event> held = event) held->Invoke(args...);
 }
 
+// A task's events are made and dropped with every run that uses them, so dropped events are kept on a
+// shelf (one per thread, like the recycled memory) and handed out again: an event keeps the room its
+// listener lists have grown, and making one costs nothing once the shelf is stocked.
+template <class Event>
+class EventShelf {
+ public:
+  static std::shared_ptr<Event> Take() {
+    std::vector<std::shared_ptr<Event>>* shelf = Shelf();
+    if (!shelf || shelf->empty()) return MakeRecycled<Event>();
+    std::shared_ptr<Event> event = std::move(shelf->back());
+    shelf->pop_back();
+    return event;
+  }
+  // Keeps `event` when nobody else holds it and it is empty and at rest: an event whose listener
+  // raised during an invocation stays in that invocation (and keeps its listeners), so it is let go.
+  static void Give(std::shared_ptr<Event> event) {
+    std::vector<std::shared_ptr<Event>>* shelf = Shelf();
+    if (shelf && event.use_count() == 1 && event->ListenerCount() == 0 && shelf->size() < kShelfSize) {
+      shelf->push_back(std::move(event));
+    }
+  }
+
+ private:
+  static constexpr std::size_t kShelfSize = 256;
+
+  // This thread's shelf; nullptr once the thread is ending and the shelf is gone.
+  static std::vector<std::shared_ptr<Event>>* Shelf() {
+    struct Stock {
+      explicit Stock(bool& gone) : gone(gone) { events.reserve(kShelfSize); }
+      ~Stock() { gone = true; }
+      bool& gone;
+      std::vector<std::shared_ptr<Event>> events;
+    };
+    thread_local bool gone = false;
+    thread_local Stock stock(gone);
+    return gone ? nullptr : &stock.events;
+  }
+};
+
+// Lets a run's event go. Only an event that nobody listens to goes back on the shelf: a listener may be
+// an event wait of another task, which follows the event weakly (WatchedEvent) and must see it gone
+// rather than find it handed out again to another task.
 template <class Event>
 void DropEvent(std::shared_ptr<Event>& event) {
-  if (std::shared_ptr<Event> dropped = std::exchange(event, nullptr)) dropped->RemoveAllListeners();
+  if (std::shared_ptr<Event> dropped = std::exchange(event, nullptr)) {
+    if (dropped->ListenerCount() != 0) {
+      dropped->RemoveAllListeners();
+      return;
+    }
+    EventShelf<Event>::Give(std::move(dropped));
+  }
 }
 
 }  // namespace detail

@@ -39,7 +39,7 @@ class ZbTaskContainer : public ZbTask<T> {
 
   TaskEvent& OnChildStart() {
     if (!InnerOnChildStart) {
-      InnerOnChildStart = std::make_shared<TaskEvent>();
+      InnerOnChildStart = detail::EventShelf<TaskEvent>::Take();
       for (const auto& child : Tasks) child->OnTaskStart().AddListener(ChildStartListener());
     }
     return *InnerOnChildStart;
@@ -47,7 +47,7 @@ class ZbTaskContainer : public ZbTask<T> {
 
   TaskEvent& OnChildFinished() {
     if (!InnerOnChildFinished) {
-      InnerOnChildFinished = std::make_shared<TaskEvent>();
+      InnerOnChildFinished = detail::EventShelf<TaskEvent>::Take();
       for (const auto& child : Tasks) child->OnTaskFinished().AddListener(ChildFinishedListener());
     }
     return *InnerOnChildFinished;

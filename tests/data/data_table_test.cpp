@@ -271,3 +271,73 @@ TEST(DataField, ACallbackThatWritesAgainLeavesLaterCallbacksTheirWrite) {
 }
 
 }  // namespace
+
+// Look-ups by identifier go through an index; it must follow every change of the rows and fields.
+class IndexedTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table.TableName = "Shop";
+    Load(R"([{"Item[id]": "a", "Price": 1}, {"Item[id]": "b", "Price": 2}, {"Item[id]": "b", "Price": 3}])");
+    table.AddField(&item);
+    table.AddField(&price);
+  }
+  void Load(const char* text) {
+    table.JsonAsset = text;
+    table.Init();
+  }
+
+  DataTable table;
+  DataFieldString item{"Item[id]", "", &table};
+  DataFieldInt price{"Price", -1, &table};
+  LogCapture log;
+};
+
+TEST_F(IndexedTable, FirstRowWithTheIdentifierWins) {
+  table.SetRow("b");
+  EXPECT_EQ(table.Row(), 1);
+  EXPECT_EQ(price.Value(), 2);
+  table.SetRow("a");
+  EXPECT_EQ(price.Value(), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(IndexedTable, NewRowsFromInitReplaceTheOldIdentifiers) {
+  table.SetRow("b");
+  Load(R"([{"Item[id]": "c", "Price": 7}, {"Item[id]": "d", "Price": 8}])");
+  table.SetRow("d");
+  EXPECT_EQ(table.Row(), 1);
+  EXPECT_EQ(price.Value(), 8);
+
+  table.SetRow("a");
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "a row not found in table Shop"));
+  EXPECT_EQ(table.Row(), 1) << "an identifier that no row has leaves the last row selected";
+  EXPECT_EQ(item.Value(), "d");
+}
+
+TEST_F(IndexedTable, RowsEditedInPlaceAreFoundAfterwards) {
+  table.SetRow("a");
+  table.JsonTable[2]["Item[id]"] = "z";
+  table.JsonTable[0]["Item[id]"] = "y";
+  table.SetRow("z");
+  EXPECT_EQ(table.Row(), 2);
+  EXPECT_EQ(price.Value(), 3);
+  table.SetRow("a");
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "a row not found in table Shop"));
+  EXPECT_EQ(table.Row(), 2);
+  table.JsonTable.push_back(Json{{"Item[id]", "new"}, {"Price", 9}});
+  table.SetRow("new");
+  EXPECT_EQ(price.Value(), 9);
+}
+
+TEST_F(IndexedTable, AnIdentifierFieldAddedLaterIsSearchedAfterTheOthers) {
+  Load(R"([{"Item[id]": "a", "Code[id]": 5, "Price": 1}, {"Item[id]": "5", "Code[id]": 6, "Price": 2}])");
+  table.SetRow("6");
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "6 row not found in table Shop"));
+  DataFieldInt code{"Code[id]", 0, &table};
+  table.AddField(&code);
+  table.SetRow("6");
+  EXPECT_EQ(table.Row(), 1);
+  table.SetRow("5");
+  EXPECT_EQ(table.Row(), 1) << "the earlier identifier field is searched first";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
