@@ -11,9 +11,11 @@
 // in order, and the text is composed at once.
 // UpdateDyString sets value `index` (from 0; past the placeholders it logs "UI Text doest not have
 // enough dynamic placements: <template>"); UpdateText composes ({1} = value 0, ...) and shows it;
-// ForceUpdate takes the template from the field (or its key's translation) again. TweenValue counts
-// one placeholder to a number through _uiTweener (nothing without one). With _debugText on, values
+// ForceUpdate takes the template from the field (or its key's translation) again. TweenValue stores
+// a placeholder's new number at once and shows it counting there through _uiTweener (nothing
+// without one); the count's steps are shown only, and do nothing once the UIText is destroyed. With _debugText on, values
 // are read from the fields and the text composed every frame. Warnings go through ZbLog.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,6 +58,8 @@ class UIText : public Zorbel::Platform::Component {
   void ReadFieldValues();
   void OnLanguageChanged();
   void Show(const std::string& text);
+  // Shows the text with `step` in placeholder `slot`, keeping the stored value.
+  void ShowStep(std::size_t slot, int32_t step);
 
   std::vector<std::string> _dynamicStrings;
   std::string _originalString;

@@ -94,6 +94,28 @@ TEST_F(UITextTest, TweeningAPlaceholderCountsItThroughTheTweenerAndWithoutOneDoe
   EXPECT_EQ(uiText->DynamicStrings()[0], "50");
 }
 
+TEST_F(UITextTest, ATweenedPlaceholderStoresItsValueAtOnceAndACountCutShortLeavesIt) {
+  text->SetText("Coins {1}");
+  uiText->_isDynamic = true;
+  auto& tween = test.MakeUi("Tween").AddComponent<UIIntTween>();
+  tween._duration = 1.0f;
+  uiText->_uiTweener = &tween;
+  uiText->UpdateDyString(0, "10");
+  uiText->TweenValue(0, 50);
+  EXPECT_EQ(uiText->DynamicStrings()[0], "50");
+  test.Run(5);
+  EXPECT_NE(text->text(), "Coins 50");  // on the way
+  tween.gameObject().SetActive(false);  // the count is cut short
+  uiText->UpdateText();
+  EXPECT_EQ(text->text(), "Coins 50");
+  tween.gameObject().SetActive(true);
+  uiText->TweenValue(0, 70);
+  text->SetText("Coins");  // a template without placeholders, read again during the count
+  uiText->ForceUpdate();
+  test.Run(12);
+  EXPECT_EQ(text->text(), "Coins");
+}
+
 class SliderTest : public ::testing::Test {
  protected:
   SliderTest() {
