@@ -170,6 +170,14 @@ TEST_F(SliderTest, CallbacksRunOnceAtTheEndOfTheNextAnimationThatCompletes) {
   test.Run(20);
   EXPECT_EQ(slider->value(), 0.0f);
   EXPECT_EQ(hookEnds, 2);
+  bar->AnimateValue(0.5f, 0.0f, [&] { calls.push_back(3); });
+  test.Run(3);
+  bar->gameObject().SetActive(false);  // abandoned (a pooled bar going back to its pool)
+  bar->gameObject().SetActive(true);
+  bar->AnimateValue(0.7f);
+  test.Run(20);
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(hookEnds, 3);
 }
 
 TEST(UIToggle, ClickingFlipsAndRaisesTheNewStateWhileInitStaysQuiet) {
