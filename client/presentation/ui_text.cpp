@@ -149,7 +149,9 @@ void UIText::Update() {
   UpdateText();
 }
 
-void UIText::OnDestroy() {
+UIText::~UIText() { StopListening(); }
+
+void UIText::StopListening() {
   if (!_listening) return;
   _langDataObj->UnregisterOnChange(Zorbel::Data::OnNotify<>(this, &UIText::OnLanguageChanged));
   _listening = false;

@@ -28,6 +28,10 @@
 
 class UIText : public Zorbel::Platform::Component {
  public:
+  // Also leaves the language data of a text set up while its object was never active (such a
+  // component is freed without OnDestroy).
+  ~UIText() override;
+
   Zorbel::Platform::Text* _uiText = nullptr;
   UIIntTween* _uiTweener = nullptr;
   bool _isLocalised = false;
@@ -50,13 +54,14 @@ class UIText : public Zorbel::Platform::Component {
  protected:
   void Start() override { SetUp(); }
   void Update() override;
-  void OnDestroy() override;
+  void OnDestroy() override { StopListening(); }
 
  private:
   void SetUp();
   void ReadTemplate();
   void ReadFieldValues();
   void OnLanguageChanged();
+  void StopListening();
   void Show(const std::string& text);
   // Shows the text with `step` in placeholder `slot`, keeping the stored value.
   void ShowStep(std::size_t slot, int32_t step);

@@ -57,6 +57,23 @@ TEST_F(UITextTest, ALocalisedDynamicTextFillsItsPlaceholdersFromFieldsAndFollows
   EXPECT_EQ(log.records->warnings, std::vector<std::string>{"UI Text doest not have enough dynamic placements: Stufe {1} von {2}"});
 }
 
+TEST_F(UITextTest, ATextSetUpOnAnObjectNeverShownLeavesTheLanguageWhenDestroyed) {
+  auto& panel = test.scene().CreateGameObject("Panel");
+  panel.SetActive(false);  // never active: its components are freed without OnDestroy
+  auto& label = test.scene().CreateGameObject("Label", &panel);
+  auto& labelText = label.AddComponent<Text>();
+  labelText.SetText("hello");
+  auto& hidden = label.AddComponent<UIText>();
+  hidden._uiText = &labelText;
+  hidden._isLocalised = true;
+  hidden._langDataObj = &language;
+  hidden.UpdateText();  // set up, and listening to the language
+  EXPECT_EQ(labelText.text(), "Hi");
+  test.scene().Destroy(panel);
+  test.Run(1);
+  language.SetLanguageKey("de");  // reaches no freed text
+}
+
 TEST_F(UITextTest, MissingLanguageDataOrKeysAreReportedWithTheExactWarnings) {
   text->SetText("nokey");
   uiText->_isLocalised = true;
