@@ -142,20 +142,28 @@ void AnimFlyWayPoint::StopAnim() {
 }
 
 Zorbel::Platform::FrameRoutine AnimFlyWayPoint::FlyLegs() {
-  do {
+  bool flown = true;
+  while (flown) {
+    flown = false;
     for (std::size_t leg = 0; leg < _wayPoints.size(); ++leg) {
-      const GameObject* point = _wayPoints[leg].Get();
-      if (point == nullptr) continue;
+      // Read through the handle every frame: a way point destroyed during its leg ends the leg where
+      // the object stands.
+      const Zorbel::Platform::WeakRef<GameObject> point = _wayPoints[leg];
+      if (!point) continue;
+      flown = true;
       const Vector3 from = transform().position();
       float elapsed = 0.0f;
       while (elapsed < _time) {
         co_await Zorbel::Platform::NextFrame{};
+        if (!point) break;
         elapsed += Zorbel::Platform::Time::deltaTime();
         const float blend = _animOffset.Evaluate(_time > 0.0f ? elapsed / _time : 1.0f);
         transform().SetPosition(Vector3::Lerp(from, point->transform().position(), blend));
       }
-      transform().SetPosition(point->transform().position());
+      if (point) transform().SetPosition(point->transform().position());
     }
     if (_isPingPong) std::reverse(_wayPoints.begin(), _wayPoints.end());
-  } while (_loop);
+    // A pass with no way point left ends the flight (a loop would never wait for a frame).
+    flown = flown && _loop;
+  }
 }

@@ -16,7 +16,9 @@
 //   AnimFlyWayPoint flies from where it is to each way point in turn, one _time per leg, along
 //                   _animOffset. After the last: with ping-pong the order reverses; with loop it goes
 //                   on (ping-pong: back the way it came; else from the first way point again);
-//                   without loop it stops. StopAnim() stops it.
+//                   without loop it stops. StopAnim() stops it. A way point destroyed during its
+//                   leg ends that leg where the object stands; a pass with no way point left ends
+//                   the flight.
 #include <vector>
 
 #include "platform/math_types.h"

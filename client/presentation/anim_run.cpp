@@ -31,11 +31,12 @@ void AnimRun::StartAnimAsync() {
 void AnimRun::SetUpPoolableComp(Zorbel::Pool::PoolComp* poolComp) {
   if (_isPoolObjectSetUp || poolComp == nullptr) return;
   _isPoolObjectSetUp = true;
-  poolComp->OnCreate.AddListener([this] {
+  // The pooled copy may be another object than this component's, and outlive it.
+  poolComp->OnCreate.AddListener(Zorbel::Platform::WhileAlive(this, [this] {
     StopAnim();
     EnsureSetUp();
     ResetToStart();
-  });
+  }));
 }
 
 void AnimRun::WatchPool(Zorbel::Platform::GameObject& target) {

@@ -66,7 +66,10 @@ void WorldAnchorToUI::RepositionWorldObject() {
   const Platform::Vector2 screen =
       Platform::RectTransformUtility::WorldToScreenPoint(CanvasCamera(*anchor), anchor->transform().position());
   Platform::Vector3 world = _camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f}) + _anchorOffSet;
-  world.z = transform().position().z + _anchorOffSet.z;
+  // The depth is the object's own, taken once: adding the offset to the current depth would move
+  // a held object further every frame.
+  if (!_depth) _depth = transform().position().z;
+  world.z = *_depth + _anchorOffSet.z;
   transform().SetPosition(world);
 }
 

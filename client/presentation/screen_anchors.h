@@ -9,9 +9,12 @@
 // "<object name>'s world anchor not found." (at start and on each reposition).
 //
 // WorldAnchorToUI (on a world object): its position is the camera's world point of the UI anchor's
-// screen position, plus _anchorOffSet; its own depth (z) is kept. Hold and release as above. Without
+// screen position, plus _anchorOffSet; its depth is its own (taken at the first reposition) plus
+// the offset's, so a held object keeps one depth. Hold and release as above. Without
 // an anchor: "<object name>'s UI anchor not found.".
 // The camera is the main camera when none is set. Warnings go through ZbLog.
+#include <optional>
+
 #include "platform/component.h"
 #include "platform/math_types.h"
 #include "platform/ui/rect_transform.h"
@@ -93,6 +96,7 @@ class WorldAnchorToUI : public Platform::Component {
 
  private:
   AnchorHold _hold;
+  std::optional<float> _depth;
 };
 
 }  // namespace Zorbel::Screen

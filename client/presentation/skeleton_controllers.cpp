@@ -7,7 +7,9 @@ void SkeletonControllerBase::SwitchAnimation(std::string_view label) {
 }
 
 void SkeletonControllerBase::SetOnEnd(std::function<void()> action) {
+  // The whole end action is replaced, a switch added when shown included.
   _onEndAction.clear();
+  _switchOnEndLabel.clear();
   if (action) _onEndAction.push_back(std::move(action));
 }
 

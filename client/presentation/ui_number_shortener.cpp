@@ -1,5 +1,6 @@
 #include "presentation/ui_number_shortener.h"
 
+#include "platform/weak_ref.h"
 #include "presentation/number_shortening.h"
 
 using Zorbel::Base::BigInteger;
@@ -33,9 +34,10 @@ void UINumberShortener::UpdateText(std::string_view number, bool skipTween, OnUp
   const BigInteger target = ParseOrZero(number);
   if (_isTweenNumber && _uiTweener != nullptr && !skipTween) {
     _isTweening = true;
+    // The tweener may live on another object: its callbacks do nothing once this shortener is gone.
     _uiTweener->SetValues(
-        _currentValue, target, [this](const BigInteger& value) { Show(value); },
-        [this, target, onUpdated = std::move(onUpdated)] { Arrive(target, onUpdated); });
+        _currentValue, target, Zorbel::Platform::WhileAlive(this, [this](const BigInteger& value) { Show(value); }),
+        Zorbel::Platform::WhileAlive(this, [this, target, onUpdated = std::move(onUpdated)] { Arrive(target, onUpdated); }));
     return;
   }
   Arrive(target, onUpdated);
@@ -43,8 +45,9 @@ void UINumberShortener::UpdateText(std::string_view number, bool skipTween, OnUp
 
 void UINumberShortener::Arrive(const BigInteger& target, const OnUpdated& onUpdated) {
   _isTweening = false;
+  // Stored before the hooks run: they may read NumberValue or start the next update.
+  _currentValue = target;
   Show(target);
   _hookOnUpdated.Invoke();
   if (onUpdated) onUpdated();
-  _currentValue = target;
 }

@@ -6,8 +6,10 @@
 // UpdateText(number, skipTween, onUpdated): a running count is stopped, then _hookOnStartUpdate
 // fires. With counting on, a tweener and no skipTween, the tweener counts from the last stored
 // value (_currentValue, which changes only when a count arrives; not the value on screen) to the
-// number, showing every step shortened; on arrival the number is shown, _hookOnUpdated fires,
-// onUpdated runs and the number becomes the stored value. Otherwise all of that happens at once.
+// number, showing every step shortened; on arrival the number becomes the stored value and is
+// shown, then _hookOnUpdated fires and onUpdated runs (so they see the new value, and an update they
+// start is not undone). Otherwise all of that happens at once. The tweener's callbacks do nothing
+// once the shortener is destroyed.
 // Text that is empty or not a whole number counts as 0 (and shows "0"); a negative amount shows "-"
 // before its shortened magnitude. Each counted frame is formatted into reused buffers, so a running
 // count allocates nothing per frame.

@@ -38,8 +38,12 @@ void UISlider::StopAnimation() {
 }
 
 void UISlider::OnDisable() {
+  // Its routine stops with it: the animation is abandoned, and so are the callbacks waiting for its
+  // end (a pooled bar handed out again must not run the callbacks of its last use).
   _isAnimating = false;
   FadeOutSound();
+  for (const auto id : _runtimeAction) _hookAnimEnd.RemoveListener(id);
+  _runtimeAction.clear();
 }
 
 void UISlider::FadeOutSound() {

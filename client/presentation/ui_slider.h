@@ -7,7 +7,8 @@
 // plays while it rises and the common view reports the scene ready, and fades out over 0.1 s at the
 // end); after _delayEnd more seconds _hookAnimEnd fires and every callback that came through onEnd
 // leaves it. A callback handed to AnimateValue thus runs once, at the end of the next animation that
-// completes (a stopped animation hands its callbacks on).
+// completes (a stopped animation hands its callbacks on; disabling the bar abandons its animation
+// and drops them).
 // SetValue(value, maxValue): bar = value, maximum = the larger of the two. ResetSlider: stops a
 // running animation and empties the bar.
 #include <functional>

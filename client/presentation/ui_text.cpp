@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "data/placeholder_text.h"
 #include "foundation/zb_log.h"
+#include "platform/weak_ref.h"
 
 using Zorbel::Base::ZbLog;
 
@@ -119,13 +121,21 @@ void UIText::TweenValue(int index, int32_t value) {
   }
   const auto slot = static_cast<std::size_t>(index);
   const int32_t from = NumberOr0(_dynamicStrings[slot]);
+  // The value is stored at once; the count only shows the steps on the way (a count that is cut
+  // short leaves the value, not a step, and a second count starts from the value).
+  _dynamicStrings[slot] = std::to_string(value);
   _uiTweener->SetValues(
-      from, value,
-      [this, slot](int32_t step) {
-        _dynamicStrings[slot] = std::to_string(step);
-        UpdateText();
-      },
+      from, value, Zorbel::Platform::WhileAlive(this, [this, slot](int32_t step) { ShowStep(slot, step); }),
       nullptr);
+}
+
+void UIText::ShowStep(std::size_t slot, int32_t step) {
+  // A template read again during the count may have fewer placeholders.
+  if (slot >= _dynamicStrings.size()) return;
+  std::string& stored = _dynamicStrings[slot];
+  std::string kept = std::exchange(stored, std::to_string(step));
+  UpdateText();
+  stored = std::move(kept);
 }
 
 void UIText::ClearText() {
@@ -139,7 +149,9 @@ void UIText::Update() {
   UpdateText();
 }
 
-void UIText::OnDestroy() {
+UIText::~UIText() { StopListening(); }
+
+void UIText::StopListening() {
   if (!_listening) return;
   _langDataObj->UnregisterOnChange(Zorbel::Data::OnNotify<>(this, &UIText::OnLanguageChanged));
   _listening = false;

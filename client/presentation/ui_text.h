@@ -11,9 +11,11 @@
 // in order, and the text is composed at once.
 // UpdateDyString sets value `index` (from 0; past the placeholders it logs "UI Text doest not have
 // enough dynamic placements: <template>"); UpdateText composes ({1} = value 0, ...) and shows it;
-// ForceUpdate takes the template from the field (or its key's translation) again. TweenValue counts
-// one placeholder to a number through _uiTweener (nothing without one). With _debugText on, values
+// ForceUpdate takes the template from the field (or its key's translation) again. TweenValue stores
+// a placeholder's new number at once and shows it counting there through _uiTweener (nothing
+// without one); the count's steps are shown only, and do nothing once the UIText is destroyed. With _debugText on, values
 // are read from the fields and the text composed every frame. Warnings go through ZbLog.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +28,10 @@
 
 class UIText : public Zorbel::Platform::Component {
  public:
+  // Also leaves the language data of a text set up while its object was never active (such a
+  // component is freed without OnDestroy).
+  ~UIText() override;
+
   Zorbel::Platform::Text* _uiText = nullptr;
   UIIntTween* _uiTweener = nullptr;
   bool _isLocalised = false;
@@ -48,14 +54,17 @@ class UIText : public Zorbel::Platform::Component {
  protected:
   void Start() override { SetUp(); }
   void Update() override;
-  void OnDestroy() override;
+  void OnDestroy() override { StopListening(); }
 
  private:
   void SetUp();
   void ReadTemplate();
   void ReadFieldValues();
   void OnLanguageChanged();
+  void StopListening();
   void Show(const std::string& text);
+  // Shows the text with `step` in placeholder `slot`, keeping the stored value.
+  void ShowStep(std::size_t slot, int32_t step);
 
   std::vector<std::string> _dynamicStrings;
   std::string _originalString;

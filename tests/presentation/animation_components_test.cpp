@@ -184,6 +184,33 @@ TEST_F(AnimationTest, APooledEffectHandedOutAgainShowsItsStartValues) {
   EXPECT_FALSE(again.GetComponent<AnimScale>()->IsRunning());
 }
 
+TEST_F(AnimationTest, AnEffectOnAnotherObjectOutlivesNeitherThatObjectNorItself) {
+  auto& lamp = Make("Lamp");
+  auto& highlight = lamp.AddComponent<VFXHighlight>();
+  highlight._highlightColour = Color(1, 1, 0, 1);
+  highlight._time = 1.0f;
+  auto& gem = Make("Gem");
+  gem.AddComponent<SpriteRenderer>();
+  highlight.StartHighLight(gem);
+  test.Run(2);
+  test.scene().Destroy(gem);  // destroyed during the run
+  test.Run(3);
+
+  test.engine().templates().Register("Glow", [](GameObject& root) { root.AddComponent<SpriteRenderer>(); });
+  auto& prefab = test.scene().Instantiate("Glow");
+  prefab.SetActive(false);
+  auto& pool = Zorbel::Pool::PoolMgr::Instance();
+  pool.CreatePool(prefab, 1);
+  GameObject& glow = pool.CreateInstance(prefab);
+  highlight.StartHighLight(glow);  // registers to reset the pooled copy on its next hand-out
+  test.Run(2);
+  test.scene().Destroy(lamp);
+  test.Run(1);
+  pool.Destroy(glow);
+  EXPECT_EQ(&pool.CreateInstance(prefab), &glow);  // the gone highlight is not called
+  test.Run(2);
+}
+
 TEST_F(AnimationTest, FlightsMoveToTheirEndsAndHideOrReturnToThePoolAtTheEnd) {
   auto& bird = Make("Bird");
   bird.transform().SetPosition({1, 1, 0});
@@ -233,6 +260,24 @@ TEST_F(AnimationTest, AWayPointFlightWithPingPongAndLoopGoesBackTheWayItCame) {
   EXPECT_EQ(walker.transform().position(), Vector3(1, 0, 0));
   route.StopAnim();
   EXPECT_FALSE(route.IsRunning());
+}
+
+TEST_F(AnimationTest, AWayPointDestroyedDuringItsLegEndsTheFlightWhereTheObjectStands) {
+  auto& walker = Make("Walker");
+  auto& target = Make("Target");
+  target.transform().SetPosition({1, 0, 0});
+  auto& route = walker.AddComponent<AnimFlyWayPoint>();
+  route._wayPoints = {&target};
+  route._time = 1.0f;
+  route._loop = true;
+  route.StartAnim();
+  test.Run(3);
+  test.scene().Destroy(target);
+  test.Run(1);
+  const Vector3 stopped = walker.transform().position();
+  test.Run(5);
+  EXPECT_EQ(walker.transform().position(), stopped);
+  EXPECT_FALSE(route.IsRunning());  // the loop has no way point left
 }
 
 TEST_F(AnimationTest, RotationTakesTheShortestWayAndTheCameraSizeFollowsTheSetUp) {
@@ -303,6 +348,13 @@ TEST_F(AnimationTest, SkeletonEndActionsRunOnceAndTheOnceOnEndLabelFollows) {
   hero.SetActive(false);
   EXPECT_EQ(hidden, 1);
   EXPECT_FALSE(controller.IsListening());
+  hero.SetActive(true);  // shown again: the once-on-end switch is added, then replaced with the rest
+  test.Run(1);
+  controller.SwitchAnimation("intro");
+  controller.SetOnEnd([&] { ++ended; });
+  test.Run(5);
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(skeleton.AnimationState()->GetCurrent(0)->animationName(), "intro");
 }
 
 TEST_F(AnimationTest, HookComponentsSwapImagesAndFireAfterTheDelayOnEachHandOut) {

@@ -147,6 +147,37 @@ TEST_F(ShortenerTest, ASecondUpdateCountsFromTheStoredValueNotTheShownOne) {
   EXPECT_EQ(starts, 3);
 }
 
+TEST_F(ShortenerTest, TheNewValueIsStoredBeforeTheCallbacksSoAnUpdateTheyStartStands) {
+  std::vector<int64_t> seen;
+  shortener->UpdateText("300", true, [&] { seen.push_back(shortener->NumberValue().ToInt64()); });
+  shortener->UpdateText("900", false, [&] {
+    seen.push_back(shortener->NumberValue().ToInt64());
+    shortener->UpdateText("42", true);
+  });
+  test.Run(12);
+  EXPECT_EQ(seen, (std::vector<int64_t>{300, 900}));
+  EXPECT_EQ(text->text(), "42");
+  EXPECT_EQ(shortener->NumberValue(), 42);
+}
+
+TEST(UINumberShortener, ATweenerOnAnotherObjectStopsReachingTheShortenerOnceItIsDestroyed) {
+  TestEngine test;
+  auto& counter = test.MakeUi("Counter");
+  auto& text = counter.AddComponent<Text>();
+  auto& tween = counter.AddComponent<UIBigIntTween>();
+  auto& shortener = test.MakeUi("Shortener").AddComponent<UINumberShortener>();
+  shortener._uiText = &text;
+  shortener._uiTweener = &tween;
+  shortener._isTweenNumber = true;
+  shortener.UpdateText("1000", false);
+  test.Run(3);
+  test.scene().Destroy(shortener.gameObject());
+  test.Run(1);  // freed at the end of this frame
+  const std::string shown = text.text();
+  test.Run(20);
+  EXPECT_EQ(text.text(), shown);
+}
+
 TEST_F(ShortenerTest, AStoppedOrReplacedCountFadesItsLoopingSound) {
   Zorbel::Platform::AudioClip loop("count", std::vector<int16_t>(44100 * 2, 0));
   tween->_audioLoopClip = &loop;

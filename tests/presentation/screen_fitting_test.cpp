@@ -141,6 +141,11 @@ TEST_F(ScreenFittingTest, AHeldUIAnchorFollowsItsWorldObjectWithOneRoutineUntilR
   EXPECT_NEAR(marker.transform().position().x, 1.0f, 0.01f);
   EXPECT_NEAR(marker.transform().position().y, 1.0f, 0.01f);
   EXPECT_EQ(marker.transform().position().z, 3.0f);
+  follower._anchorOffSet = {0, 0, 1};
+  follower.HoldAnchor();
+  test.Run(3);
+  EXPECT_EQ(marker.transform().position().z, 4.0f);  // held: one depth, not one more each frame
+  follower.ReleaseAnchor();
 
   auto& lost = test.MakeUi("Lost").AddComponent<UIAnchorToWorld>();
   test.Run(1);

@@ -57,6 +57,23 @@ TEST_F(UITextTest, ALocalisedDynamicTextFillsItsPlaceholdersFromFieldsAndFollows
   EXPECT_EQ(log.records->warnings, std::vector<std::string>{"UI Text doest not have enough dynamic placements: Stufe {1} von {2}"});
 }
 
+TEST_F(UITextTest, ATextSetUpOnAnObjectNeverShownLeavesTheLanguageWhenDestroyed) {
+  auto& panel = test.scene().CreateGameObject("Panel");
+  panel.SetActive(false);  // never active: its components are freed without OnDestroy
+  auto& label = test.scene().CreateGameObject("Label", &panel);
+  auto& labelText = label.AddComponent<Text>();
+  labelText.SetText("hello");
+  auto& hidden = label.AddComponent<UIText>();
+  hidden._uiText = &labelText;
+  hidden._isLocalised = true;
+  hidden._langDataObj = &language;
+  hidden.UpdateText();  // set up, and listening to the language
+  EXPECT_EQ(labelText.text(), "Hi");
+  test.scene().Destroy(panel);
+  test.Run(1);
+  language.SetLanguageKey("de");  // reaches no freed text
+}
+
 TEST_F(UITextTest, MissingLanguageDataOrKeysAreReportedWithTheExactWarnings) {
   text->SetText("nokey");
   uiText->_isLocalised = true;
@@ -92,6 +109,28 @@ TEST_F(UITextTest, TweeningAPlaceholderCountsItThroughTheTweenerAndWithoutOneDoe
   test.Run(10);
   EXPECT_EQ(text->text(), "Coins 50");
   EXPECT_EQ(uiText->DynamicStrings()[0], "50");
+}
+
+TEST_F(UITextTest, ATweenedPlaceholderStoresItsValueAtOnceAndACountCutShortLeavesIt) {
+  text->SetText("Coins {1}");
+  uiText->_isDynamic = true;
+  auto& tween = test.MakeUi("Tween").AddComponent<UIIntTween>();
+  tween._duration = 1.0f;
+  uiText->_uiTweener = &tween;
+  uiText->UpdateDyString(0, "10");
+  uiText->TweenValue(0, 50);
+  EXPECT_EQ(uiText->DynamicStrings()[0], "50");
+  test.Run(5);
+  EXPECT_NE(text->text(), "Coins 50");  // on the way
+  tween.gameObject().SetActive(false);  // the count is cut short
+  uiText->UpdateText();
+  EXPECT_EQ(text->text(), "Coins 50");
+  tween.gameObject().SetActive(true);
+  uiText->TweenValue(0, 70);
+  text->SetText("Coins");  // a template without placeholders, read again during the count
+  uiText->ForceUpdate();
+  test.Run(12);
+  EXPECT_EQ(text->text(), "Coins");
 }
 
 class SliderTest : public ::testing::Test {
@@ -148,6 +187,14 @@ TEST_F(SliderTest, CallbacksRunOnceAtTheEndOfTheNextAnimationThatCompletes) {
   test.Run(20);
   EXPECT_EQ(slider->value(), 0.0f);
   EXPECT_EQ(hookEnds, 2);
+  bar->AnimateValue(0.5f, 0.0f, [&] { calls.push_back(3); });
+  test.Run(3);
+  bar->gameObject().SetActive(false);  // abandoned (a pooled bar going back to its pool)
+  bar->gameObject().SetActive(true);
+  bar->AnimateValue(0.7f);
+  test.Run(20);
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(hookEnds, 3);
 }
 
 TEST(UIToggle, ClickingFlipsAndRaisesTheNewStateWhileInitStaysQuiet) {
