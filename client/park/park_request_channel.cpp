@@ -9,14 +9,17 @@ ParkRequestChannel::ParkRequestChannel(Zorbel::Online::IMerge& merge, Zorbel::On
     : _merge(merge), _errors(errors), _clock(std::move(clock)), _self(std::make_shared<ParkRequestChannel*>(this)) {
   _errorListener = Zorbel::Data::OnNotify<ErrorType>(this, &ParkRequestChannel::OnError);
   _answerListener = Zorbel::Base::ZbAction<>(this, &ParkRequestChannel::Answered);
+  _sentListener = Zorbel::Base::ZbAction<>(this, &ParkRequestChannel::OnSent);
   _errors.Type.RegisterOnChange(_errorListener);
   BackendConnector::MergeRequestReceived.AddListener(_answerListener);
+  BackendConnector::MergeRequestSent.AddListener(_sentListener);
 }
 
 ParkRequestChannel::~ParkRequestChannel() {
   *_self = nullptr;
   _errors.Type.UnRegisterOnChange(_errorListener);
   BackendConnector::MergeRequestReceived.RemoveListener(_answerListener);
+  BackendConnector::MergeRequestSent.RemoveListener(_sentListener);
 }
 
 void ParkRequestChannel::QueueAction(const std::string& actionRequest, const std::string& itemId) {
@@ -67,17 +70,22 @@ void ParkRequestChannel::Pump() {
   if (due) SendBatch();
 }
 
+// The connector may send on its own while actions are handed to it (its own interval or count has
+// passed); the hand-over stops there, so exactly one combined request is in flight.
 void ParkRequestChannel::SendBatch() {
   _inFlight = true;
   _lastSend = _clock();
-  while (!_waiting.empty() && !_waiting.front().Action.empty()) {
+  _sentByConnector = false;
+  while (!_waiting.empty() && !_waiting.front().Action.empty() && !_sentByConnector) {
     const Waiting action = std::move(_waiting.front());
     _waiting.pop_front();
     _merge.BuildingItemRequest(action.Action, action.Id);
   }
   // A connector that is not connected raises MERGE_ERROR from here, which ends the request at once.
-  _merge.ForceSendRequests();
+  if (!_sentByConnector) _merge.ForceSendRequests();
 }
+
+void ParkRequestChannel::OnSent() { _sentByConnector = true; }
 
 void ParkRequestChannel::SendUnlock() {
   Waiting unlock = std::move(_waiting.front());

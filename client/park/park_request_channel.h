@@ -11,8 +11,8 @@
 // the unlock's answer) or with MERGE_ERROR on the error tracker; the park's recovery then Discards
 // what still waits.
 //
-// The connector's own batching is switched off by the park controller: this channel decides when the
-// combined request goes.
+// The connector keeps its own batching; the channel hands a batch over only when nothing is in flight
+// and stops handing over as soon as the connector has sent (its MergeRequestSent).
 #include <deque>
 #include <functional>
 #include <memory>
@@ -61,6 +61,7 @@ class ParkRequestChannel {
   void SendUnlock();
   void Answered();
   void EndRequest(bool sendNext);
+  void OnSent();
   void OnError(const Zorbel::Online::ErrorType& type);
 
   Zorbel::Online::IMerge& _merge;
@@ -70,9 +71,11 @@ class ParkRequestChannel {
   std::vector<std::function<void()>> _whenFree;
   bool _inFlight = false;
   bool _flushing = false;
+  bool _sentByConnector = false;
   float _lastSend = -1.0e9f;
   // Cleared when the channel goes, so an unlock answered later is dropped.
   std::shared_ptr<ParkRequestChannel*> _self;
   Zorbel::Data::OnNotify<Zorbel::Online::ErrorType> _errorListener;
   Zorbel::Base::ZbAction<> _answerListener;
+  Zorbel::Base::ZbAction<> _sentListener;
 };

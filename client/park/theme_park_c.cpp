@@ -1,7 +1,5 @@
 #include "park/theme_park_c.h"
 
-#include <limits>
-
 #include "foundation/zb_log.h"
 #include "online/backend_connector.h"
 #include "park/park_ids.h"
@@ -33,9 +31,6 @@ void ThemeParkC::InitController() {
   if (_model == nullptr) throw Zorbel::Base::ZbException("the park controller has no ThemeParkM");
   if (_serverMerge == nullptr) {
     auto& connector = Zorbel::Online::BackendConnector::Instance();
-    // The park's channel decides when the combined request goes.
-    connector._minIntervals = std::numeric_limits<float>::max();
-    connector._maxCombinedActions = std::numeric_limits<int>::max();
     UseBackend(&connector, &connector, &connector);
   }
   _channel = std::make_unique<ParkRequestChannel>(*_serverMerge, *_model->ErrorTracker,

@@ -49,6 +49,7 @@ void FakeParkBackend::ForceSendRequests() {
   if (queued.empty()) return;
   sentBatches.push_back(queued);
   queued.clear();
+  Zorbel::Online::BackendConnector::MergeRequestSent.Invoke();
 }
 
 void FakeParkBackend::GetPlayerData(const std::string&, const std::vector<std::string>& keys,

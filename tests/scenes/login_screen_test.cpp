@@ -319,7 +319,7 @@ TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnTo
   EXPECT_TRUE(log.Has(LogLevel::Log, "MainThemePark loaded"));
 }
 
-TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropOverItsThreeEmptyScreenRoots) {
+TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropOverItsEmptyScreenRoots) {
   DrawnGame game;
   ASSERT_TRUE(game.RunUntil([&] { return game.engine->scene().name() == GameScenes::MAIN_SCENE; }));
   game.RunFrames(2);
@@ -328,14 +328,13 @@ TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropOverItsThreeEmptyScreenRoo
   ASSERT_NE(scene.Find("Canvas/Backdrop"), nullptr);
   // Nothing of the login screen is left, and the screens are still empty.
   EXPECT_EQ(scene.FindObjectOfType<LogInV>(true), nullptr);
-  for (const char* root : {"Common", "SlotMachine", "ThemePark"}) {
+  for (const char* root : {"Common", "SlotMachine"}) {
     GameObject* object = scene.Find(root);
     ASSERT_NE(object, nullptr) << root;
     EXPECT_EQ(object->transform().childCount(), 0) << root;
   }
-  for (Vector2 point : {Vector2{5, 5}, Vector2{270, 480}, Vector2{535, 955}}) {
-    EXPECT_TRUE(Near(game.PixelAt(point), Palette("panel"))) << point.x << ", " << point.y;
-  }
+  // The theme park draws its land over the backdrop (tests/park covers it).
+  ASSERT_NE(scene.Find("ThemePark"), nullptr);
 }
 
 TEST(LoginScreen, TheWholePortraitDesignStaysOnScreenWhateverTheWindowShape) {
