@@ -143,7 +143,9 @@ void ParkShopView::MakeTab(int type) {
   Image& icon = UiFactory::MakeImage(scene(), tab.gameObject(), "Icon", "", {120, 120}, {0, 8});
   icon.preserveAspect = true;
   icon.raycastTarget = false;
-  UiFactory::MakeText(scene(), tab.gameObject(), "Lock", "", {200, 44}, {0, -56}, 30).color = Color::Black();
+  Text& lock = UiFactory::MakeText(scene(), tab.gameObject(), "Lock", "", {200, 44}, {0, -56}, 30);
+  lock.color = Color::Black();
+  lock.raycastTarget = false;
   tab.onClick.AddListener([this, type] { ShowType(type); });
   _tabs[type] = &tab;
 }
@@ -164,9 +166,11 @@ void ParkShopView::MakeCard(const std::string& itemId) {
                                    {280, 50}, {0, -62}, 32);
   name.color = Color::Black();
   name.fontStyle = TextStyle::Bold;
+  name.raycastTarget = false;
   Button& buy = UiFactory::MakeButton(scene(), card.gameObject(), "BuyButton", "ui_button", "", {250, 90}, {0, -140});
   Text& price = UiFactory::MakeText(scene(), buy.gameObject(), "Price", "", {240, 80}, {0, 0}, 40);
   price.fontStyle = TextStyle::Bold;
+  price.raycastTarget = false;
   buy.onClick.AddListener([this, itemId] { BuyFromPanel(itemId); });
   _cards[itemId] = {&card.gameObject(), &buy, &price};
 }

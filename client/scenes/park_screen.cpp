@@ -65,6 +65,7 @@ class ParkBuilder {
                                      TextAnchor::MiddleCenter, e.anchor);
     if (e.colour) text.color = *e.colour;
     if (e.bold) text.fontStyle = TextStyle::Bold;
+    text.raycastTarget = false;
     return text;
   }
 
