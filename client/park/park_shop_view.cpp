@@ -144,7 +144,8 @@ void ParkShopView::MakeTab(int type) {
   icon.preserveAspect = true;
   icon.raycastTarget = false;
   Text& lock = UiFactory::MakeText(scene(), tab.gameObject(), "Lock", "", {200, 44}, {0, -56}, 30);
-  lock.color = Color::Black();
+  lock.color = Color{0.11f, 0.1f, 0.16f, 1.0f};
+  lock.fontStyle = TextStyle::Bold;
   lock.raycastTarget = false;
   tab.onClick.AddListener([this, type] { ShowType(type); });
   _tabs[type] = &tab;

@@ -6,7 +6,9 @@
 #include "park/park_sounds.h"
 #include "park/theme_park.h"
 #include "park/theme_park_c.h"
+#include "platform/clock.h"
 #include "platform/game_object.h"
+#include "platform/weak_ref.h"
 #include "platform/render/sprite.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
@@ -141,7 +143,10 @@ void ThemeParkV::OnBuildingAdded(const std::string& internalId, const std::strin
   building.HookPlaceholderTapped.AddListener([this, internalId](GameObject*) {
     if (_controller->TapPlaceholder(internalId)) ParkSounds::Play(ParkSounds::UPGRADE);
   });
-  building._hookBuildingOnCombineAppear.AddListener([] { ParkSounds::Play(ParkSounds::UPGRADE); });
+  building._hookBuildingOnCombineAppear.AddListener([this, &building] {
+    ParkSounds::Play(ParkSounds::UPGRADE);
+    StartCoroutine(Burst(building.gameObject()));
+  });
   building._hookBuildingOnDroppedInvalid.AddListener([](GameObject*) { ParkSounds::Play(ParkSounds::REFUSED); });
   _allBuildingsDict[internalId] = &building;
   _model->AllBuildings.RegisterOnChange(internalId, Zorbel::Data::OnNotify<std::string>::FromCallable(
@@ -277,6 +282,23 @@ FrameRoutine ThemeParkV::Construct() {
   _controller->BuildQueued();
   for (GameObject* site : sites) scene().Destroy(*site);
   _constructing = false;
+}
+
+// A star behind a building that has just merged or opened, for half a second.
+FrameRoutine ThemeParkV::Burst(GameObject& building) {
+  GameObject& burst = scene().CreateGameObject("MergeBurst", &building);
+  burst.transform().SetLocalPosition({0, 0, 0.01f});
+  auto& renderer = burst.AddComponent<SpriteRenderer>();
+  renderer.sprite = SpriteLibrary::Shared().Find("park_merge_burst");
+  renderer.sortingOrder = BUILDING_ORDER - 1;
+  WeakRef<GameObject> alive(burst);
+  for (float t = 0.0f; t < 0.6f; t += Time::deltaTime()) {
+    if (!alive) co_return;
+    const float scale = 1.1f + t * 1.5f;
+    burst.transform().SetLocalScale({scale, scale, 1});
+    co_await NextFrame{};
+  }
+  if (alive) scene().Destroy(burst);
 }
 
 FrameRoutine ThemeParkV::UnlockBlocks() {

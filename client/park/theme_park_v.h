@@ -84,6 +84,7 @@ class ThemeParkV : public Zorbel::MVC::BaseView {
   std::string Text(const std::string& key) const;
   Zorbel::Platform::FrameRoutine Construct();
   Zorbel::Platform::FrameRoutine UnlockBlocks();
+  Zorbel::Platform::FrameRoutine Burst(Zorbel::Platform::GameObject& building);
   Zorbel::Platform::FrameRoutine ShowParkFull();
   Zorbel::Platform::FrameRoutine FadeNotice();
 

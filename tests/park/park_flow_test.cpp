@@ -115,10 +115,6 @@ class ParkFlow : public ::testing::Test {
       const std::string next = *ParkIds::NextLevel(M().AllBuildings[ids[0]]);
       run.Drag(run.BuildingPoint(ids[0]), run.BlockPoint(target));
       EXPECT_EQ(M().AllBuildings[M().ParkBuildings[target]], next);
-      if (M().AllBuildings[M().ParkBuildings[target]] == next && std::getenv("ZORBEL_PARK_PICTURES")) {
-        run.Seconds(0.2f);
-        Picture(run, "park_merge.png");
-      }
       run.Seconds(0.4f);
       return true;
     }
@@ -287,6 +283,67 @@ TEST_F(ParkFlow, RandomActionsThroughThePointerKeepClientAndBackendInStepAndSurv
     EXPECT_EQ(run.OwnedCounts(), backend);
     EXPECT_EQ(run.Model().PlayerCoins->Value(), run.BackendCoins());
   }
+}
+
+// The park in the states the player sees most: dragging (the hovered block and the merge partners
+// lit), the open shop, a merge, and the park-full notice.
+TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
+  std::mt19937 random(7);
+  ParkRun run(folder);
+  ASSERT_TRUE(run.StartGame());
+  run.GiveCoins(3000000);
+  Player player{run, random};
+  ASSERT_TRUE(player.TapPlaceholder());
+  for (int i = 0; i < 90; ++i) player.Act();
+  ASSERT_TRUE(run.SyncWithBackend());
+  TakeBackendLevel(run);
+  while (player.BuyWithShortcut(false)) {
+  }
+  // Two equal buildings: one is dragged towards a free block, the other's block lights for a merge.
+  std::map<std::string, std::vector<std::string>> byItem;
+  for (const auto& id : player.Movable()) byItem[run.Model().AllBuildings[id]].push_back(id);
+  std::vector<std::string> pair;
+  for (const auto& [itemId, ids] : byItem) {
+    if (ids.size() >= 2 && run.Model().AllBuildingsData.GetData(*ParkIds::NextLevel(itemId))) pair = ids;
+  }
+  ASSERT_EQ(pair.size() >= 2, true);
+  const std::string partnerBlock = run.Model().BlockOf(pair[1]);
+  const Vector2 from = run.BuildingPoint(pair[0]), to = run.BlockPoint(partnerBlock);
+  run.Press(1, from);
+  for (int i = 1; i <= 6; ++i) run.Move(1, {from.x + (to.x - from.x) * i / 10.0f, from.y + (to.y - from.y) * i / 10.0f + 30});
+  run.Frames(2);
+  EXPECT_TRUE(run.View().BlockOf(partnerBlock)->IsMergeable);
+  EXPECT_TRUE(run.View().Parts.DeleteArea->activeSelf());
+  Picture(run, "park_drag.png");
+  // A second finger on the partner changes nothing while the first building is dragged.
+  run.Drag(run.BuildingPoint(pair[1]), run.BlockPoint(run.Model().BlockOf(pair[0])), 2);
+  EXPECT_EQ(run.Model().BlockOf(pair[1]), partnerBlock);
+  for (int i = 7; i <= 10; ++i) run.Move(1, {from.x + (to.x - from.x) * i / 10.0f, from.y + (to.y - from.y) * i / 10.0f});
+  run.Frames(1);
+  run.Release(1, to);
+  run.Seconds(0.35f);
+  EXPECT_FALSE(run.View().BlockOf(partnerBlock)->IsMergeable);
+  EXPECT_FALSE(run.Model().AllBuildings.ContainsKey(pair[0]));
+  Picture(run, "park_merge.png");
+  run.Seconds(1.5f);
+
+  run.TapObject(run.View().Parts.ShopButton->gameObject());
+  EXPECT_EQ(run.Shop().TabAppearTimes(), (std::vector<float>{0.0f, 0.1f, 0.2f, 0.3f}));
+  run.Seconds(0.6f);
+  EXPECT_TRUE(run.Shop().IsOpen());
+  EXPECT_EQ(run.Shop().OpenType(), 1);
+  Picture(run, "shop.png");
+  run.TapObject(run.Shop().Parts.Close->gameObject());
+  run.Seconds(1.5f);
+
+  while (player.BuyWithShortcut(false)) {
+  }
+  run.Seconds(2.5f);
+  ASSERT_TRUE(player.BuyWithShortcut(true));
+  run.Seconds(0.3f);
+  EXPECT_TRUE(run.View().IsParkFullShowing());
+  Picture(run, "park_full.png");
+  ExpectAgreement(run);
 }
 
 }  // namespace
