@@ -39,9 +39,15 @@ void ParkRequestChannel::Flush() {
 
 void ParkRequestChannel::Update() { Pump(); }
 
+void ParkRequestChannel::FlushThen(std::function<void()> then) {
+  _whenIdle.push_back(std::move(then));
+  Flush();
+}
+
 void ParkRequestChannel::Discard() {
   _waiting.clear();
   _flushing = false;
+  if (!_inFlight) Pump();
 }
 
 void ParkRequestChannel::WhenNothingInFlight(std::function<void()> callback) {
@@ -56,6 +62,9 @@ void ParkRequestChannel::Pump() {
   if (_inFlight) return;
   if (_waiting.empty()) {
     _flushing = false;
+    auto idle = std::move(_whenIdle);
+    _whenIdle.clear();
+    for (auto& then : idle) then();
     return;
   }
   if (_waiting.front().Action.empty()) {

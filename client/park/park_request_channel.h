@@ -41,6 +41,9 @@ class ParkRequestChannel {
   void Flush();
   // The frame step: sends the next request when it is due.
   void Update();
+  // Flushes, then runs `then` once everything has been answered (at once when the channel is idle):
+  // what the common layer calls before a request whose answer carries coin totals.
+  void FlushThen(std::function<void()> then);
   // Forgets everything that waits (an answer in flight is still awaited).
   void Discard();
   // Runs `callback` once nothing is in flight (at once when nothing is).
@@ -69,6 +72,7 @@ class ParkRequestChannel {
   Clock _clock;
   std::deque<Waiting> _waiting;
   std::vector<std::function<void()>> _whenFree;
+  std::vector<std::function<void()>> _whenIdle;
   bool _inFlight = false;
   bool _flushing = false;
   bool _sentByConnector = false;

@@ -69,5 +69,20 @@ TEST_F(ChannelTest, ARefusalEndsTheRequestAndSendsNothingMoreUntilTheParkDecides
   EXPECT_TRUE(channel.IsIdle());
 }
 
+TEST_F(ChannelTest, FlushThenWaitsUntilEverythingIsAnswered) {
+  channel.QueueAction("buy", "1_1");
+  channel.QueueAction("buy", "1_2");
+  int ran = 0;
+  channel.FlushThen([&] { ++ran; });
+  EXPECT_EQ(ran, 0);
+  BackendConnector::MergeRequestReceived.Invoke();  // the first purchase; the second goes now
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(Sent(), 2u);
+  BackendConnector::MergeRequestReceived.Invoke();
+  EXPECT_EQ(ran, 1);
+  channel.FlushThen([&] { ++ran; });
+  EXPECT_EQ(ran, 2);
+}
+
 }  // namespace
 }  // namespace park_test
