@@ -6,9 +6,7 @@
 
 namespace ParkIds {
 
-namespace {
-
-std::optional<int32_t> Whole(std::string_view text) {
+std::optional<int32_t> ParseWhole(std::string_view text) {
   int32_t value = 0;
   const char* end = text.data() + text.size();
   const auto [last, error] = std::from_chars(text.data(), end, value);
@@ -16,14 +14,12 @@ std::optional<int32_t> Whole(std::string_view text) {
   return value;
 }
 
-}  // namespace
-
 std::optional<ItemParts> Split(const std::string& itemId) {
   const auto first = itemId.find('_');
   if (first == std::string::npos) return std::nullopt;
   const std::string_view rest = std::string_view(itemId).substr(first + 1);
-  const auto type = Whole(std::string_view(itemId).substr(0, first));
-  const auto level = Whole(rest.substr(0, rest.find('_')));
+  const auto type = ParseWhole(std::string_view(itemId).substr(0, first));
+  const auto level = ParseWhole(rest.substr(0, rest.find('_')));
   if (!type || !level) return std::nullopt;
   return ItemParts{*type, *level};
 }
@@ -41,10 +37,8 @@ std::string HighestKey(int32_t type) { return HIGHEST_KEY_PREFIX + std::to_strin
 std::optional<int32_t> TypeOfHighestKey(const std::string& key) {
   const std::string prefix = HIGHEST_KEY_PREFIX;
   if (key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  return Whole(std::string_view(key).substr(prefix.size()));
+  return ParseWhole(std::string_view(key).substr(prefix.size()));
 }
-
-std::optional<int32_t> BlockNumber(const std::string& blockId) { return Whole(blockId); }
 
 std::string NewInternalId() {
   static std::mt19937_64 generator{std::random_device{}()};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum class BlockState : int32_t {
   LOCKED = 0,
@@ -36,8 +37,10 @@ std::optional<std::string> NextLevel(const std::string& itemId);
 std::string HighestKey(int32_t type);
 // The type of a highest-level key (its fourth "_" field); nothing for another key.
 std::optional<int32_t> TypeOfHighestKey(const std::string& key);
-// A block id as its number; nothing unless it is whole decimal text of a 32-bit integer.
-std::optional<int32_t> BlockNumber(const std::string& blockId);
+// Whole decimal text of a 32-bit integer as its number; nothing for any other text.
+std::optional<int32_t> ParseWhole(std::string_view text);
+// A block id as its number.
+inline std::optional<int32_t> BlockNumber(const std::string& blockId) { return ParseWhole(blockId); }
 // A fresh random GUID in its 36-character text form: the internal id of one building instance.
 std::string NewInternalId();
 

@@ -1,7 +1,5 @@
 #include "park/park_restore.h"
 
-#include <charconv>
-
 #include "foundation/zb_log.h"
 #include "park/park_ids.h"
 #include "park/park_request_channel.h"
@@ -12,13 +10,6 @@ using Zorbel::Base::ZbLog;
 using Zorbel::Online::ErrorType;
 
 namespace {
-
-std::optional<int32_t> Whole(const std::string& text) {
-  int32_t value = 0;
-  const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || last != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 template <class Alive, class Fn>
 auto WhileAlive(const std::shared_ptr<Alive>& self, Fn fn) {
@@ -113,10 +104,10 @@ void ParkRestore::StorePlayerFields(const Zorbel::Online::PlayerDataMap& data) {
     _model.PlayerCoins->SetValue(coins->second);
   }
   if (const auto xp = data.find(_model.PlayerXp->FieldName); xp != data.end()) {
-    if (const auto value = Whole(xp->second)) _model.PlayerXp->SetValue(*value);
+    if (const auto value = ParkIds::ParseWhole(xp->second)) _model.PlayerXp->SetValue(*value);
   }
   if (const auto level = data.find(_model.PlayerLevel->FieldName); level != data.end()) {
-    if (const auto value = Whole(level->second)) _model.PlayerLevel->SetValue(*value);
+    if (const auto value = ParkIds::ParseWhole(level->second)) _model.PlayerLevel->SetValue(*value);
   }
 }
 

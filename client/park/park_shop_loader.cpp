@@ -1,6 +1,5 @@
 #include "park/park_shop_loader.h"
 
-#include <charconv>
 #include <set>
 
 #include "park/park_ids.h"
@@ -8,11 +7,7 @@
 
 namespace {
 
-int32_t WholeOrZero(const std::string& text) {
-  int32_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
+int32_t WholeOrZero(const std::string& text) { return ParkIds::ParseWhole(text).value_or(0); }
 
 template <class K, class V>
 void Put(ObservableDictionary<K, V>& dictionary, const K& key, V value) {

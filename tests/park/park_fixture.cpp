@@ -108,6 +108,7 @@ void ParkFixture::StartPark() {
   FillParkModel(*model, assets, {&dragging, &shopOpened, errors});
   model->SavedParkSetUp.Attach(&engine->files(), "TEST", version);
   controller->UseBackend(&backend, &backend, &backend);
+  if (beforeStart) beforeStart();
   auto& domain = object.AddComponent<ThemePark>();
   domain.SetParts(model, controller, &object.AddComponent<NoView>());
   Tick(2);

@@ -95,6 +95,8 @@ class ParkFixture : public ::testing::Test {
   ThemeParkM* model = nullptr;
   ThemeParkC* controller = nullptr;
   std::string version = "1.0.7";
+  // Runs after the content is in the model and before the domain starts.
+  std::function<void()> beforeStart;
 };
 
 }  // namespace park_test

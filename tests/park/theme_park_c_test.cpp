@@ -288,5 +288,26 @@ TEST_F(ThemeParkCTest, AFailedCatalogueIsAskedAgainAndNothingIsSoldBeforeIt) {
   EXPECT_TRUE(model->ShopDataReady.Value());
 }
 
+TEST_F(ThemeParkCTest, TheModelKeepsTheFirstLookOfAStateAndSavesOnEveryNotice) {
+  beforeStart = [this] {
+    model->AllBlocksAvail = {{BlockState::UNLOCKED, Zorbel::Platform::Color{1, 0, 0, 1}},
+                             {BlockState::UNLOCKED, Zorbel::Platform::Color{0, 1, 0, 1}}};
+  };
+  StartPark();
+  Settle();
+  EXPECT_TRUE(log->HasWarning("Repeating block state set up."));
+  EXPECT_EQ(model->AllBlocksAvailDict.at(BlockState::UNLOCKED).TileColour.r, 1.0f);
+  EXPECT_EQ(model->AllBuildingsData.GetData("3_77"), nullptr);
+  ASSERT_NE(model->AllBuildingsData.GetData("3_7"), nullptr);
+  for (const bool flag : {true, false}) {
+    std::filesystem::remove(folder / "vandu-saveTEST");
+    model->OnApplicationPause(flag);
+    EXPECT_TRUE(std::filesystem::exists(folder / "vandu-saveTEST")) << flag;
+    std::filesystem::remove(folder / "vandu-saveTEST");
+    model->OnApplicationFocus(flag);
+    EXPECT_TRUE(std::filesystem::exists(folder / "vandu-saveTEST")) << flag;
+  }
+}
+
 }  // namespace
 }  // namespace park_test
