@@ -154,7 +154,9 @@ bool ThemeParkC::CheckValidDropOn(const std::string& internalId, const std::stri
     return false;
   }
   const BlockState state = _model->ParkBlockStates[blockId];
-  if (state == BlockState::UNLOCKED) {
+  // A free block that a purchase waiting for construction holds is not free for a move.
+  const bool reserved = !_model->SavedParkSetUp.GetBuildingAt(blockId).value_or("").empty();
+  if (state == BlockState::UNLOCKED && !reserved) {
     MoveBuildingToBlock(internalId, old, blockId);
     EndDrag(true);
     return true;

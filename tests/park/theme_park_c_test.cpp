@@ -105,6 +105,11 @@ TEST_F(ThemeParkCTest, APurchaseIsInTheSaveAtOnceAndTheParkFullChargesNothing) {
   EXPECT_EQ(Coins(), coins);
   EXPECT_EQ(model->CreateBuildingsQueue.size(), 3u);
   EXPECT_EQ(model->BuildingItemIdsBought["1_1"], 3);
+  // A block held for a purchase takes no move before its building is there.
+  EXPECT_FALSE(Drop("1", "2"));
+  controller->BuildQueued();
+  EXPECT_EQ(model->AllBuildings.Count(), 4 + 3);
+  for (const char* block : {"1", "2", "3", "4"}) EXPECT_EQ(BuildingOn(block), "1_1") << block;
 }
 
 TEST_F(ThemeParkCTest, TooFewCoinsChargesNothing) {
