@@ -103,9 +103,22 @@ void ParkShopView::BuyFromPanel(const std::string& itemId) {
   Refresh();
 }
 
+int ParkShopView::UnlockLevelOf(int type) const {
+  const auto* row = _model->Tables.TypeUnlock(type);
+  return row ? std::min(row->UnlockLevel, _model->Tables.BlockUnlockLevel(row->BlockId)) : 0;
+}
+
+void ParkShopView::TellUnlockLevel(int type) {
+  const std::string level = std::to_string(UnlockLevelOf(type));
+  if (Notice) Notice(TextOf ? TextOf("park_locked_type", level) : "Unlocks at level " + level);
+}
+
 void ParkShopView::BuyFromShortcut(int type) {
   const std::string itemId = ShortcutItem(type);
-  if (itemId.empty()) return;
+  if (itemId.empty()) {
+    TellUnlockLevel(type);
+    return;
+  }
   if (ParkIds::Split(itemId)->Level == 0) {
     // The placeholder's type opens with a tap on the placeholder itself.
     for (const auto& [internalId, item] : _model->AllBuildings) {
@@ -147,7 +160,13 @@ void ParkShopView::MakeTab(int type) {
   lock.color = Color{0.11f, 0.1f, 0.16f, 1.0f};
   lock.fontStyle = TextStyle::Bold;
   lock.raycastTarget = false;
-  tab.onClick.AddListener([this, type] { ShowType(type); });
+  tab.onClick.AddListener([this, type] {
+    if (_model->TypeUnlockLevel.ContainsKey(type)) {
+      ShowType(type);
+    } else {
+      TellUnlockLevel(type);
+    }
+  });
   _tabs[type] = &tab;
 }
 
@@ -198,10 +217,7 @@ void ParkShopView::Refresh() {
     const bool unlocked = _model->TypeUnlockLevel.ContainsKey(type);
     const int shown = _controller->ShopLevel(type);
     tab->gameObject().Find("Icon")->GetComponent<Image>()->sprite = BuildingSprite(ParkIds::ItemId(type, shown));
-    const auto* row = _model->Tables.TypeUnlock(type);
-    tab->gameObject().Find("Lock")->GetComponent<Text>()->SetText(
-        unlocked ? "" : "Lv " + std::to_string(row ? std::min(row->UnlockLevel, _model->Tables.BlockUnlockLevel(row->BlockId)) : 0));
-    tab->interactable = unlocked;
+    tab->gameObject().Find("Lock")->GetComponent<Text>()->SetText(unlocked ? "" : "Lv " + std::to_string(UnlockLevelOf(type)));
   }
   for (std::size_t i = 0; i < Parts.Shortcuts.size(); ++i) RefreshShortcut(static_cast<int>(i) + 1);
   if (IsOpen() && _openType != 0) ShowType(_openType);
@@ -211,16 +227,14 @@ void ParkShopView::RefreshShortcut(int type) {
   ParkShortcutParts& shortcut = Parts.Shortcuts[type - 1];
   const std::string itemId = ShortcutItem(type);
   const auto price = itemId.empty() ? std::nullopt : _controller->PriceOf(itemId);
-  const auto* row = _model->Tables.TypeUnlock(type);
   if (shortcut.Icon) {
     shortcut.Icon->sprite = BuildingSprite(itemId.empty() ? ParkIds::ItemId(type, 0) : itemId);
     shortcut.Icon->color = itemId.empty() ? Color{0.35f, 0.35f, 0.4f, 1.0f} : Color::White();
   }
   if (shortcut.Price) {
     std::string text = price ? "$ " + price->ToGroupedString() : "";
-    if (itemId.empty() && row) text = "Lv " + std::to_string(std::min(row->UnlockLevel, _model->Tables.BlockUnlockLevel(row->BlockId)));
+    if (itemId.empty()) text = "Lv " + std::to_string(UnlockLevelOf(type));
     if (!itemId.empty() && ParkIds::Split(itemId)->Level == 0) text = "TAP!";
     shortcut.Price->SetText(text);
   }
-  if (shortcut.Button) shortcut.Button->interactable = !itemId.empty();
 }

@@ -50,6 +50,10 @@ class ParkShopView : public Zorbel::Platform::Component {
   // A purchase to build at once (shortcut), and the shop closing.
   std::function<void()> OnBuild;
   std::function<void()> OnClosed;
+  // Shows a short text to the player (a locked type's unlock level when its tab or shortcut is tapped).
+  std::function<void(const std::string& text)> Notice;
+  // The player's language text of a key with its {1} filled.
+  std::function<std::string(const std::string& key, const std::string& value)> TextOf;
 
   void Init(ThemeParkM& model, ThemeParkC& controller);
   bool IsOpen() const;
@@ -80,6 +84,8 @@ class ParkShopView : public Zorbel::Platform::Component {
   void MakeTab(int type);
   void MakeCard(const std::string& itemId);
   void RefreshShortcut(int type);
+  void TellUnlockLevel(int type);
+  int UnlockLevelOf(int type) const;
   std::vector<int> Types() const;
   Zorbel::Platform::FrameRoutine AppearTabs();
 

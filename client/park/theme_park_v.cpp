@@ -1,5 +1,6 @@
 #include "park/theme_park_v.h"
 
+#include "data/placeholder_text.h"
 #include "park/block.h"
 #include "park/building.h"
 #include "park/park_ids.h"
@@ -71,6 +72,10 @@ void ThemeParkV::InitView() {
       if (!_model->CreateBuildingsQueue.empty()) StartConstruction();
     };
     Shop->OnBuild = [this] { StartConstruction(); };
+    Shop->Notice = [this](const std::string& text) { ShowNotice(text); };
+    Shop->TextOf = [this](const std::string& key, const std::string& value) {
+      return Zorbel::Localisation::ReplacePlaceholders(Text(key), {value});
+    };
     Shop->Init(*_model, *_controller);
   }
   RefreshCoins();

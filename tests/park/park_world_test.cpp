@@ -9,6 +9,8 @@
 #include "platform/engine_log.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 #include "platform/world/box_collider_2d.h"
 #include "tests/park/park_run.h"
 
@@ -109,6 +111,13 @@ TEST_F(ParkWorld, APlaceholderIsNotDraggedAndOpensOnlyOnOpenLand) {
   EXPECT_EQ(run->Model().PlayerXp->Value(), xp + 10);
   ASSERT_TRUE(run->SyncWithBackend());
   EXPECT_EQ(run->BackendInventory(), std::vector<std::string>{"1_1"});
+}
+
+TEST_F(ParkWorld, ALockedTypeTellsItsUnlockLevelFromItsShortcut) {
+  ASSERT_TRUE(run->StartGame());
+  run->TapObject(run->Shop().Parts.Shortcuts[2].Button->gameObject());  // type 3: its block opens at 12
+  ASSERT_TRUE(run->View().Parts.NoticeText->gameObject().activeSelf());
+  EXPECT_EQ(run->View().Parts.NoticeText->text(), "Unlocks at level 12");
 }
 
 }  // namespace
