@@ -3,6 +3,7 @@
 #include "data/language_data.h"
 #include "online/backend_connector.h"
 #include "park/block.h"
+#include "park/park_ambience.h"
 #include "park/building.h"
 #include "park/park_content.h"
 #include "park/park_shop_view.h"
@@ -157,6 +158,10 @@ GameObject& BuildWorld(ParkBuilder& ui, GameObject& root, ThemeParkM& model, Par
   world.transform().SetLocalPosition({placement.position.x, placement.position.y, 0});
   world.transform().SetLocalScale({placement.size.x, placement.size.y, 1});
   ui.WorldSprite(root, "ParkSky", -20);
+  const LayoutElement& sky = ui.E("ParkSky");
+  auto& ambience = root.AddComponent<ParkAmbience>();
+  ambience.AreaCentre = sky.position;
+  ambience.AreaSize = {sky.size.x * 0.85f, sky.size.y};
   ui.WorldSprite(root, "ParkGround", -10);
   for (int i = 0; i < model.BlockCount(); ++i) parts.Blocks.push_back(&MakeBlock(ui, world, i));
   SpriteRenderer& bin = ui.WorldSprite(root, "DeleteArea", 5);
