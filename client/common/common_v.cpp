@@ -236,12 +236,18 @@ FrameRoutine CommonV::Transition(MainView view) {
   _isSwitching = false;
 }
 
+namespace {
+void ShowOnly(const std::vector<GameObject*>& shown, const std::vector<GameObject*>& hidden) {
+  for (GameObject* object : hidden) object->SetActive(false);
+  for (GameObject* object : shown) object->SetActive(true);
+}
+}  // namespace
+
 void CommonV::ShowScreen(MainView view) {
   CommonM& model = Model();
   auto& audio = AudioManager::Instance();
   if (view == MainView::THEMEPARK) {
-    if (_slotUI) _slotUI->SetActive(false);
-    if (_parkUI) _parkUI->SetActive(true);
+    ShowOnly(_parkUI, _slotUI);
     if (_mainCamera) _mainCamera->SetPosition(_parkCameraPosition);
     if (model.ShowShopOnSwitch) {
       _hookShowShop.Invoke();
@@ -251,8 +257,7 @@ void CommonV::ShowScreen(MainView view) {
       _parkAmbienceSound = audio.PlayEffect(model.ParkAmbienceClip, true, true);
     }
   } else if (view == MainView::SLOTMACHINE) {
-    if (_slotUI) _slotUI->SetActive(true);
-    if (_parkUI) _parkUI->SetActive(false);
+    ShowOnly(_slotUI, _parkUI);
     if (_mainCamera) _mainCamera->SetPosition(_slotCameraPosition);
     if (const int times = model.LevelUpTimes->Value(); times > 0) {
       _hookGateHasReward.Invoke(times);

@@ -69,8 +69,10 @@ class CommonV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::Vector3 _parkCameraPosition{};
   Zorbel::Platform::Vector3 _miniGameCameraPosition{};
   Zorbel::Platform::Transform* _mainCamera = nullptr;
-  Zorbel::Platform::GameObject* _slotUI = nullptr;
-  Zorbel::Platform::GameObject* _parkUI = nullptr;
+  // What shows only on the slot screen and only on the park (each screen's root and its UI group);
+  // switching activates one list and deactivates the other.
+  std::vector<Zorbel::Platform::GameObject*> _slotUI;
+  std::vector<Zorbel::Platform::GameObject*> _parkUI;
   Zorbel::Platform::Text* _xpGainText = nullptr;
   // The transition cloud: its skeleton gives the "close" and "open" lengths; the cover hides the
   // screen while the cloud is closed.

@@ -126,8 +126,15 @@ class ScreenLink : public Component {
 
  protected:
   void Start() override {
-    _view._slotUI = scene().Find("SlotMachine");
-    _view._parkUI = scene().Find("ThemePark");
+    auto found = [&](std::initializer_list<const char*> paths) {
+      std::vector<GameObject*> objects;
+      for (const char* path : paths) {
+        if (GameObject* object = scene().Find(path)) objects.push_back(object);
+      }
+      return objects;
+    };
+    _view._slotUI = found({"SlotMachine", "Canvas/Screen/SlotScreen"});
+    _view._parkUI = found({"ThemePark", "Canvas/Screen/ParkUI"});
     if (GameObject* camera = scene().FindWithTag("MainCamera")) _view._mainCamera = &camera->transform();
   }
   void Update() override {

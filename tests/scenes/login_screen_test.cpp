@@ -377,7 +377,7 @@ TEST_F(UpdatePrompt, NoPartOfTheLoginScreenPeeksOutFromUnderAPromptsWindow) {
   }
 }
 
-TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropUnderTheCommonScreen) {
+TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropUnderTheCommonScreenAndThePark) {
   DrawnGame game;
   ASSERT_TRUE(game.RunUntil([&] { return game.engine->scene().name() == GameScenes::MAIN_SCENE; }));
   game.RunFrames(2);
@@ -385,16 +385,20 @@ TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropUnderTheCommonScreen) {
   ASSERT_NE(Camera::main(), nullptr);
   GameObject* backdrop = scene.Find("Canvas/Backdrop");
   ASSERT_NE(backdrop, nullptr);
-  EXPECT_TRUE(Near(backdrop->GetComponent<Image>()->color, Palette("panel")));
-  // Nothing of the login screen is left; the common screen stands on its root, the other two are
-  // still empty.
+  // The park's world shows through the canvas: the camera clears to the backdrop's colour.
+  EXPECT_EQ(backdrop->GetComponent<Image>()->color.a, 0.0f);
+  EXPECT_TRUE(Near(Camera::main()->backgroundColor, Palette("panel")));
+  // Nothing of the login screen is left; the common screen and the park stand on their roots, the
+  // slot's is still empty.
   EXPECT_EQ(scene.FindObjectOfType<LogInV>(true), nullptr);
   ASSERT_NE(scene.Find("Common"), nullptr);
-  for (const char* root : {"SlotMachine", "ThemePark"}) {
+  for (const char* root : {"SlotMachine"}) {
     GameObject* object = scene.Find(root);
     ASSERT_NE(object, nullptr) << root;
     EXPECT_EQ(object->transform().childCount(), 0) << root;
   }
+  // The theme park draws its land over the backdrop (tests/park covers it).
+  ASSERT_NE(scene.Find("ThemePark"), nullptr);
 }
 
 TEST(LoginScreen, TheWholePortraitDesignStaysOnScreenWhateverTheWindowShape) {

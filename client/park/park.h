@@ -1,0 +1,16 @@
+#pragma once
+// The theme park: identifiers, catalogue, tables, save, model, controller and its backend channel.
+#include "park/buildings.h"
+#include "park/park_content.h"
+#include "park/park_data.h"
+#include "park/park_ids.h"
+#include "park/park_layout.h"
+#include "park/park_price.h"
+#include "park/park_request_channel.h"
+#include "park/park_restore.h"
+#include "park/park_save_reader.h"
+#include "park/park_shop_loader.h"
+#include "park/park_tables.h"
+#include "park/theme_park.h"
+#include "park/theme_park_c.h"
+#include "park/theme_park_m.h"

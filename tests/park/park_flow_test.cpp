@@ -1,0 +1,355 @@
+// The park played through the real input path against the embedded backend: random valid and invalid
+// actions with client and backend compared after every batch, then runs ended without a quit.
+// With ZORBEL_PARK_PICTURES set to a folder, pictures of the park are saved there on the way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "foundation/json_helper.h"
+#include "park/block.h"
+#include "park/park_ids.h"
+#include "platform/engine_log.h"
+#include "platform/game_object.h"
+#include "platform/ui/selectable.h"
+#include "tests/park/park_run.h"
+
+namespace park_test {
+namespace {
+
+using namespace Zorbel::Platform;
+
+std::filesystem::path FreshFolder() {
+  std::random_device random;
+  auto folder = std::filesystem::temp_directory_path() / ("zorbel-parkflow-" + std::to_string(random()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+void Picture(ParkRun& run, const char* name) {
+  if (const char* dir = std::getenv("ZORBEL_PARK_PICTURES")) run.Picture(std::filesystem::path(dir) / name);
+}
+
+class ParkFlow : public ::testing::Test {
+ protected:
+  ~ParkFlow() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  // What a player can do, each through the pointer.
+  struct Player {
+    ParkRun& run;
+    std::mt19937& random;
+    int valid = 0, invalid = 0;
+
+    ThemeParkM& M() const { return run.Model(); }
+    ThemeParkC& C() const { return run.Controller(); }
+
+    std::vector<std::string> Blocks(BlockState state, bool freeInSave) const {
+      std::vector<std::string> blocks;
+      for (const auto& row : M().Tables.Blocks) {
+        const bool free = M().SavedParkSetUp.GetBuildingAt(row.BlockId).value_or("x").empty();
+        if (M().ParkBlockStates[row.BlockId] == state && (!freeInSave || free)) blocks.push_back(row.BlockId);
+      }
+      return blocks;
+    }
+    std::vector<std::string> Movable() const {
+      std::vector<std::string> ids;
+      for (const auto& [internalId, itemId] : M().AllBuildings) {
+        if (ParkIds::Split(itemId)->Level >= 1 && !M().BlockOf(internalId).empty()) ids.push_back(internalId);
+      }
+      return ids;
+    }
+    template <class T>
+    const T& Pick(const std::vector<T>& list) const {
+      return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+    }
+    void WaitConstruction() {
+      run.Until([&] { return !run.View().IsConstructing() && M().CreateBuildingsQueue.empty(); }, 5.0f);
+    }
+
+    bool BuyFromShop() {
+      std::vector<std::string> items;
+      for (const auto& [itemId, item] : M().ShopItems) {
+        if (C().IsForSale(itemId)) items.push_back(itemId);
+      }
+      if (items.empty() || Blocks(BlockState::UNLOCKED, true).empty()) return false;
+      const std::string itemId = Pick(items);
+      run.TapObject(run.View().Parts.ShopButton->gameObject());
+      run.Seconds(0.5f);
+      run.TapObject(run.Shop().TabButton(ParkIds::Split(itemId)->Type)->gameObject());
+      const int before = M().BuildingItemIdsBought.ContainsKey(itemId) ? M().BuildingItemIdsBought[itemId] : 0;
+      run.TapObject(run.Shop().CardButton(itemId)->gameObject());
+      run.TapObject(run.Shop().Parts.Close->gameObject());
+      WaitConstruction();
+      EXPECT_EQ(M().BuildingItemIdsBought[itemId], before + 1) << itemId;
+      return true;
+    }
+    bool BuyWithShortcut(bool expectFull) {
+      std::vector<int> types;
+      for (const auto& row : M().Tables.TypeUnlocks) {
+        if (C().ShopLevel(row.Type) > 0) types.push_back(row.Type);
+      }
+      if (types.empty()) return false;
+      const bool full = Blocks(BlockState::UNLOCKED, true).empty();
+      if (full != expectFull) return false;
+      const int type = Pick(types);
+      run.TapObject(run.Shop().Parts.Shortcuts[type - 1].Button->gameObject());
+      if (expectFull) {
+        EXPECT_TRUE(run.View().IsParkFullShowing());
+      }
+      WaitConstruction();
+      return true;
+    }
+    bool Merge() {
+      std::map<std::string, std::vector<std::string>> byItem;
+      for (const auto& id : Movable()) byItem[M().AllBuildings[id]].push_back(id);
+      std::vector<std::vector<std::string>> pairs;
+      for (const auto& [itemId, ids] : byItem) {
+        if (ids.size() >= 2 && M().AllBuildingsData.GetData(*ParkIds::NextLevel(itemId))) pairs.push_back(ids);
+      }
+      if (pairs.empty()) return false;
+      const auto& ids = Pick(pairs);
+      const std::string target = M().BlockOf(ids[1]);
+      const std::string next = *ParkIds::NextLevel(M().AllBuildings[ids[0]]);
+      run.Drag(run.BuildingPoint(ids[0]), run.BlockPoint(target));
+      EXPECT_EQ(M().AllBuildings[M().ParkBuildings[target]], next);
+      run.Seconds(0.4f);
+      return true;
+    }
+    bool Move() {
+      const auto free = Blocks(BlockState::UNLOCKED, true);
+      const auto movable = Movable();
+      if (free.empty() || movable.empty()) return false;
+      const std::string id = Pick(movable), to = Pick(free);
+      run.Drag(run.BuildingPoint(id), run.BlockPoint(to));
+      EXPECT_EQ(M().BlockOf(id), to);
+      return true;
+    }
+    bool Sell(bool confirm) {
+      const auto movable = Movable();
+      if (movable.empty()) return false;
+      const std::string id = Pick(movable), home = M().BlockOf(id);
+      run.Drag(run.BuildingPoint(id), run.ScreenOf(*run.View().Parts.DeleteArea));
+      EXPECT_TRUE(run.View().IsDeleteConfirmOpen());
+      Button* button = confirm ? run.View().Parts.DeleteConfirm : run.View().Parts.DeleteCancel;
+      run.TapObject(button->gameObject());
+      run.Seconds(0.3f);
+      EXPECT_EQ(M().AllBuildings.ContainsKey(id), !confirm);
+      if (!confirm) {
+        EXPECT_EQ(M().BlockOf(id), home);
+      }
+      return true;
+    }
+    bool TapPlaceholder() {
+      for (const auto& [internalId, itemId] : M().AllBuildings) {
+        const std::string block = M().BlockOf(internalId);
+        if (ParkIds::Split(itemId)->Level == 0 && M().ParkBlockStates[block] == BlockState::UNLOCKED_OCCUPIED) {
+          const std::string id = internalId;
+          run.Tap(run.BuildingPoint(id));
+          EXPECT_EQ(ParkIds::Split(M().AllBuildings[id])->Level, 1);
+          run.Seconds(0.4f);
+          return true;
+        }
+      }
+      return false;
+    }
+    bool DropOnLocked() {
+      const auto locked = Blocks(BlockState::LOCKED, false);
+      const auto movable = Movable();
+      if (locked.empty() || movable.empty()) return false;
+      const std::string id = Pick(movable), home = M().BlockOf(id);
+      run.Drag(run.BuildingPoint(id), run.BlockPoint(Pick(locked)));
+      EXPECT_EQ(M().BlockOf(id), home);
+      run.Seconds(0.2f);
+      return true;
+    }
+    bool MergeUnequal() {
+      const auto movable = Movable();
+      for (const auto& a : movable) {
+        for (const auto& b : movable) {
+          if (M().AllBuildings[a] == M().AllBuildings[b]) continue;
+          const std::string home = M().BlockOf(a), item = M().AllBuildings[b];
+          run.Drag(run.BuildingPoint(a), run.BuildingPoint(b));
+          EXPECT_EQ(M().BlockOf(a), home);
+          EXPECT_EQ(M().AllBuildings[b], item);
+          run.Seconds(0.2f);
+          return true;
+        }
+      }
+      return false;
+    }
+
+    void Act() {
+      const int roll = std::uniform_int_distribution<int>(0, 99)(random);
+      bool done = false;
+      if (roll < 25) done = BuyFromShop();
+      else if (roll < 40) done = BuyWithShortcut(false);
+      else if (roll < 65) done = Merge();
+      else if (roll < 75) done = Move();
+      else if (roll < 82) done = Sell(roll < 80);
+      else if (roll < 85) done = TapPlaceholder();
+      if (done) {
+        ++valid;
+        return;
+      }
+      if (roll < 90) done = DropOnLocked();
+      else if (roll < 95) done = MergeUnequal();
+      else done = BuyWithShortcut(true);
+      if (done) ++invalid;
+    }
+  };
+
+  // The common layer's part at a level-up: the backend's totals become the client's.
+  void TakeBackendLevel(ParkRun& run) {
+    auto& level = run.assets->Data.Field<Zorbel::Data::DataFieldInt>("PlayerLevel");
+    bool done = false;
+    std::map<std::string, std::string> data;
+    const std::string playerId = run.assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerId").Value();
+    run.assets->Sdk->GetUserData(
+        playerId, {"level", "coins"},
+        [&](const DataResult& answer) {
+          if (answer.Data) data = *answer.Data;
+          done = true;
+        },
+        [&](const BackendError&) { done = true; });
+    run.Until([&] { return done; }, 5.0f);
+    const int backendLevel = data.count("level") ? std::stoi(data["level"]) : level.Value();
+    // The common layer raises the level from the XP itself; the level-up rewards the backend has
+    // already paid are shown (and added) on the slot screen, which this test never returns to.
+    if (backendLevel > level.Value() || level.Value() > levelSeen) {
+      run.assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerCoins").SetValue(data["coins"]);
+      level.SetValue(backendLevel);
+      run.Seconds(2.0f);  // the staged land unlock
+      run.CloseLevelUpPanel();
+    }
+    levelSeen = level.Value();
+  }
+  int levelSeen = 1;
+
+  void ExpectAgreement(ParkRun& run) {
+    ASSERT_TRUE(run.SyncWithBackend());
+    TakeBackendLevel(run);
+    std::map<std::string, int> backend;
+    for (const auto& item : run.BackendInventory()) ++backend[item];
+    EXPECT_EQ(run.OwnedCounts(), backend);
+    EXPECT_EQ(run.Model().PlayerCoins->Value(), run.BackendCoins());
+    // The save holds what is on screen.
+    const auto& saved = *run.Model().SavedParkSetUp.BuildingOnBlock;
+    std::map<std::string, std::string> inSave;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+      if (!saved[i].empty()) inSave[std::to_string(i + 1)] = saved[i];
+    }
+    EXPECT_EQ(inSave, run.Layout());
+  }
+
+  LogCapture engineLog;
+  std::filesystem::path folder = FreshFolder();
+};
+
+TEST_F(ParkFlow, RandomActionsThroughThePointerKeepClientAndBackendInStepAndSurviveKills) {
+  std::mt19937 random(20261224);
+  std::map<std::string, std::string> acknowledged;
+  {
+    ParkRun run(folder);
+    ASSERT_TRUE(run.StartGame());
+    Picture(run, "park_start.png");
+    run.GiveCoins(3000000);
+    Player player{run, random};
+    ASSERT_TRUE(player.TapPlaceholder());  // type 1 opens on the starting land
+    for (int batch = 0; batch < 40 && player.valid < 200 && !HasFatalFailure(); ++batch) {
+      for (int i = 0; i < 12; ++i) player.Act();
+      ExpectAgreement(run);
+    }
+    EXPECT_GE(player.valid, 200);
+    EXPECT_GE(player.invalid, 10);
+    EXPECT_EQ(run.Errors().Type.Value(), Zorbel::Online::ErrorType::NONE);
+    Picture(run, "park.png");
+    acknowledged = run.Layout();
+  }
+  {
+    // Killed after an acknowledged batch: the next start shows the same park.
+    ParkRun run(folder);
+    ASSERT_TRUE(run.StartGame());
+    EXPECT_EQ(run.Layout(), acknowledged);
+    EXPECT_FALSE(engineLog.Contains(LogLevel::Error, "differs from the backend"));
+    // Killed with actions still queued: the first purchase goes at once, the rest wait.
+    Player player{run, random};
+    for (int i = 0; i < 4; ++i) player.BuyWithShortcut(false);
+    player.Merge();
+  }
+  {
+    ParkRun run(folder);
+    ASSERT_TRUE(run.StartGame());
+    ASSERT_TRUE(run.SyncWithBackend());
+    std::map<std::string, int> backend;
+    for (const auto& item : run.BackendInventory()) ++backend[item];
+    EXPECT_EQ(run.OwnedCounts(), backend);
+    EXPECT_EQ(run.Model().PlayerCoins->Value(), run.BackendCoins());
+  }
+}
+
+// The park in the states the player sees most: dragging (the hovered block and the merge partners
+// lit), the open shop, a merge, and the park-full notice.
+TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
+  std::mt19937 random(7);
+  ParkRun run(folder);
+  ASSERT_TRUE(run.StartGame());
+  run.GiveCoins(3000000);
+  Player player{run, random};
+  ASSERT_TRUE(player.TapPlaceholder());
+  for (int i = 0; i < 90; ++i) player.Act();
+  ASSERT_TRUE(run.SyncWithBackend());
+  TakeBackendLevel(run);
+  while (player.BuyWithShortcut(false)) {
+  }
+  // Two equal buildings: one is dragged towards a free block, the other's block lights for a merge.
+  std::map<std::string, std::vector<std::string>> byItem;
+  for (const auto& id : player.Movable()) byItem[run.Model().AllBuildings[id]].push_back(id);
+  std::vector<std::string> pair;
+  for (const auto& [itemId, ids] : byItem) {
+    if (ids.size() >= 2 && run.Model().AllBuildingsData.GetData(*ParkIds::NextLevel(itemId))) pair = ids;
+  }
+  ASSERT_EQ(pair.size() >= 2, true);
+  const std::string partnerBlock = run.Model().BlockOf(pair[1]);
+  const Vector2 from = run.BuildingPoint(pair[0]), to = run.BlockPoint(partnerBlock);
+  run.Press(1, from);
+  for (int i = 1; i <= 6; ++i) run.Move(1, {from.x + (to.x - from.x) * i / 10.0f, from.y + (to.y - from.y) * i / 10.0f + 30});
+  run.Frames(2);
+  EXPECT_TRUE(run.View().BlockOf(partnerBlock)->IsMergeable);
+  EXPECT_TRUE(run.View().Parts.DeleteArea->activeSelf());
+  Picture(run, "park_drag.png");
+  // A second finger on the partner changes nothing while the first building is dragged.
+  run.Drag(run.BuildingPoint(pair[1]), run.BlockPoint(run.Model().BlockOf(pair[0])), 2);
+  EXPECT_EQ(run.Model().BlockOf(pair[1]), partnerBlock);
+  for (int i = 7; i <= 10; ++i) run.Move(1, {from.x + (to.x - from.x) * i / 10.0f, from.y + (to.y - from.y) * i / 10.0f});
+  run.Frames(1);
+  run.Release(1, to);
+  run.Seconds(0.35f);
+  EXPECT_FALSE(run.View().BlockOf(partnerBlock)->IsMergeable);
+  EXPECT_FALSE(run.Model().AllBuildings.ContainsKey(pair[0]));
+  Picture(run, "park_merge.png");
+  run.Seconds(1.5f);
+
+  run.TapObject(run.View().Parts.ShopButton->gameObject());
+  EXPECT_EQ(run.Shop().TabAppearTimes(), (std::vector<float>{0.0f, 0.1f, 0.2f, 0.3f}));
+  run.Seconds(0.6f);
+  EXPECT_TRUE(run.Shop().IsOpen());
+  EXPECT_EQ(run.Shop().OpenType(), 1);
+  Picture(run, "shop.png");
+  run.TapObject(run.Shop().Parts.Close->gameObject());
+  run.Seconds(1.5f);
+
+  while (player.BuyWithShortcut(false)) {
+  }
+  run.Seconds(2.5f);
+  ASSERT_TRUE(player.BuyWithShortcut(true));
+  run.Seconds(0.3f);
+  EXPECT_TRUE(run.View().IsParkFullShowing());
+  Picture(run, "park_full.png");
+  ExpectAgreement(run);
+}
+
+}  // namespace
+}  // namespace park_test

@@ -1,0 +1,88 @@
+// The park's ordered channel: batching, one request in flight, unlocks in order, flush and discard.
+#include <gtest/gtest.h>
+
+#include "tests/park/park_fixture.h"
+
+namespace park_test {
+namespace {
+
+using Zorbel::Online::BackendConnector;
+using Zorbel::Online::ErrorType;
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  ChannelTest() { channel.MinIntervals = 5.0f; }
+  std::size_t Sent() const { return backend.sentBatches.size(); }
+  FakeParkBackend backend;
+  Zorbel::Online::GameError errors;
+  float now = 100.0f;
+  ParkRequestChannel channel{backend, errors, [this] { return now; }};
+};
+
+TEST_F(ChannelTest, BatchesGoWhenMoreThanFiveWaitOrFiveSecondsHavePassed) {
+  channel.QueueAction("buy", "1_1");  // the first send is due at once
+  ASSERT_EQ(Sent(), 1u);
+  BackendConnector::MergeRequestReceived.Invoke();
+  for (int i = 0; i < 5; ++i) channel.QueueAction("merge", "1_1");
+  EXPECT_EQ(Sent(), 1u);
+  channel.QueueAction("sell", "1_2");
+  ASSERT_EQ(Sent(), 2u);
+  EXPECT_EQ(backend.sentBatches[1].size(), 6u);
+  BackendConnector::MergeRequestReceived.Invoke();
+  channel.QueueAction("buy", "1_1");
+  now += 4.0f;
+  channel.Update();
+  EXPECT_EQ(Sent(), 2u);
+  now += 1.5f;
+  channel.Update();
+  EXPECT_EQ(Sent(), 3u);
+}
+
+TEST_F(ChannelTest, OneRequestInFlightAndUnlocksKeepTheirPlace) {
+  channel.QueueAction("buy", "1_1");
+  channel.QueueUnlock("2", nullptr);
+  channel.QueueAction("buy", "2_1");
+  channel.Flush();
+  EXPECT_EQ(Sent(), 1u);
+  EXPECT_TRUE(backend.unlocks.empty());
+  BackendConnector::MergeRequestReceived.Invoke();
+  EXPECT_EQ(backend.unlocks, std::vector<std::string>{"2"});
+  EXPECT_EQ(Sent(), 1u);
+  backend.Deliver();  // the unlock's answer
+  ASSERT_EQ(Sent(), 2u);
+  EXPECT_EQ(backend.sentBatches[1][0].ItemId, "2_1");
+  EXPECT_TRUE(channel.InFlight());
+}
+
+TEST_F(ChannelTest, ARefusalEndsTheRequestAndSendsNothingMoreUntilTheParkDecides) {
+  channel.QueueAction("buy", "1_1");
+  channel.QueueAction("buy", "1_1");
+  bool freed = false;
+  channel.WhenNothingInFlight([&] { freed = true; });
+  errors.Type.SetValue(ErrorType::MERGE_ERROR);
+  EXPECT_TRUE(freed);
+  EXPECT_FALSE(channel.InFlight());
+  EXPECT_EQ(Sent(), 1u);
+  channel.Discard();
+  channel.Flush();
+  EXPECT_EQ(Sent(), 1u);
+  EXPECT_TRUE(channel.IsIdle());
+}
+
+TEST_F(ChannelTest, FlushThenWaitsUntilEverythingIsAnswered) {
+  channel.QueueAction("buy", "1_1");
+  channel.QueueAction("buy", "1_2");
+  int ran = 0;
+  channel.FlushThen([&] { ++ran; });
+  EXPECT_EQ(ran, 0);
+  BackendConnector::MergeRequestReceived.Invoke();  // the first purchase; the second goes now
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(Sent(), 2u);
+  BackendConnector::MergeRequestReceived.Invoke();
+  EXPECT_EQ(ran, 1);
+  channel.FlushThen([&] { ++ran; });
+  EXPECT_EQ(ran, 2);
+}
+
+}  // namespace
+}  // namespace park_test

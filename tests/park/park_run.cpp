@@ -1,0 +1,288 @@
+#include "tests/park/park_run.h"
+
+#include <stdexcept>
+
+#include "common/common_v.h"
+#include "common/daily_login_popup.h"
+#include "online/backend_connector.h"
+#include "park/block.h"
+#include "park/park_ids.h"
+#include "online/sdk/backend_client.h"
+#include "online/sdk/backend_sdk.h"
+#include "online/sdk/embedded_transport.h"
+#include "server/backend.h"
+#include "server/game_content.h"
+#include "server/sqlite_storage.h"
+#include "platform/asset_libraries.h"
+#include "platform/engine.h"
+#include "platform/graphics/screen.h"
+#include "desktop/sdl_renderer.h"
+#include "platform/scene.h"
+#include "platform/transform.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/world/box_collider_2d.h"
+#include "platform/world/camera.h"
+#include "startup/zorbel_managers.h"
+
+namespace park_test {
+
+using namespace Zorbel::Platform;
+
+ParkRun::ParkRun(const std::filesystem::path& folder) {
+  Screen::SetSize(540, 960);
+  Screen::ClearSafeArea();
+  EngineSettings settings;
+  settings.dataFolder = folder;
+  settings.contentFolder = ZORBEL_CONTENT_DIR;
+  settings.version = "0.1.0";
+  settings.seed = 7;
+  engine = std::make_unique<Engine>(settings);
+  engine->SetTriggerStep(std::make_unique<TriggerContacts>());
+  if (const std::string error = engine->assets().LoadArt(ZORBEL_CONTENT_DIR); !error.empty()) {
+    throw std::runtime_error(error);
+  }
+  assets = GameScenes::RegisterGameScenes(*engine);
+  // The deployment's embedded backend, in developer mode so that the test may hand out coins.
+  using namespace Zorbel::Server;
+  auto backend = std::make_shared<Backend>(std::make_shared<SqliteStorage>((folder / "backend.db").string()),
+                                           GameContent::Load(ZORBEL_CONTENT_DIR), [] {
+    BackendOptions options;
+    options.developerMode = true;
+    return options;
+  }());
+  const std::string titleId = assets->Sdk->TitleId();
+  assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, backend), titleId);
+  input = std::make_unique<PointerInput>(*engine);
+}
+
+// Ends the run the way a killed process does: no pause, no quit, nothing saved on the way out.
+ParkRun::~ParkRun() {
+  input.reset();
+  engine.reset();
+  ZorbelManagers::Reset();
+}
+
+bool ParkRun::StartGame() {
+  engine->LoadScene(GameScenes::LOGIN_SCENE);
+  if (!Until([&] { return engine->scene().name() == GameScenes::MAIN_SCENE; }, 15.0f)) return false;
+  if (!ReachThePark()) return false;
+  return Until(
+      [&] {
+        auto* model = engine->scene().FindObjectOfType<ThemeParkM>(true);
+        return model && model->ShopDataReady.Value() && !model->ParkInputLocked.Value() &&
+               model->SavedParkSetUp.BuildingOnBlock.has_value();
+      },
+      15.0f);
+}
+
+// As a player does after the start: the common layer opens on the slot screen, a first start of
+// the day shows the daily popup (a tap closes it), and the switch button moves to the park.
+bool ParkRun::ReachThePark() {
+  auto view = [&] { return engine->scene().FindObjectOfType<CommonV>(true); };
+  if (!Until([&] { return view() && view()->ShownView() == MainView::SLOTMACHINE && !view()->IsSwitching(); }, 5.0f)) {
+    return false;
+  }
+  auto popupOpen = [&] {
+    auto* popup = engine->scene().FindObjectOfType<DailyLoginPopup>(true);
+    return popup && popup->IsOpen();
+  };
+  if (Until(popupOpen, 2.0f)) {
+    Seconds(0.5f);
+    Tap({Screen::width() / 2.0f, Screen::height() / 2.0f});
+    if (!Until([&] { return !popupOpen(); }, 3.0f)) return false;
+    Seconds(0.5f);
+  }
+  GameObject* toggle = engine->scene().Find("Canvas/Screen/CommonUI/SwitchButton");
+  if (toggle == nullptr) return false;
+  Tap(ScreenOf(*toggle));
+  return Until([&] { return view()->ShownView() == MainView::THEMEPARK && !view()->IsSwitching(); }, 5.0f);
+}
+
+void ParkRun::Frames(int frames) {
+  for (int i = 0; i < frames; ++i) engine->Tick(1.0f / 60.0f);
+}
+
+void ParkRun::Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+ThemeParkM& ParkRun::Model() const { return *engine->scene().FindObjectOfType<ThemeParkM>(true); }
+ThemeParkC& ParkRun::Controller() const { return *engine->scene().FindObjectOfType<ThemeParkC>(true); }
+ThemeParkV& ParkRun::View() const { return *engine->scene().FindObjectOfType<ThemeParkV>(true); }
+ParkShopView& ParkRun::Shop() const { return *engine->scene().FindObjectOfType<ParkShopView>(true); }
+
+Vector2 ParkRun::ScreenOf(GameObject& object) const {
+  if (auto* rect = object.GetComponent<RectTransform>()) {
+    const auto corners = rect->GetWorldCorners();
+    return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+  }
+  const Vector3 screen = Camera::main()->WorldToScreenPoint(object.transform().position());
+  return {screen.x, screen.y};
+}
+
+Vector2 ParkRun::BlockPoint(const std::string& blockId) const {
+  Block* block = View().BlockOf(blockId);
+  return ScreenOf(block->gameObject());
+}
+
+Vector2 ParkRun::BuildingPoint(const std::string& internalId) const {
+  return ScreenOf(View().BuildingOf(internalId)->gameObject());
+}
+
+// A level-up during park play opens the common layer's level-up panel over everything, and at its
+// level the rating prompt and then the feedback prompt; a player taps Continue, or "not now", before
+// going on building.
+void ParkRun::CloseLevelUpPanel() {
+  const struct {
+    const char* panel;
+    const char* button;
+  } panels[] = {{"Canvas/LevelUpPanel", "LevelUpWindow/LevelUpContinue"},
+                {"Canvas/RatePanel", "RateWindow/RateNo"},
+                {"Canvas/FeedbackPanel", "FeedbackWindow/FeedbackNo"}};
+  for (const auto& [path, buttonPath] : panels) {
+    GameObject* panel = engine->scene().Find(path);
+    if (panel == nullptr || !panel->activeInHierarchy()) continue;
+    Seconds(0.5f);
+    GameObject* button = panel->Find(buttonPath);
+    if (button == nullptr) continue;
+    const Vector2 at = ScreenOf(*button);
+    input->PointerDown(0, at);
+    input->PointerUp(0, at);
+    Until([&] { return !panel->activeInHierarchy(); }, 2.0f);
+  }
+}
+
+// Whether `object` lies under one of the common layer's panels.
+bool ParkRun::UnderCommonPanel(GameObject* object) const {
+  for (const char* path : {"Canvas/LevelUpPanel", "Canvas/RatePanel", "Canvas/FeedbackPanel"}) {
+    GameObject* panel = engine->scene().Find(path);
+    for (GameObject* o = object; panel != nullptr && o != nullptr;
+         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+      if (o == panel) return true;
+    }
+  }
+  return false;
+}
+
+void ParkRun::Press(int64_t finger, Vector2 point) {
+  // A panel may be fading in as the press comes (a level reached by the action before): wait for it
+  // and close it.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    CloseLevelUpPanel();
+    if (!UnderCommonPanel(input->Raycast(point).object)) break;
+    Seconds(0.5f);
+  }
+  input->PointerDown(finger, point);
+  Frames(1);
+}
+
+void ParkRun::Move(int64_t finger, Vector2 point) {
+  input->PointerMove(finger, point);
+  Frames(1);
+}
+
+void ParkRun::Release(int64_t finger, Vector2 point) {
+  input->PointerUp(finger, point);
+  Frames(1);
+}
+
+void ParkRun::Tap(Vector2 point) {
+  Press(0, point);
+  Release(0, point);
+}
+
+void ParkRun::Drag(Vector2 from, Vector2 to, int64_t finger) {
+  Press(finger, from);
+  constexpr int steps = 8;
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / steps;
+    Move(finger, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  Frames(1);
+  Release(finger, to);
+  Frames(2);
+}
+
+bool ParkRun::SyncWithBackend() {
+  ParkRequestChannel& channel = Controller().Channel();
+  return Until(
+      [&] {
+        if (!channel.IsIdle()) channel.Flush();
+        return channel.IsIdle() && Model().CreateBuildingsQueue.empty() && !Model().ParkInputLocked.Value() &&
+               !View().IsConstructing();
+      },
+      20.0f);
+}
+
+std::vector<std::string> ParkRun::BackendInventory() {
+  std::vector<std::string> items;
+  bool done = false;
+  assets->Sdk->GetUserInventory(
+      [&](const std::vector<InventoryItem>& answer) {
+        for (const auto& item : answer) items.push_back(item.itemId);
+        done = true;
+      },
+      [&](const BackendError&) { done = true; });
+  Until([&] { return done; }, 5.0f);
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+std::string ParkRun::BackendCoins() {
+  std::string coins;
+  bool done = false;
+  const std::string playerId = assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerId").Value();
+  assets->Sdk->GetUserData(
+      playerId, {"coins"},
+      [&](const DataResult& answer) {
+        if (answer.Data && answer.Data->count("coins")) coins = answer.Data->at("coins");
+        done = true;
+      },
+      [&](const BackendError&) { done = true; });
+  Until([&] { return done; }, 5.0f);
+  return coins;
+}
+
+bool ParkRun::CallFunction(const std::string& name, const nlohmann::json& args, nlohmann::json& answer) {
+  bool done = false, ok = false;
+  assets->Sdk->ExecuteFunction(
+      name, args,
+      [&](const nlohmann::json& result) {
+        answer = result;
+        ok = done = true;
+      },
+      [&](const BackendError&) { done = true; });
+  Until([&] { return done; }, 5.0f);
+  return ok;
+}
+
+void ParkRun::GiveCoins(int coins) {
+  nlohmann::json answer;
+  if (CallFunction("coinCheat", {{"noOfCoins", coins}}, answer)) {
+    assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerCoins").SetValue(answer["coin"].get<std::string>());
+  }
+}
+
+std::map<std::string, std::string> ParkRun::Layout() const {
+  std::map<std::string, std::string> layout;
+  for (const auto& [blockId, internalId] : Model().ParkBuildings) {
+    if (!internalId.empty()) layout[blockId] = Model().AllBuildings[internalId];
+  }
+  return layout;
+}
+
+std::map<std::string, int> ParkRun::OwnedCounts() const {
+  std::map<std::string, int> counts;
+  for (const auto& [blockId, itemId] : Layout()) {
+    if (ParkIds::Split(itemId)->Level >= 1) ++counts[itemId];
+  }
+  return counts;
+}
+
+void ParkRun::Picture(const std::filesystem::path& file) {
+  SoftwareTarget target(Screen::width(), Screen::height());
+  engine->SetRenderer(std::make_unique<SdlRenderer>(target.renderer()));
+  Frames(1);
+  engine->SetRenderer(nullptr);
+  target.SavePng(file.string());
+}
+
+}  // namespace park_test

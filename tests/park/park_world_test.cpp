@@ -1,0 +1,124 @@
+// Blocks and buildings in the running scene: the grid's numbering, the nearest touched block, the
+// hover that does not come back on re-entry, and placeholders that neither move nor open early.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "park/block.h"
+#include "park/park_ids.h"
+#include "platform/engine_log.h"
+#include "platform/game_object.h"
+#include "platform/transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/world/box_collider_2d.h"
+#include "tests/park/park_run.h"
+
+namespace park_test {
+namespace {
+
+using namespace Zorbel::Platform;
+
+class ParkWorld : public ::testing::Test {
+ protected:
+  ParkWorld() {
+    std::random_device random;
+    folder = std::filesystem::temp_directory_path() / ("zorbel-parkworld-" + std::to_string(random()));
+    std::filesystem::create_directories(folder);
+    run = std::make_unique<ParkRun>(folder);
+  }
+  ~ParkWorld() override {
+    run.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  Block& B(const std::string& id) const { return *run->View().BlockOf(id); }
+  std::string Placeholder(int type) const {
+    for (const auto& [internalId, itemId] : run->Model().AllBuildings) {
+      if (itemId == ParkIds::ItemId(type, 0)) return internalId;
+    }
+    return "";
+  }
+
+  LogCapture engineLog;
+  std::filesystem::path folder;
+  std::unique_ptr<ParkRun> run;
+};
+
+TEST_F(ParkWorld, BlocksAreNumberedRowByRowFromTheTopLeft) {
+  ASSERT_TRUE(run->StartGame());
+  const auto at = [&](const char* id) { return B(id).transform().position(); };
+  EXPECT_LT(at("1").x, at("2").x);
+  EXPECT_LT(at("3").x, at("4").x);
+  EXPECT_FLOAT_EQ(at("1").y, at("4").y);
+  EXPECT_GT(at("4").y, at("5").y);
+  EXPECT_FLOAT_EQ(at("1").x, at("5").x);
+  EXPECT_FLOAT_EQ(at("24").x, at("4").x);
+}
+
+TEST_F(ParkWorld, TheNearestTouchedBlockWinsAndTiesGoToTheFirstTouched) {
+  ASSERT_TRUE(run->StartGame());
+  ASSERT_TRUE(run->Controller().TapPlaceholder(Placeholder(1)));
+  run->Seconds(0.5f);
+  Building& building = *run->View().BuildingOf(run->Model().ParkBuildings["2"]);
+  auto& three = *B("3").gameObject().GetComponent<BoxCollider2D>();
+  auto& one = *B("1").gameObject().GetComponent<BoxCollider2D>();
+  // A free block touched nearest lights; leaving it and coming straight back leaves it unlit.
+  building.transform().SetPosition(B("3").transform().position());
+  building.OnTriggerEnter2D(three);
+  EXPECT_TRUE(B("3").IsHover);
+  building.OnTriggerExit2D(three);
+  EXPECT_FALSE(B("3").IsHover);
+  building.OnTriggerEnter2D(three);
+  EXPECT_FALSE(B("3").IsHover);
+  building.OnTriggerExit2D(three);
+  building.OnTriggerExit2D(*B("2").gameObject().GetComponent<BoxCollider2D>());
+  EXPECT_EQ(building.TouchingBlock(), &B("2"));  // nothing touched: the home block
+  // Exactly between blocks 1 and 3, both touched: the one touched first.
+  const float z = building.transform().position().z;
+  B("1").transform().SetPosition({-1.0f, 0.5f, z});
+  B("3").transform().SetPosition({1.0f, 0.5f, z});
+  building.transform().SetPosition({0.0f, 0.5f, z});
+  building.OnTriggerEnter2D(three);
+  building.OnTriggerEnter2D(one);
+  EXPECT_EQ(building.TouchingBlock(), &B("3"));
+  building.OnTriggerExit2D(three);
+  building.OnTriggerExit2D(one);
+  building.OnTriggerEnter2D(one);
+  building.OnTriggerEnter2D(three);
+  EXPECT_EQ(building.TouchingBlock(), &B("1"));
+  // Nearer wins whatever the order.
+  building.transform().SetPosition({0.2f, 0.5f, z});
+  EXPECT_EQ(building.TouchingBlock(), &B("3"));
+}
+
+TEST_F(ParkWorld, APlaceholderIsNotDraggedAndOpensOnlyOnOpenLand) {
+  ASSERT_TRUE(run->StartGame());
+  const std::string rides = Placeholder(2);  // block 7 opens at level 4
+  const Vector2 home = run->BuildingPoint(rides);
+  run->Drag(home, run->BlockPoint("3"));
+  EXPECT_FALSE(run->Model().IsDraggingBuilding.Value());
+  EXPECT_EQ(run->Model().BlockOf(rides), "7");
+  run->Tap(home);
+  run->Seconds(0.5f);
+  EXPECT_EQ(run->Model().AllBuildings[rides], "2_0");
+  const std::string treats = Placeholder(1);
+  const int xp = run->Model().PlayerXp->Value();
+  run->Tap(run->BuildingPoint(treats));
+  run->Seconds(0.5f);
+  run->Tap(run->BuildingPoint(treats));
+  EXPECT_EQ(run->Model().AllBuildings[treats], "1_1");
+  EXPECT_EQ(run->Model().PlayerXp->Value(), xp + 10);
+  ASSERT_TRUE(run->SyncWithBackend());
+  EXPECT_EQ(run->BackendInventory(), std::vector<std::string>{"1_1"});
+}
+
+TEST_F(ParkWorld, ALockedTypeTellsItsUnlockLevelFromItsShortcut) {
+  ASSERT_TRUE(run->StartGame());
+  run->TapObject(run->Shop().Parts.Shortcuts[2].Button->gameObject());  // type 3: its block opens at 12
+  ASSERT_TRUE(run->View().Parts.NoticeText->gameObject().activeSelf());
+  EXPECT_EQ(run->View().Parts.NoticeText->text(), "Unlocks at level 12");
+}
+
+}  // namespace
+}  // namespace park_test
