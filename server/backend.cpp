@@ -171,7 +171,7 @@ Response Backend::GetInventory(std::string_view ticket) {
       const std::string self = Authenticate(tx, ticket);
       nlohmann::json items = nlohmann::json::array();
       for (const auto& item : tx.ReadInventory(self)) {
-        items.push_back({{"itemId", item.itemId}, {"itemInstanceId", item.instanceId}});
+        items.push_back({{"itemId", item.itemId}, {"itemInstanceId", item.itemInstanceId}});
       }
       return nlohmann::json{{"items", std::move(items)}};
     });
@@ -211,18 +211,18 @@ Response Backend::CallFunction(std::string_view ticket, std::string_view name, c
   });
 }
 
-Response Backend::Dispatch(std::string_view operation, std::string_view ticket, const nlohmann::json& request) {
-  constexpr std::string_view FUNCTIONS = "functions/";
-  if (operation == "login") return LoginWithDeviceId(request);
-  if (operation == "is-logged-in") return IsLoggedIn(ticket);
-  if (operation == "player-data") return GetPlayerData(ticket, request);
-  if (operation == "title-data") return GetTitleData(ticket, request);
-  if (operation == "inventory") return GetInventory(ticket);
-  if (operation == "catalog") return GetCatalog(ticket);
-  if (operation.substr(0, FUNCTIONS.size()) == FUNCTIONS) {
-    return CallFunction(ticket, operation.substr(FUNCTIONS.size()), request);
+Response Backend::Dispatch(const Contract::Call& call, std::string_view ticket, const nlohmann::json& request) {
+  using Contract::Operation;
+  switch (call.operation) {
+    case Operation::LOGIN: return LoginWithDeviceId(request);
+    case Operation::IS_LOGGED_IN: return IsLoggedIn(ticket);
+    case Operation::PLAYER_DATA: return GetPlayerData(ticket, request);
+    case Operation::TITLE_DATA: return GetTitleData(ticket, request);
+    case Operation::INVENTORY: return GetInventory(ticket);
+    case Operation::CATALOG: return GetCatalog(ticket);
+    case Operation::FUNCTION: return CallFunction(ticket, call.function, request);
   }
-  return Response::Failure(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown operation \"{}\"", operation));
+  return Response::Failure(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown operation \"{}\"", CallName(call)));
 }
 
 std::vector<LedgerEntry> Backend::ReadLedger(const std::string& playerId) {

@@ -52,9 +52,8 @@ class Backend {
   // Calls a server function by name with its argument object (null = none) -> the function's result.
   Response CallFunction(std::string_view ticket, std::string_view name, const nlohmann::json& args);
 
-  // One entry for every operation, by its HTTP name: "login", "is-logged-in", "player-data",
-  // "title-data", "inventory", "catalog", or "functions/<name>".
-  Response Dispatch(std::string_view operation, std::string_view ticket, const nlohmann::json& request);
+  // One entry for every operation of the protocol.
+  Response Dispatch(const Contract::Call& call, std::string_view ticket, const nlohmann::json& request);
 
   // For audits and tests: the player's ledger, and the stored balances it must add up to.
   std::vector<LedgerEntry> ReadLedger(const std::string& playerId);

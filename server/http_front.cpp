@@ -27,20 +27,13 @@ std::string TicketOf(const httplib::Request& request) {
   return {};
 }
 
-void WriteError(httplib::Response& res, ErrorCode code, const std::string& report) {
-  res.status = HttpStatusFor(static_cast<int>(code));
-  res.set_content(nlohmann::json{{"code", static_cast<int>(code)}, {"error", ErrorName(code)}, {"report", report}}
-                      .dump(),
-                  JSON_TYPE);
+void Write(httplib::Response& res, const Response& answer) {
+  res.status = HttpStatusFor(static_cast<int>(answer.code));
+  res.set_content(Contract::Envelope(answer).dump(), JSON_TYPE);
 }
 
-void Write(httplib::Response& res, const Response& answer) {
-  if (!answer.Ok()) {
-    WriteError(res, answer.code, answer.report);
-    return;
-  }
-  res.status = 200;
-  res.set_content(nlohmann::json{{"code", 0}, {"data", answer.value}}.dump(), JSON_TYPE);
+void WriteError(httplib::Response& res, ErrorCode code, const std::string& report) {
+  Write(res, Response::Failure(code, report));
 }
 
 }  // namespace
@@ -89,7 +82,7 @@ void HttpFront::Routes() {
     res.set_content(R"({"code":0,"data":null})", JSON_TYPE);
   });
 
-  const auto handle = [this](const std::string& operation, const httplib::Request& req, httplib::Response& res) {
+  const auto handle = [this](const Contract::Call& call, const httplib::Request& req, httplib::Response& res) {
     nlohmann::json body = nullptr;
     if (!req.body.empty()) {
       body = nlohmann::json::parse(req.body, nullptr, false);
@@ -98,16 +91,16 @@ void HttpFront::Routes() {
         return;
       }
     }
-    Write(res, _backend.Dispatch(operation, TicketOf(req), body));
+    Write(res, _backend.Dispatch(call, TicketOf(req), body));
   };
-  for (const char* operation : {"login", "is-logged-in", "player-data", "title-data", "inventory", "catalog"}) {
-    server.Post(fmt::format("/v1/{}", operation),
-                [handle, op = std::string(operation)](const httplib::Request& req, httplib::Response& res) {
-                  handle(op, req, res);
-                });
-  }
-  server.Post(R"(/v1/functions/([A-Za-z0-9_]{1,64}))", [handle](const httplib::Request& req, httplib::Response& res) {
-    handle("functions/" + req.matches[1].str(), req, res);
+  server.Post(R"(/v1/(.+))", [handle](const httplib::Request& req, httplib::Response& res) {
+    const auto call = Contract::CallAt(req.matches[1].str());
+    if (!call) {
+      WriteError(res, ErrorCode::UNKNOWN_FUNCTION, "no such endpoint (HTTP 404)");
+      res.status = 404;
+      return;
+    }
+    handle(*call, req, res);
   });
 
   // Anything the routes above did not answer (unknown paths, oversize bodies, wrong methods) still gets

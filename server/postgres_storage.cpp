@@ -125,13 +125,13 @@ class PostgresTransaction : public StorageTransaction {
     std::vector<InventoryItem> out;
     for (const auto& row : Exec("SELECT instance_id, item_id FROM inventory WHERE player_id = $1 ORDER BY seq",
                                 playerId)) {
-      out.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
+      out.push_back({row[1].as<std::string>(), row[0].as<std::string>()});
     }
     return out;
   }
   void AddInventoryItem(const std::string& playerId, const InventoryItem& item, int64_t now) override {
     Exec("INSERT INTO inventory (instance_id, player_id, item_id, acquired_at) VALUES ($1, $2, $3, $4)",
-         item.instanceId, playerId, item.itemId, now);
+         item.itemInstanceId, playerId, item.itemId, now);
   }
   bool RemoveInventoryItem(const std::string& playerId, const std::string& instanceId) override {
     return Exec("DELETE FROM inventory WHERE player_id = $1 AND instance_id = $2", playerId, instanceId)

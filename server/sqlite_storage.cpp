@@ -138,12 +138,12 @@ class SqliteTransaction : public StorageTransaction {
     std::vector<InventoryItem> out;
     Statement s(_db, "SELECT instance_id, item_id FROM inventory WHERE player_id = ? ORDER BY seq");
     s.Bind(playerId);
-    while (s.Step()) out.push_back({s.Text(0), s.Text(1)});
+    while (s.Step()) out.push_back({s.Text(1), s.Text(0)});
     return out;
   }
   void AddInventoryItem(const std::string& playerId, const InventoryItem& item, int64_t now) override {
     Statement s(_db, "INSERT INTO inventory (instance_id, player_id, item_id, acquired_at) VALUES (?, ?, ?, ?)");
-    s.Bind(item.instanceId).Bind(playerId).Bind(item.itemId).Bind(now).Run();
+    s.Bind(item.itemInstanceId).Bind(playerId).Bind(item.itemId).Bind(now).Run();
   }
   bool RemoveInventoryItem(const std::string& playerId, const std::string& instanceId) override {
     Statement s(_db, "DELETE FROM inventory WHERE player_id = ? AND instance_id = ?");

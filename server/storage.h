@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "contract/protocol.h"
+
 namespace Zorbel::Server {
 
 // A transaction lost a race with another one (a busy database, a serialisation failure, a unique key
@@ -25,10 +27,7 @@ class StorageUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct InventoryItem {
-  std::string instanceId;
-  std::string itemId;
-};
+using Contract::InventoryItem;
 
 // One change of a player's coins, spins or experience.
 struct LedgerEntry {

@@ -17,7 +17,6 @@ namespace {
 
 // The backend's name in the no-data message.
 constexpr const char* BACKEND_NAME = "the Zorbel backend";
-constexpr int SERVICE_UNAVAILABLE = 1123;
 
 // Wraps `body` so that it runs only while the connector still exists.
 template <class Body>
@@ -266,7 +265,7 @@ void BackendConnector::GetBuildingList(std::function<void(const std::vector<std:
         if (OnBuildingListReceived) OnBuildingListReceived(ids);
       }),
       WhileAlive(_self, [this](const BackendError& error) {
-        Raise(error.code == SERVICE_UNAVAILABLE ? ErrorType::LOGIN_ERROR : ErrorType::DATA_ERROR);
+        Raise(error.Code() == Zorbel::Contract::ErrorCode::SERVICE_UNAVAILABLE ? ErrorType::LOGIN_ERROR : ErrorType::DATA_ERROR);
         Debug::LogError(error.GenerateErrorReport());
       }));
 }

@@ -21,16 +21,18 @@ namespace {
 
 using namespace Zorbel::Platform;
 using online_test::TestEngine;
+using Zorbel::Contract::Call;
+using Zorbel::Contract::Operation;
+using Zorbel::Contract::Response;
 
 // Passes every call on and remembers the tickets it carried.
 class TicketSpy : public BackendTransport {
  public:
   TicketSpy(std::unique_ptr<BackendTransport> inner, std::vector<std::string>& tickets)
       : _inner(std::move(inner)), _tickets(tickets) {}
-  void Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
-            AnswerCallback answer) override {
+  void Send(const Call& call, const std::string& ticket, nlohmann::json request, AnswerCallback answer) override {
     _tickets.push_back(ticket);
-    _inner->Send(operation, ticket, std::move(request), std::move(answer));
+    _inner->Send(call, ticket, std::move(request), std::move(answer));
   }
 
  private:
@@ -106,7 +108,7 @@ TEST_F(EmbeddedSdkTest, CallsWithoutASessionFailAndARefusedSessionLogsTheClientO
                           [&](const BackendError& e) { error = e; });
   test.Run(1);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->code, BackendErrorCodes::NOT_LOGGED_IN);
+  EXPECT_EQ(error->Code(), ErrorCode::NOT_LOGGED_IN);
   EXPECT_NE(error->GenerateErrorReport().find("NOT_LOGGED_IN (1001)"), std::string::npos);
   EXPECT_FALSE(client->IsClientLoggedIn());
 }
@@ -115,11 +117,11 @@ TEST_F(EmbeddedSdkTest, CallsWithoutASessionFailAndARefusedSessionLogsTheClientO
 class HeldTransport : public BackendTransport {
  public:
   struct Held {
-    std::string operation;
+    Call call;
     AnswerCallback answer;
   };
-  void Send(const std::string& operation, const std::string&, nlohmann::json, AnswerCallback answer) override {
-    held.push_back({operation, std::move(answer)});
+  void Send(const Call& call, const std::string&, nlohmann::json, AnswerCallback answer) override {
+    held.push_back({call, std::move(answer)});
   }
   std::vector<Held> held;
 };
@@ -130,16 +132,18 @@ TEST(BackendClientTest, ARefusalOfAnOldTicketKeepsTheSessionOfALaterLogIn) {
   BackendClient client(std::move(transport), "T");
   const auto logIn = [&](const std::string& ticket) {
     client.LoginWithAndroidDeviceID("d", true, {}, {});
-    held.back().answer(BackendAnswer{0, {}, {}, {{"playerId", "P"}, {"sessionTicket", ticket}}});
+    held.back().answer(Response::Success({{"playerId", "P"}, {"sessionTicket", ticket}}));
   };
   logIn("first");
+  EXPECT_EQ(held.back().call, Call::Of(Operation::LOGIN));
   client.ExecuteFunction("refreshSpin", nullptr, {}, {});  // goes out with the first ticket
+  EXPECT_EQ(held.back().call, Call::Function("refreshSpin"));
   logIn("second");
-  held[1].answer(BackendAnswer{BackendErrorCodes::NOT_LOGGED_IN, "NOT_LOGGED_IN", "expired", nullptr});
+  held[1].answer(Response::Failure(ErrorCode::NOT_LOGGED_IN, "expired"));
   EXPECT_TRUE(client.IsClientLoggedIn());
 
   client.ExecuteFunction("refreshSpin", nullptr, {}, {});
-  held.back().answer(BackendAnswer{BackendErrorCodes::NOT_LOGGED_IN, "NOT_LOGGED_IN", "expired", nullptr});
+  held.back().answer(Response::Failure(ErrorCode::NOT_LOGGED_IN, "expired"));
   EXPECT_FALSE(client.IsClientLoggedIn());
 }
 
@@ -207,7 +211,7 @@ TEST_F(HttpSdkTest, LogsInAndCallsFunctionsThroughTheServer) {
                           [&](const BackendError& e) { unknown = e; });
   RunUntil([&] { return unknown.has_value(); });
   ASSERT_TRUE(unknown.has_value());
-  EXPECT_EQ(unknown->code, 1002);
+  EXPECT_EQ(unknown->Code(), ErrorCode::UNKNOWN_FUNCTION);
 }
 
 TEST_F(HttpSdkTest, AnUnreachableServerBecomesAnErrorAnswer) {
@@ -222,7 +226,7 @@ TEST_F(HttpSdkTest, AnUnreachableServerBecomesAnErrorAnswer) {
                                    [&](const BackendError& e) { error = e; });
   RunUntil([&] { return error.has_value(); });
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->code, BackendErrorCodes::CONNECTION_FAILED);
+  EXPECT_EQ(error->Code(), ErrorCode::SERVICE_UNAVAILABLE);
   EXPECT_FALSE(client->IsClientLoggedIn());
 }
 
@@ -234,7 +238,7 @@ TEST_F(HttpSdkTest, AnAnswerReadyWithinTheFrameOfItsRequestWaitsForTheNextFrame)
   int frame = 0;
   // Sent early in a frame, and the server has answered before that frame's update runs.
   test.engine().scheduler().AddContinuation(FramePhase::Initialization, [&] {
-    transport.Send("is-logged-in", "", nullptr, [&](BackendAnswer answer) {
+    transport.Send(Call::Of(Operation::IS_LOGGED_IN), "", nullptr, [&](Response answer) {
       EXPECT_TRUE(answer.Ok()) << answer.report;
       answeredInFrame = frame;
     });
@@ -274,13 +278,13 @@ TEST(HttpTransportTest, AnswersOfTheWrongShapeBecomeErrorAnswers) {
   struct Case {
     std::string body;
     int code;
-    std::string errorName;
+    std::string report;
   };
   const std::map<std::string, Case> cases = {
       {"nameNotText", {R"({"code":1010,"error":7,"report":{"why":1}})", 1010, ""}},
-      {"refused", {R"({"code":1010,"error":"ACTION_REFUSED","report":"no"})", 1010, "ACTION_REFUSED"}},
-      {"codeAsText", {R"({"code":"0","data":{}})", BackendErrorCodes::CONNECTION_FAILED, "CONNECTION_FAILED"}},
-      {"notJson", {"<html>busy</html>", BackendErrorCodes::CONNECTION_FAILED, "CONNECTION_FAILED"}},
+      {"refused", {R"({"code":1010,"error":"ACTION_REFUSED","report":"no"})", 1010, "no"}},
+      {"codeAsText", {R"({"code":"0","data":{}})", 1123, "without the backend's JSON"}},
+      {"notJson", {"<html>busy</html>", 1123, "without the backend's JSON"}},
       {"noData", {R"({"code":0})", 0, ""}},
   };
   std::map<std::string, std::string> bodies;
@@ -289,9 +293,9 @@ TEST(HttpTransportTest, AnswersOfTheWrongShapeBecomeErrorAnswers) {
   TestEngine test;
   HttpTransport transport(test.engine().scheduler(),
                           HttpTransportSettings{server.Url(), std::chrono::seconds(5), std::chrono::seconds(5)});
-  std::map<std::string, BackendAnswer> answers;
+  std::map<std::string, Response> answers;
   for (const auto& [name, odd] : cases) {
-    transport.Send("functions/" + name, "", nullptr, [&answers, name](BackendAnswer answer) { answers[name] = answer; });
+    transport.Send(Call::Function(name), "", nullptr, [&answers, name](Response answer) { answers[name] = answer; });
   }
   for (int i = 0; i < 500 && answers.size() < cases.size(); ++i) {
     test.Run(1);
@@ -299,10 +303,9 @@ TEST(HttpTransportTest, AnswersOfTheWrongShapeBecomeErrorAnswers) {
   }
   ASSERT_EQ(answers.size(), cases.size());
   for (const auto& [name, odd] : cases) {
-    EXPECT_EQ(answers[name].code, odd.code) << name;
-    EXPECT_EQ(answers[name].errorName, odd.errorName) << name;
+    EXPECT_EQ(static_cast<int>(answers[name].code), odd.code) << name;
+    EXPECT_NE(answers[name].report.find(odd.report), std::string::npos) << name << ": " << answers[name].report;
   }
-  EXPECT_EQ(answers["refused"].report, "no");
   EXPECT_TRUE(answers["noData"].value.is_null());
 }
 
@@ -324,7 +327,7 @@ TEST(HttpTransportTest, DestroyingItRightAfterASendReturnsPromptlyWheneverItCome
       auto transport = std::make_unique<HttpTransport>(
           test.engine().scheduler(),
           HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(5), std::chrono::seconds(10)});
-      transport->Send("login", "", {{"deviceId", "d"}}, [](BackendAnswer) { FAIL(); });
+      transport->Send(Call::Of(Operation::LOGIN), "", {{"deviceId", "d"}}, [](Response) { FAIL(); });
       std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
       const auto before = std::chrono::steady_clock::now();
       transport.reset();
@@ -351,7 +354,7 @@ TEST(HttpTransportTest, DestroyingItMidRequestReturnsPromptlyAndDropsTheAnswer) 
     auto transport = std::make_unique<HttpTransport>(
         test.engine().scheduler(),
         HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(5), std::chrono::seconds(10)});
-    transport->Send("login", "", {{"deviceId", "d"}}, [&](BackendAnswer) { answered = true; });
+    transport->Send(Call::Of(Operation::LOGIN), "", {{"deviceId", "d"}}, [&](Response) { answered = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = std::chrono::steady_clock::now();
     transport.reset();

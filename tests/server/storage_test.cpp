@@ -44,7 +44,7 @@ TEST_P(StorageTest, ATransactionWithoutCommitLeavesNoTrace) {
     auto tx = _storage->Begin();
     tx->WriteData("p1", "coins", "1000000");
     tx->AppendLedger({"p1", "doSpin", "coins", "1000000", "1000000", 2});
-    tx->AddInventoryItem("p1", {"i1", "1_1"}, 2);
+    tx->AddInventoryItem("p1", {"1_1", "i1"}, 2);
   }  // destroyed without Commit
   auto tx = _storage->Begin();
   EXPECT_TRUE(tx->ReadAllData("p1").empty());

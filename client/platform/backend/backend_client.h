@@ -38,7 +38,7 @@ class BackendClient : public BackendSdk {
   // Reads a successful answer's value and returns the success call to make; throws for a value of
   // the wrong shape, which becomes an error answer.
   using Decoder = std::function<std::function<void()>(const nlohmann::json& value)>;
-  void Call(const std::string& operation, nlohmann::json request, Decoder decode, BackendErrorCallback onError);
+  void Call(const Contract::Call& call, nlohmann::json request, Decoder decode, BackendErrorCallback onError);
 
   std::unique_ptr<BackendTransport> _transport;
   std::string _titleId;

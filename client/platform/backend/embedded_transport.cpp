@@ -25,28 +25,25 @@ std::shared_ptr<Zorbel::Server::Backend> EmbeddedTransport::OpenBackend(const st
   return std::make_shared<Backend>(std::move(storage), std::move(content), BackendOptions{});
 }
 
-void EmbeddedTransport::Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
+void EmbeddedTransport::Send(const Contract::Call& call, const std::string& ticket, nlohmann::json request,
                              AnswerCallback answer) {
   using namespace Zorbel::Server;
   Response response;
   try {
-    response = _backend->Dispatch(operation, ticket, request);
+    response = _backend->Dispatch(call, ticket, request);
   } catch (const std::exception& error) {
     response = Response::Failure(ErrorCode::INTERNAL_ERROR, error.what());
   }
-  BackendAnswer decoded{static_cast<int>(response.code),
-                        response.Ok() ? std::string() : std::string(ErrorName(response.code)),
-                        std::move(response.report), std::move(response.value)};
 
   // Delivered at the first update phase of a later frame than this one.
   const int64_t sentFrame = _engine.clock().frameCount();
   std::weak_ptr<bool> alive = _alive;
   _engine.scheduler().AddPerFrameItem(
       FramePhase::Update,
-      [this, alive, sentFrame, decoded = std::move(decoded), answer = std::move(answer)]() mutable {
+      [this, alive, sentFrame, response = std::move(response), answer = std::move(answer)]() mutable {
         if (alive.expired()) return false;
         if (_engine.clock().frameCount() <= sentFrame) return true;
-        answer(std::move(decoded));
+        answer(std::move(response));
         return false;
       });
 }

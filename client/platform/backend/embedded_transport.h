@@ -26,7 +26,7 @@ class EmbeddedTransport : public BackendTransport {
   static std::shared_ptr<Zorbel::Server::Backend> OpenBackend(const std::filesystem::path& databaseFile,
                                                               const std::filesystem::path& contentFolder);
 
-  void Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
+  void Send(const Contract::Call& call, const std::string& ticket, nlohmann::json request,
             AnswerCallback answer) override;
 
  private:

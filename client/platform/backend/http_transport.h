@@ -2,7 +2,7 @@
 // zorbel-server over HTTP + JSON: one worker thread sends the requests in order (cpp-httplib) and
 // hands each answer to the main thread through the scheduler, at the earliest on the frame after the
 // one the request was sent in. A server that cannot be reached, does not answer in time or answers
-// something that is not the backend's JSON gives an error answer (code 1123, service unavailable);
+// something that is not the backend's answer envelope gives an error answer (SERVICE_UNAVAILABLE);
 // nothing is retried here.
 #include <chrono>
 #include <cstdint>
@@ -38,12 +38,12 @@ class HttpTransport : public BackendTransport {
   // Returns within the connect time-out at worst (a connection being opened is not interrupted).
   ~HttpTransport() override;
 
-  void Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
+  void Send(const Contract::Call& call, const std::string& ticket, nlohmann::json request,
             AnswerCallback answer) override;
 
  private:
   struct Job {
-    std::string operation;
+    Contract::Call call;
     std::string ticket;
     std::string body;
     AnswerCallback answer;
@@ -51,9 +51,9 @@ class HttpTransport : public BackendTransport {
   };
 
   void Run();
-  BackendAnswer Exchange(httplib::Client& client, const Job& job) const;
+  Contract::Response Exchange(httplib::Client& client, const Job& job) const;
   // Hands `answer` to `callback` on the main thread, on a frame after `sentFrame`.
-  void Deliver(AnswerCallback callback, BackendAnswer answer, int64_t sentFrame);
+  void Deliver(AnswerCallback callback, Contract::Response answer, int64_t sentFrame);
 
   Scheduler& _scheduler;
   HttpTransportSettings _settings;
