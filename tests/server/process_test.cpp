@@ -71,8 +71,8 @@ class ProcessTest : public ::testing::TestWithParam<std::string> {
     std::shared_ptr<Storage> probe;
     ZORBEL_MAKE_STORAGE_OR_SKIP(probe, _location, GetParam(), _dir);  // makes the database and migrates it
   }
-  ServerProcess Start() {
-    std::vector<std::string> args{"--port", "0", "--developer-mode", "--log-level", "error",
+  ServerProcess Start(int port = 0) {
+    std::vector<std::string> args{"--port", std::to_string(port), "--developer-mode", "--log-level", "error",
                                   "--content", ZORBEL_CONTENT_DIR, "--threads", "8"};
     if (GetParam() == "sqlite") {
       args.insert(args.end(), {"--sqlite-path", _location});
@@ -147,6 +147,17 @@ TEST_P(ProcessTest, KilledMidLoadTheLedgerAndBalancesStillAgreeAfterRestart) {
   EXPECT_EQ(restarted.Stop(SIGTERM), 0) << "a clean shutdown on SIGTERM";
   auto storage = ReopenStorage(GetParam(), _location);
   for (const auto& player : players) EXPECT_EQ(AuditPlayer(*storage, player), "") << player;
+}
+
+TEST_P(ProcessTest, ASecondServerOnAPortInUseExitsWithCode1) {
+  ServerProcess first = Start();
+  ASSERT_GT(first.Port(), 0);
+  ServerProcess second = Start(first.Port());
+  EXPECT_EQ(second.Port(), 0) << "the second server said it listens";
+  const int status = second.Stop(SIGKILL);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Post(first.Port(), "/v1/is-logged-in", nullptr)["code"], 0) << "the first one still serves";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, ProcessTest, ::testing::Values("sqlite", "postgres"), StorageName);
