@@ -42,6 +42,7 @@ std::string_view ErrorName(ErrorCode code) {
     case ErrorCode::NOT_ALLOWED: return "NOT_ALLOWED";
     case ErrorCode::PLAYER_NOT_FOUND: return "PLAYER_NOT_FOUND";
     case ErrorCode::REQUEST_TOO_LARGE: return "REQUEST_TOO_LARGE";
+    case ErrorCode::IDEMPOTENCY_KEY_REUSED: return "IDEMPOTENCY_KEY_REUSED";
     case ErrorCode::ACTION_REFUSED: return "ACTION_REFUSED";
     case ErrorCode::CONTENT_ERROR: return "CONTENT_ERROR";
     case ErrorCode::INTERNAL_ERROR: return "INTERNAL_ERROR";

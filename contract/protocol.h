@@ -25,6 +25,7 @@ enum class ErrorCode : int32_t {
   NOT_ALLOWED = 1003,          // a developer function outside developer mode, another player's data
   PLAYER_NOT_FOUND = 1004,     // the session's player no longer exists
   REQUEST_TOO_LARGE = 1005,    // the request body is above the configured limit
+  IDEMPOTENCY_KEY_REUSED = 1006,  // an idempotency key already used for a request with other arguments
   ACTION_REFUSED = 1010,       // the game's rules refuse the action (not enough coins, locked type, ...)
   CONTENT_ERROR = 1020,        // the content tables lack a row or column the rule needs
   INTERNAL_ERROR = 1100,       // a fault of the server itself
@@ -87,6 +88,12 @@ std::string PathOf(const Call& call);
 std::optional<Call> CallAt(std::string_view path);
 // The name a log or a report uses for `call`: the function's name, else the operation's path.
 std::string CallName(const Call& call);
+
+// A server-function call may carry an idempotency key (HTTP header "Idempotency-Key"): 1 to 128
+// visible ASCII characters, unique per player and request. The server keeps the answer of a key with
+// the player and answers a repeat with it, without applying the request again.
+inline constexpr std::string_view IDEMPOTENCY_KEY_HEADER = "Idempotency-Key";
+inline constexpr std::size_t MAX_IDEMPOTENCY_KEY_LENGTH = 128;
 
 // The text member `name` of `object`: "" when it is absent or null; throws std::runtime_error naming
 // the member when it holds anything else, or when `object` is not an object.

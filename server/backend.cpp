@@ -1,5 +1,6 @@
 #include "server/backend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <type_traits>
@@ -19,6 +20,26 @@ constexpr std::size_t MAX_KEYS = 200;
 constexpr std::size_t MAX_KEY_LENGTH = 128;
 constexpr std::size_t MAX_DEVICE_ID_LENGTH = 256;
 constexpr std::size_t TICKET_BYTES = 32;  // 256 random bits
+
+// The key of a call, checked: empty (none), or 1 to 128 visible ASCII characters.
+std::string CheckedIdempotencyKey(std::string_view key) {
+  const bool visible = std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 0x7f; });
+  if (key.size() > Contract::MAX_IDEMPOTENCY_KEY_LENGTH || !visible) {
+    throw BackendError(ErrorCode::INVALID_REQUEST,
+                       "the Idempotency-Key must be 1 to 128 visible ASCII characters");
+  }
+  return std::string(key);
+}
+
+// The stored answer of a repeated call; a key used for another request is refused.
+FunctionResult Replay(const StoredAnswer& stored, const std::string& requestHash, const std::string& function) {
+  if (stored.requestHash != requestHash) {
+    throw BackendError(ErrorCode::IDEMPOTENCY_KEY_REUSED,
+                       fmt::format("{}: the Idempotency-Key was already used for a request with other arguments",
+                                   function));
+  }
+  return FunctionResult{nlohmann::json::parse(stored.answer), true};
+}
 
 std::string DeviceHash(const std::string& deviceId) { return Sha256Hex("zorbel-device:" + deviceId); }
 std::string TicketHash(std::string_view ticket) { return Sha256Hex("zorbel-ticket:" + std::string(ticket)); }
@@ -191,7 +212,8 @@ Response Backend::GetCatalog(std::string_view ticket) {
   });
 }
 
-Response Backend::CallFunction(std::string_view ticket, std::string_view name, const nlohmann::json& args) {
+Response Backend::CallFunction(std::string_view ticket, std::string_view name, const nlohmann::json& args,
+                               std::string_view idempotencyKey) {
   const std::string function(name);
   return Guard(function, [&] {
     if (!_functions->Exists(function)) {
@@ -203,15 +225,27 @@ Response Backend::CallFunction(std::string_view ticket, std::string_view name, c
                                      function));
     }
     const Arguments arguments(args, function);
+    const std::string key = CheckedIdempotencyKey(idempotencyKey);
+    const std::string requestHash = key.empty() ? std::string() : Sha256Hex(fmt::format("zorbel-request:{}\n{}", function, args.dump()));
     return InTransaction([&](StorageTransaction& tx) {
       const std::string playerId = Authenticate(tx, ticket);
       tx.LockPlayer(playerId);
-      return _functions->Call(function, arguments, tx, playerId, _clock->NowSeconds());
+      const int64_t now = _clock->NowSeconds();
+      if (!key.empty()) {
+        if (auto stored = tx.FindStoredAnswer(playerId, key)) return Replay(*stored, requestHash, function);
+      }
+      FunctionResult result = _functions->Call(function, arguments, tx, playerId, now);
+      if (!key.empty() && result.commit) {
+        tx.DeleteStoredAnswersBefore(playerId, now - _options.storedAnswerSeconds);
+        tx.StoreAnswer(playerId, key, {requestHash, result.value.dump()}, now);
+      }
+      return result;
     }).value;
   });
 }
 
-Response Backend::Dispatch(const Contract::Call& call, std::string_view ticket, const nlohmann::json& request) {
+Response Backend::Dispatch(const Contract::Call& call, std::string_view ticket, const nlohmann::json& request,
+                           std::string_view idempotencyKey) {
   using Contract::Operation;
   switch (call.operation) {
     case Operation::LOGIN: return LoginWithDeviceId(request);
@@ -220,7 +254,7 @@ Response Backend::Dispatch(const Contract::Call& call, std::string_view ticket, 
     case Operation::TITLE_DATA: return GetTitleData(ticket, request);
     case Operation::INVENTORY: return GetInventory(ticket);
     case Operation::CATALOG: return GetCatalog(ticket);
-    case Operation::FUNCTION: return CallFunction(ticket, call.function, request);
+    case Operation::FUNCTION: return CallFunction(ticket, call.function, request, idempotencyKey);
   }
   return Response::Failure(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown operation \"{}\"", CallName(call)));
 }

@@ -58,6 +58,7 @@ int HttpStatusFor(Contract::ErrorCode code) {
     case ErrorCode::PLAYER_NOT_FOUND: return 404;
     case ErrorCode::ACTION_REFUSED: return 409;
     case ErrorCode::REQUEST_TOO_LARGE: return 413;
+    case ErrorCode::IDEMPOTENCY_KEY_REUSED: return 422;
     case ErrorCode::SERVICE_UNAVAILABLE: return 503;
     case ErrorCode::CONTENT_ERROR:
     case ErrorCode::INTERNAL_ERROR: return 500;
@@ -114,7 +115,11 @@ HttpResponse HttpRequestHandler::Route(const HttpRequest& request) {
     body = nlohmann::json::parse(request.body(), nullptr, false);
     if (body.is_discarded()) return Failure(request, ErrorCode::INVALID_REQUEST, "the request body is not valid JSON");
   }
-  return EnvelopeResponse(_backend.Dispatch(*call, TicketOf(request), body), request.version(), request.keep_alive());
+  const auto key = request.find(boost::beast::string_view(Contract::IDEMPOTENCY_KEY_HEADER.data(),
+                                                          Contract::IDEMPOTENCY_KEY_HEADER.size()));
+  const std::string idempotencyKey = key == request.end() ? std::string() : std::string(key->value());
+  return EnvelopeResponse(_backend.Dispatch(*call, TicketOf(request), body, idempotencyKey), request.version(),
+                          request.keep_alive());
 }
 
 HttpResponse HttpRequestHandler::Health(const HttpRequest& request) {

@@ -175,6 +175,22 @@ class PostgresTransaction : public StorageTransaction {
     Exec("DELETE FROM sessions WHERE expires_at <= $1", now);
   }
 
+  std::optional<StoredAnswer> FindStoredAnswer(const std::string& playerId, const std::string& key) override {
+    auto r = Exec("SELECT request_hash, answer FROM idempotency_keys WHERE player_id = $1 AND idempotency_key = $2",
+                  playerId, key);
+    if (r.empty()) return std::nullopt;
+    return StoredAnswer{r[0][0].as<std::string>(), r[0][1].as<std::string>()};
+  }
+  void StoreAnswer(const std::string& playerId, const std::string& key, const StoredAnswer& answer,
+                   int64_t now) override {
+    Exec("INSERT INTO idempotency_keys (player_id, idempotency_key, request_hash, answer, created_at) "
+         "VALUES ($1, $2, $3, $4, $5)",
+         playerId, key, answer.requestHash, answer.answer, now);
+  }
+  void DeleteStoredAnswersBefore(const std::string& playerId, int64_t before) override {
+    Exec("DELETE FROM idempotency_keys WHERE player_id = $1 AND created_at < $2", playerId, before);
+  }
+
   void Commit() override {
     try {
       _work->commit();
@@ -224,6 +240,12 @@ const std::vector<Migration>& PostgresStorage::Migrations() {
        {"CREATE INDEX inventory_player ON inventory (player_id)",
         "CREATE INDEX ledger_player ON ledger (player_id, entry_id)",
         "CREATE INDEX sessions_expiry ON sessions (expires_at)"}},
+      {3,
+       "answers kept for idempotency keys",
+       {"CREATE TABLE idempotency_keys (player_id TEXT NOT NULL REFERENCES players(player_id), "
+        "idempotency_key TEXT NOT NULL, request_hash TEXT NOT NULL, answer TEXT NOT NULL, "
+        "created_at BIGINT NOT NULL, PRIMARY KEY (player_id, idempotency_key))",
+        "CREATE INDEX idempotency_keys_age ON idempotency_keys (player_id, created_at)"}},
   };
   return migrations;
 }

@@ -84,15 +84,7 @@ class SqliteTransaction : public StorageTransaction {
   void CreatePlayer(const std::string& playerId, const std::string& deviceHash, int64_t now) override {
     Statement s(_db, "INSERT INTO players (player_id, device_hash, created_at) VALUES (?, ?, ?)");
     s.Bind(playerId).Bind(deviceHash).Bind(now);
-    try {
-      s.Run();
-    } catch (const StorageUnavailable& e) {
-      if (sqlite3_extended_errcode(_db) == SQLITE_CONSTRAINT_UNIQUE ||
-          sqlite3_extended_errcode(_db) == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        throw StorageConflict(e.what());
-      }
-      throw;
-    }
+    RunUnique(s);
   }
   bool PlayerExists(const std::string& playerId) override {
     Statement s(_db, "SELECT 1 FROM players WHERE player_id = ?");
@@ -191,12 +183,44 @@ class SqliteTransaction : public StorageTransaction {
     s.Bind(now).Run();
   }
 
+  std::optional<StoredAnswer> FindStoredAnswer(const std::string& playerId, const std::string& key) override {
+    Statement s(_db, "SELECT request_hash, answer FROM idempotency_keys WHERE player_id = ? AND idempotency_key = ?");
+    s.Bind(playerId).Bind(key);
+    if (s.Step()) return StoredAnswer{s.Text(0), s.Text(1)};
+    return std::nullopt;
+  }
+  void StoreAnswer(const std::string& playerId, const std::string& key, const StoredAnswer& answer,
+                   int64_t now) override {
+    Statement s(_db,
+                "INSERT INTO idempotency_keys (player_id, idempotency_key, request_hash, answer, created_at) "
+                "VALUES (?, ?, ?, ?, ?)");
+    s.Bind(playerId).Bind(key).Bind(answer.requestHash).Bind(answer.answer).Bind(now);
+    RunUnique(s);
+  }
+  void DeleteStoredAnswersBefore(const std::string& playerId, int64_t before) override {
+    Statement s(_db, "DELETE FROM idempotency_keys WHERE player_id = ? AND created_at < ?");
+    s.Bind(playerId).Bind(before).Run();
+  }
+
   void Commit() override {
     Exec(_db, "COMMIT");
     _done = true;
   }
 
  private:
+  // Runs an insert whose unique key a racing request may have taken: that is a conflict, run again.
+  void RunUnique(Statement& insert) {
+    try {
+      insert.Run();
+    } catch (const StorageUnavailable& e) {
+      if (sqlite3_extended_errcode(_db) == SQLITE_CONSTRAINT_UNIQUE ||
+          sqlite3_extended_errcode(_db) == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        throw StorageConflict(e.what());
+      }
+      throw;
+    }
+  }
+
   sqlite3* _db;
   std::unique_lock<std::mutex> _lock;
   bool _done = false;
@@ -225,6 +249,12 @@ const std::vector<Migration>& SqliteStorage::Migrations() {
        {"CREATE INDEX inventory_player ON inventory (player_id)",
         "CREATE INDEX ledger_player ON ledger (player_id, entry_id)",
         "CREATE INDEX sessions_expiry ON sessions (expires_at)"}},
+      {3,
+       "answers kept for idempotency keys",
+       {"CREATE TABLE idempotency_keys (player_id TEXT NOT NULL REFERENCES players(player_id), "
+        "idempotency_key TEXT NOT NULL, request_hash TEXT NOT NULL, answer TEXT NOT NULL, "
+        "created_at INTEGER NOT NULL, PRIMARY KEY (player_id, idempotency_key))",
+        "CREATE INDEX idempotency_keys_age ON idempotency_keys (player_id, created_at)"}},
   };
   return migrations;
 }

@@ -41,6 +41,13 @@ struct LedgerEntry {
 
 using DataMap = std::map<std::string, std::string>;
 
+// The answer kept for an Idempotency-Key: what the request was (a hash of its function and arguments)
+// and the answer's value as JSON text.
+struct StoredAnswer {
+  std::string requestHash;
+  std::string answer;
+};
+
 class StorageTransaction {
  public:
   virtual ~StorageTransaction() = default;
@@ -78,6 +85,13 @@ class StorageTransaction {
                                                                      int64_t now) = 0;
   virtual void ExtendSession(const std::string& ticketHash, int64_t expiresAt) = 0;
   virtual void DeleteExpiredSessions(int64_t now) = 0;
+
+  // Answers kept for idempotency keys, per player; a key is stored at most once per player (a second
+  // store of the same key is a StorageConflict).
+  virtual std::optional<StoredAnswer> FindStoredAnswer(const std::string& playerId, const std::string& key) = 0;
+  virtual void StoreAnswer(const std::string& playerId, const std::string& key, const StoredAnswer& answer,
+                           int64_t now) = 0;
+  virtual void DeleteStoredAnswersBefore(const std::string& playerId, int64_t before) = 0;
 
   virtual void Commit() = 0;
 };
