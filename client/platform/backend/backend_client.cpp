@@ -46,10 +46,15 @@ BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport, std::s
   if (!_transport) throw std::invalid_argument("BackendClient needs a transport");
 }
 
+std::string BackendClient::NewIdempotencyKey() {
+  return fmt::format("{:016x}{:016x}", _keyBits(), _keyBits());
+}
+
 void BackendClient::Call(const Contract::Call& call, nlohmann::json request, Decoder decode,
                          BackendErrorCallback onError) {
   std::weak_ptr<Session> session = _session;
-  _transport->Send(call, _session->ticket, std::move(request),
+  const std::string key = call.operation == Contract::Operation::FUNCTION ? NewIdempotencyKey() : std::string();
+  _transport->Send(call, _session->ticket, key, std::move(request),
                    [session, name = Contract::CallName(call), sentTicket = _session->ticket, decode = std::move(decode),
                     onError = std::move(onError)](Contract::Response answer) {
                      if (!answer.Ok()) {

@@ -1,6 +1,7 @@
 #pragma once
 // How BackendClient reaches the backend: one call of the protocol (an operation, and for a server
-// function its name) with the session ticket and a JSON request, answered later on the main thread.
+// function its name) with the session ticket, an idempotency key (empty: none) and a JSON request,
+// answered later on the main thread.
 #include <functional>
 #include <string>
 
@@ -17,8 +18,8 @@ class BackendTransport {
   virtual ~BackendTransport() = default;
   // Sends one call. `answer` runs exactly once, on the main thread, on a later frame, unless the
   // transport is destroyed first (then it never runs). Main thread only.
-  virtual void Send(const Contract::Call& call, const std::string& ticket, nlohmann::json request,
-                    AnswerCallback answer) = 0;
+  virtual void Send(const Contract::Call& call, const std::string& ticket, const std::string& idempotencyKey,
+                    nlohmann::json request, AnswerCallback answer) = 0;
 };
 
 }  // namespace Zorbel::Platform

@@ -25,12 +25,12 @@ std::shared_ptr<Zorbel::Server::Backend> EmbeddedTransport::OpenBackend(const st
   return std::make_shared<Backend>(std::move(storage), std::move(content), BackendOptions{});
 }
 
-void EmbeddedTransport::Send(const Contract::Call& call, const std::string& ticket, nlohmann::json request,
-                             AnswerCallback answer) {
+void EmbeddedTransport::Send(const Contract::Call& call, const std::string& ticket,
+                             const std::string& idempotencyKey, nlohmann::json request, AnswerCallback answer) {
   using namespace Zorbel::Server;
   Response response;
   try {
-    response = _backend->Dispatch(call, ticket, request);
+    response = _backend->Dispatch(call, ticket, request, idempotencyKey);
   } catch (const std::exception& error) {
     response = Response::Failure(ErrorCode::INTERNAL_ERROR, error.what());
   }

@@ -26,8 +26,8 @@ class EmbeddedTransport : public BackendTransport {
   static std::shared_ptr<Zorbel::Server::Backend> OpenBackend(const std::filesystem::path& databaseFile,
                                                               const std::filesystem::path& contentFolder);
 
-  void Send(const Contract::Call& call, const std::string& ticket, nlohmann::json request,
-            AnswerCallback answer) override;
+  void Send(const Contract::Call& call, const std::string& ticket, const std::string& idempotencyKey,
+            nlohmann::json request, AnswerCallback answer) override;
 
  private:
   Engine& _engine;

@@ -50,11 +50,11 @@ HttpTransport::~HttpTransport() {
   _worker.join();
 }
 
-void HttpTransport::Send(const Contract::Call& call, const std::string& ticket, nlohmann::json request,
-                         AnswerCallback answer) {
+void HttpTransport::Send(const Contract::Call& call, const std::string& ticket, const std::string& idempotencyKey,
+                         nlohmann::json request, AnswerCallback answer) {
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back(Job{call, ticket, request.is_null() ? std::string() : request.dump(), std::move(answer),
+    _jobs.push_back(Job{call, ticket, idempotencyKey, request.is_null() ? std::string() : request.dump(), std::move(answer),
                         *_framesEnded});
   }
   _wake.notify_one();
@@ -103,11 +103,21 @@ void HttpTransport::Deliver(AnswerCallback callback, Contract::Response answer, 
   });
 }
 
-Contract::Response HttpTransport::Exchange(httplib::Client& client, const Job& job) const {
+bool HttpTransport::Stopping() {
+  std::lock_guard lock(_mutex);
+  return _stopping;
+}
+
+Contract::Response HttpTransport::Exchange(httplib::Client& client, const Job& job) {
   httplib::Headers headers;
   if (!job.ticket.empty()) headers.emplace("Authorization", "Bearer " + job.ticket);
+  if (!job.idempotencyKey.empty()) headers.emplace(std::string(Contract::IDEMPOTENCY_KEY_HEADER), job.idempotencyKey);
   const std::string path = "/v1/" + Contract::PathOf(job.call);
   auto result = client.Post(path.c_str(), headers, job.body, "application/json");
+  // The answer was lost on the way (or the request never arrived): a keyed call is safe to send again.
+  if (!result && !job.idempotencyKey.empty() && !Stopping()) {
+    result = client.Post(path.c_str(), headers, job.body, "application/json");
+  }
   if (!result) {
     return Unreachable(fmt::format("cannot reach the game server at {} ({})", _settings.serverUrl,
                                    httplib::to_string(result.error())));
