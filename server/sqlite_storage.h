@@ -12,6 +12,8 @@ struct sqlite3;
 
 namespace Zorbel::Server {
 
+class SqliteStatementCache;
+
 class SqliteStorage : public Storage {
  public:
   // Opens (creating when absent) the database file and runs the migrations.
@@ -33,6 +35,7 @@ class SqliteStorage : public Storage {
   void Migrate();
 
   sqlite3* _db = nullptr;
+  std::unique_ptr<SqliteStatementCache> _statements;
   std::mutex _mutex;
 };
 
