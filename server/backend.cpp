@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -79,16 +80,19 @@ Response Backend::Guard(std::string_view operation, Body&& body) {
 
 template <typename Body>
 auto Backend::InTransaction(Body&& body) {
+  using Result = std::invoke_result_t<Body, StorageTransaction&>;
   for (int attempt = 0;; ++attempt) {
     try {
-      auto tx = _storage->Begin();
-      auto result = body(*tx);
-      if constexpr (std::is_same_v<decltype(result), FunctionResult>) {
-        if (result.commit) tx->Commit();  // a refused batch keeps nothing but still answers
-      } else {
-        tx->Commit();
-      }
-      return result;
+      std::optional<Result> result;
+      _storage->Run([&](StorageTransaction& tx) {
+        result.emplace(body(tx));
+        if constexpr (std::is_same_v<Result, FunctionResult>) {
+          return result->commit;  // a refused batch keeps nothing but still answers
+        } else {
+          return true;
+        }
+      });
+      return std::move(*result);
     } catch (const StorageConflict& e) {
       if (attempt >= _options.conflictRetries) {
         throw StorageUnavailable(fmt::format("the request kept conflicting with others: {}", e.what()));

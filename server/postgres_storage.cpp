@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include <pqxx/pqxx>
 
@@ -250,16 +252,25 @@ const std::vector<Migration>& PostgresStorage::Migrations() {
   return migrations;
 }
 
-PostgresStorage::PostgresStorage(const std::string& connectionString, int poolSize)
-    : _connectionString(connectionString), _capacity(poolSize < 1 ? 1 : poolSize) {
+PostgresStorage::PostgresStorage(const std::string& connectionString, int poolSize, Durability durability)
+    : _connectionString(connectionString), _capacity(poolSize < 1 ? 1 : poolSize), _durability(durability) {
   Migrate();
+}
+
+int PostgresStorage::DefaultPoolSize() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::min(64, 2 * cores + 2);
 }
 
 PostgresStorage::~PostgresStorage() = default;
 
 std::unique_ptr<PgConnection> PostgresStorage::Connect() {
   try {
-    return std::make_unique<PgConnection>(_connectionString);
+    auto connection = std::make_unique<PgConnection>(_connectionString);
+    if (_durability == Durability::PROCESS_CRASH) {
+      pqxx::nontransaction(connection->connection).exec("SET synchronous_commit = off");
+    }
+    return connection;
   } catch (const std::exception& e) {
     throw StorageUnavailable(fmt::format("cannot connect to PostgreSQL: {}", e.what()));
   }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <exception>
 #include <string>
 #include <unordered_map>
 
@@ -315,7 +316,7 @@ const std::vector<Migration>& SqliteStorage::Migrations() {
   return migrations;
 }
 
-SqliteStorage::SqliteStorage(const std::string& path, int busyTimeoutMs) {
+SqliteStorage::SqliteStorage(const std::string& path, Durability durability, int busyTimeoutMs) {
   const int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
                                                           SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -329,9 +330,10 @@ SqliteStorage::SqliteStorage(const std::string& path, int busyTimeoutMs) {
     _statements = std::make_unique<SqliteStatementCache>(_db);
     sqlite3_busy_timeout(_db, busyTimeoutMs);
     Exec(_db, "PRAGMA journal_mode = WAL");
-    Exec(_db, "PRAGMA synchronous = NORMAL");
+    Exec(_db, durability == Durability::MACHINE_CRASH ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     Exec(_db, "PRAGMA foreign_keys = ON");
     Migrate();
+    _writer = std::thread([this] { WriteLoop(); });
   } catch (...) {
     _statements.reset();
     sqlite3_close(_db);
@@ -341,6 +343,12 @@ SqliteStorage::SqliteStorage(const std::string& path, int busyTimeoutMs) {
 }
 
 SqliteStorage::~SqliteStorage() {
+  {
+    std::lock_guard lock(_queueMutex);
+    _stopping = true;
+  }
+  _queued.notify_all();
+  _writer.join();
   _statements.reset();
   sqlite3_close(_db);
 }
@@ -367,6 +375,70 @@ void SqliteStorage::Migrate() {
   } catch (...) {
     sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
+  }
+}
+
+// One caller's work waiting for the writer, and how it ended.
+struct SqliteStorage::QueuedWork {
+  const Work& work;
+  std::exception_ptr failure;
+  bool finished = false;
+};
+
+void SqliteStorage::Run(const Work& work) {
+  QueuedWork queued{work, nullptr, false};
+  std::unique_lock lock(_queueMutex);
+  _queue.push_back(&queued);
+  _queued.notify_all();
+  _queued.wait(lock, [&] { return queued.finished; });
+  if (queued.failure) std::rethrow_exception(queued.failure);
+}
+
+void SqliteStorage::WriteLoop() {
+  constexpr std::size_t MAX_GROUP = 128;
+  std::unique_lock lock(_queueMutex);
+  while (true) {
+    _queued.wait(lock, [&] { return _stopping || !_queue.empty(); });
+    if (_queue.empty()) return;  // stopping, and nothing left to write
+    std::deque<QueuedWork*> group;
+    while (!_queue.empty() && group.size() < MAX_GROUP) {
+      group.push_back(_queue.front());
+      _queue.pop_front();
+    }
+    lock.unlock();
+    CommitGroup(group);
+    lock.lock();
+    for (QueuedWork* done : group) done->finished = true;
+    _queued.notify_all();
+  }
+}
+
+void SqliteStorage::CommitGroup(std::deque<QueuedWork*>& group) {
+  const auto failAll = [&](std::exception_ptr failure) {
+    for (QueuedWork* queued : group) {
+      if (!queued->failure) queued->failure = failure;
+    }
+  };
+  try {
+    SqliteTransaction tx(*_statements, std::unique_lock(_mutex));
+    for (QueuedWork* queued : group) {
+      Exec(_db, "SAVEPOINT request");
+      try {
+        const bool keep = queued->work(tx);
+        Exec(_db, keep ? "RELEASE request" : "ROLLBACK TO request; RELEASE request");
+      } catch (...) {
+        queued->failure = std::current_exception();
+        if (sqlite3_get_autocommit(_db)) {
+          // SQLite has rolled the whole transaction back (a full disk, an I/O error): nothing of the
+          // group is kept, so every request of it fails and is run again or answers the error.
+          throw StorageConflict("the group commit was rolled back by the database");
+        }
+        Exec(_db, "ROLLBACK TO request; RELEASE request");
+      }
+    }
+    tx.Commit();
+  } catch (...) {
+    failAll(std::current_exception());
   }
 }
 

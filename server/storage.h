@@ -3,6 +3,7 @@
 // whole or rolled back whole (when it is destroyed without Commit). Implementations: SqliteStorage and
 // PostgresStorage; both run their versioned schema migrations when they open.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -96,10 +97,26 @@ class StorageTransaction {
   virtual void Commit() = 0;
 };
 
+// How much an acknowledged (committed) request survives.
+enum class Durability {
+  PROCESS_CRASH,  // a crash of the server process; a crash of the machine may lose the last commits
+  MACHINE_CRASH,  // a crash of the machine too: every commit reaches the disk before it is acknowledged
+};
+
 class Storage {
  public:
+  // One unit of work in a transaction: answers whether to commit it (false: roll back, no error).
+  using Work = std::function<bool(StorageTransaction&)>;
+
   virtual ~Storage() = default;
   virtual std::unique_ptr<StorageTransaction> Begin() = 0;
+  // Runs `work` all-or-nothing and returns once it is committed (or rolled back); an exception of
+  // `work` rolls it back and is rethrown here. The default is one transaction of its own; a store
+  // may commit several callers' work together, each still all-or-nothing.
+  virtual void Run(const Work& work) {
+    auto tx = Begin();
+    if (work(*tx)) tx->Commit();
+  }
   // The highest schema version applied.
   virtual int SchemaVersion() = 0;
   // "sqlite" or "postgres".

@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
   std::string storage = "sqlite";
   std::string sqlitePath = "zorbel-server.db";
   std::string postgres;
-  int poolSize = 8;
+  int poolSize = PostgresStorage::DefaultPoolSize();
+  http.workerThreads = poolSize;  // enough to keep every pooled connection busy
+  std::string durability = "machine";
   std::string content = ZORBEL_CONTENT_DIR;
   std::string logLevel = "info";
   bool audit = false;
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
   app.add_option("--postgres", postgres, "PostgreSQL connection string")->envname("ZORBEL_SERVER_POSTGRES");
   app.add_option("--pool-size", poolSize, "PostgreSQL connections")->envname("ZORBEL_SERVER_POOL_SIZE")
       ->check(CLI::Range(1, 256));
+  app.add_option("--durability", durability,
+                 "what an acknowledged request survives: machine (a crash of the machine) or process (a crash "
+                 "of the server process only; faster)")
+      ->envname("ZORBEL_SERVER_DURABILITY")->check(CLI::IsMember({"machine", "process"}));
   app.add_option("--content", content, "content folder (holding data/*.json)")->envname("ZORBEL_SERVER_CONTENT");
   app.add_flag("--developer-mode", options.developerMode, "allow the developer (cheat) functions")
       ->envname("ZORBEL_SERVER_DEVELOPER_MODE");
@@ -89,11 +95,12 @@ int main(int argc, char** argv) {
   try {
     auto gameContent = GameContent::Load(content);
     std::shared_ptr<Storage> store;
+    const Durability survives = durability == "process" ? Durability::PROCESS_CRASH : Durability::MACHINE_CRASH;
     if (storage == "postgres") {
       if (postgres.empty()) throw std::runtime_error("--storage postgres needs --postgres <connection string>");
-      store = std::make_shared<PostgresStorage>(postgres, poolSize);
+      store = std::make_shared<PostgresStorage>(postgres, poolSize, survives);
     } else {
-      store = std::make_shared<SqliteStorage>(sqlitePath);
+      store = std::make_shared<SqliteStorage>(sqlitePath, survives);
     }
     Log(LogLevel::INFO, "storage_ready", {{"storage", store->Kind()}, {"schemaVersion", store->SchemaVersion()}});
     if (audit) {

@@ -1,6 +1,6 @@
 // The backend under load, in one run: a real zorbel-server process pinned to 2 cores (taskset -c 0,1),
 // 64 players on 64 keep-alive connections from wrk running on the other cores, and for
-// SQLite and a throw-away PostgreSQL (fsync off) the front's no-op endpoint (GET /v1/noop) and "doSpin".
+// SQLite and a throw-away PostgreSQL (fsync off), at both durability settings, the front's no-op endpoint (GET /v1/noop) and "doSpin".
 // Each run prints requests per second, mean and 99th-percentile latency, and for doSpin the ratio of its
 // rate to the no-op's (what the function and its storage leave of the HTTP front's rate). Loopback only;
 // every run is bounded in time and count. Also: doSpin called in-process (the embedded transport).
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -92,19 +93,22 @@ struct Server {
   std::vector<std::string> tickets;
 };
 
-Server* ServerFor(const std::string& kind, std::string& error) {
+// `setup` names the storage kind and the durability: "sqlite/machine", "postgres/process", ...
+Server* ServerFor(const std::string& setup, std::string& error) {
   static std::map<std::string, std::unique_ptr<Server>> servers;
-  auto& slot = servers[kind];
+  auto& slot = servers[setup];
   if (slot) return slot.get();
+  const std::string kind = setup.substr(0, setup.find('/'));
+  const std::string durability = setup.substr(setup.find('/') + 1);
   auto server = std::make_unique<Server>();
   char folder[] = "/tmp/zorbel-bench-XXXXXX";
   if (!mkdtemp(folder)) return nullptr;
   server->folder = folder;
-  std::vector<std::string> storageArgs;
+  std::vector<std::string> storageArgs{"--durability", durability};
   if (kind == "postgres") {
     auto* cluster = Zorbel::Server::Testing::PgCluster::Shared(error);
     if (!cluster) return nullptr;
-    storageArgs = {"--storage", "postgres", "--postgres", cluster->CreateDatabase()};
+    storageArgs.insert(storageArgs.end(), {"--storage", "postgres", "--postgres", cluster->CreateDatabase()});
   }
   server->process = std::make_unique<ServerProcess>(server->folder, storageArgs);
   if (server->process->Port() <= 0) {
@@ -191,7 +195,9 @@ Run Measure(const Server& server, bool spin) {
     all += text;
     char first[64] = {};
     double number = 0;
-    if (std::sscanf(line, " Latency %63s", first) == 1) run.meanUs = Microseconds(first);
+    if (std::sscanf(line, " Latency %63s", first) == 1 && std::isdigit(static_cast<unsigned char>(first[0]))) {
+      run.meanUs = Microseconds(first);
+    }
     if (std::sscanf(line, " 99%% %63s", first) == 1) run.p99Us = Microseconds(first);
     if (std::sscanf(line, "Requests/sec: %lf", &number) == 1) run.requestsPerSecond = number;
     if (std::sscanf(line, " Non-2xx or 3xx responses: %lf", &number) == 1) run.failed += number;
@@ -205,15 +211,15 @@ Run Measure(const Server& server, bool spin) {
   return run;
 }
 
-// The no-op rate of each storage kind's server, measured just before its doSpin run.
+// The no-op rate of each setup's server, measured just before its doSpin run.
 std::map<std::string, double>& NoopRates() {
   static std::map<std::string, double> rates;
   return rates;
 }
 
-void BM_Load(benchmark::State& state, const std::string& kind, bool spin) {
+void BM_Load(benchmark::State& state, const std::string& setup, bool spin) {
   std::string error;
-  Server* server = ServerFor(kind, error);
+  Server* server = ServerFor(setup, error);
   if (!server) {
     state.SkipWithError(error.c_str());
     return;
@@ -229,8 +235,8 @@ void BM_Load(benchmark::State& state, const std::string& kind, bool spin) {
   state.counters["p99_us"] = run.p99Us;
   state.counters["failed"] = run.failed;
   if (!spin) {
-    NoopRates()[kind] = run.requestsPerSecond;
-  } else if (auto it = NoopRates().find(kind); it != NoopRates().end() && it->second > 0) {
+    NoopRates()[setup] = run.requestsPerSecond;
+  } else if (auto it = NoopRates().find(setup); it != NoopRates().end() && it->second > 0) {
     state.counters["doSpin_over_noop"] = run.requestsPerSecond / it->second;
   }
 }
@@ -264,10 +270,10 @@ BENCHMARK(BM_EmbeddedDoSpin)->Name("embedded_doSpin/sqlite")->UseRealTime()->Uni
 
 // Registered in this order so that each no-op run comes right before its doSpin run.
 const bool g_registered = [] {
-  for (const char* kind : {"sqlite", "postgres"}) {
+  for (const char* setup : {"sqlite/machine", "sqlite/process", "postgres/machine", "postgres/process"}) {
     for (bool spin : {false, true}) {
-      const std::string name = std::string(spin ? "doSpin/" : "noop/") + kind + "/64_connections/server_on_2_cores";
-      benchmark::RegisterBenchmark(name.c_str(), BM_Load, std::string(kind), spin)
+      const std::string name = std::string(spin ? "doSpin/" : "noop/") + setup + "/64_connections/server_on_2_cores";
+      benchmark::RegisterBenchmark(name.c_str(), BM_Load, std::string(setup), spin)
           ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
     }
   }
