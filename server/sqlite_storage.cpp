@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <exception>
+#include <semaphore>
 #include <string>
 #include <unordered_map>
 
@@ -378,19 +379,23 @@ void SqliteStorage::Migrate() {
   }
 }
 
-// One caller's work waiting for the writer, and how it ended.
+// One caller's work waiting for the writer, and how it ended; only its own caller is woken.
 struct SqliteStorage::QueuedWork {
   const Work& work;
   std::exception_ptr failure;
-  bool finished = false;
+  std::binary_semaphore finished{0};
 };
 
 void SqliteStorage::Run(const Work& work) {
-  QueuedWork queued{work, nullptr, false};
-  std::unique_lock lock(_queueMutex);
-  _queue.push_back(&queued);
-  _queued.notify_all();
-  _queued.wait(lock, [&] { return queued.finished; });
+  QueuedWork queued{work, nullptr};
+  bool wasIdle = false;
+  {
+    std::lock_guard lock(_queueMutex);
+    wasIdle = _queue.empty();
+    _queue.push_back(&queued);
+  }
+  if (wasIdle) _queued.notify_one();
+  queued.finished.acquire();
   if (queued.failure) std::rethrow_exception(queued.failure);
 }
 
@@ -407,9 +412,8 @@ void SqliteStorage::WriteLoop() {
     }
     lock.unlock();
     CommitGroup(group);
+    for (QueuedWork* done : group) done->finished.release();
     lock.lock();
-    for (QueuedWork* done : group) done->finished = true;
-    _queued.notify_all();
   }
 }
 
