@@ -5,12 +5,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ class RawClient {
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected = connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const int on = 1;
+    setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // small writes leave as they are written
   }
   ~RawClient() { close(_fd); }
   RawClient(const RawClient&) = delete;
@@ -210,6 +214,26 @@ TEST_F(HttpHardeningTest, TheSchemeIsCaseInsensitiveAndAPostWithoutALengthHasAnE
                      "\r\nConnection: close\r\n\r\n")
                 .second["code"],
             1001);
+}
+
+TEST_F(HttpHardeningTest, ChunkedBodiesArrivingAByteAtATimeAreReadWithTheirTrailers) {
+  Serve(HttpSettings{});
+  const std::vector<std::pair<std::string, int>> bodies = {
+      {"14\r\n{\"deviceId\":\"dev-7\"}\r\n0\r\nX-Trailer: 1\r\n\r\n", 200},
+      {"0\r\nX-Trailer: 1\r\n\r\n", 400},  // only the last chunk: no arguments
+  };
+  for (const auto& [body, status] : bodies) {
+    RawClient client(_front->Port());
+    const std::string request =
+        "POST /v1/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + body;
+    for (const char byte : request) {
+      client.Send(std::string(1, byte));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // one segment per byte
+    }
+    const auto answer = Parse(client.ReadAll());
+    EXPECT_EQ(answer.first, status) << body;
+    EXPECT_TRUE(answer.second.contains("code")) << body;
+  }
 }
 
 TEST_F(HttpHardeningTest, MalformedRequestsAreAnsweredAndClosed) {
