@@ -1,12 +1,13 @@
 // The backend under load, in one run: a real zorbel-server process pinned to 2 cores (taskset -c 0,1),
 // 64 players on 64 keep-alive connections from wrk running on the other cores, and for
-// SQLite and a throw-away PostgreSQL (fsync off), at both durability settings, the front's no-op endpoint (GET /v1/noop) and "doSpin".
+// SQLite and a throw-away PostgreSQL (fsync off, on the other cores), at both durability settings, the front's no-op endpoint (GET /v1/noop) and "doSpin".
 // Each run prints requests per second, mean and 99th-percentile latency, and for doSpin the ratio of its
 // rate to the no-op's (what the function and its storage leave of the HTTP front's rate). Loopback only;
 // every run is bounded in time and count. Also: doSpin called in-process (the embedded transport).
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -217,7 +218,17 @@ std::map<std::string, double>& NoopRates() {
   return rates;
 }
 
+// Keeps this program, and the PostgreSQL cluster it starts, off the server's two cores.
+void KeepOffTheServerCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const unsigned count = std::max(3u, std::thread::hardware_concurrency());
+  for (unsigned core = 2; core < count; ++core) CPU_SET(core, &cores);
+  sched_setaffinity(0, sizeof cores, &cores);
+}
+
 void BM_Load(benchmark::State& state, const std::string& setup, bool spin) {
+  KeepOffTheServerCores();
   std::string error;
   Server* server = ServerFor(setup, error);
   if (!server) {
