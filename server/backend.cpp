@@ -1,6 +1,8 @@
 #include "server/backend.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -19,6 +21,26 @@ constexpr std::size_t MAX_KEYS = 200;
 constexpr std::size_t MAX_KEY_LENGTH = 128;
 constexpr std::size_t MAX_DEVICE_ID_LENGTH = 256;
 constexpr std::size_t TICKET_BYTES = 32;  // 256 random bits
+
+// The key of a call, checked: empty (none), or 1 to 128 visible ASCII characters.
+std::string CheckedIdempotencyKey(std::string_view key) {
+  const bool visible = std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 0x7f; });
+  if (key.size() > Contract::MAX_IDEMPOTENCY_KEY_LENGTH || !visible) {
+    throw BackendError(ErrorCode::INVALID_REQUEST,
+                       "the Idempotency-Key must be 1 to 128 visible ASCII characters");
+  }
+  return std::string(key);
+}
+
+// The stored answer of a repeated call; a key used for another request is refused.
+FunctionResult Replay(const StoredAnswer& stored, const std::string& requestHash, const std::string& function) {
+  if (stored.requestHash != requestHash) {
+    throw BackendError(ErrorCode::IDEMPOTENCY_KEY_REUSED,
+                       fmt::format("{}: the Idempotency-Key was already used for a request with other arguments",
+                                   function));
+  }
+  return FunctionResult{nlohmann::json::parse(stored.answer), true};
+}
 
 std::string DeviceHash(const std::string& deviceId) { return Sha256Hex("zorbel-device:" + deviceId); }
 std::string TicketHash(std::string_view ticket) { return Sha256Hex("zorbel-ticket:" + std::string(ticket)); }
@@ -58,16 +80,19 @@ Response Backend::Guard(std::string_view operation, Body&& body) {
 
 template <typename Body>
 auto Backend::InTransaction(Body&& body) {
+  using Result = std::invoke_result_t<Body, StorageTransaction&>;
   for (int attempt = 0;; ++attempt) {
     try {
-      auto tx = _storage->Begin();
-      auto result = body(*tx);
-      if constexpr (std::is_same_v<decltype(result), FunctionResult>) {
-        if (result.commit) tx->Commit();  // a refused batch keeps nothing but still answers
-      } else {
-        tx->Commit();
-      }
-      return result;
+      std::optional<Result> result;
+      _storage->Run([&](StorageTransaction& tx) {
+        result.emplace(body(tx));
+        if constexpr (std::is_same_v<Result, FunctionResult>) {
+          return result->commit;  // a refused batch keeps nothing but still answers
+        } else {
+          return true;
+        }
+      });
+      return std::move(*result);
     } catch (const StorageConflict& e) {
       if (attempt >= _options.conflictRetries) {
         throw StorageUnavailable(fmt::format("the request kept conflicting with others: {}", e.what()));
@@ -171,7 +196,7 @@ Response Backend::GetInventory(std::string_view ticket) {
       const std::string self = Authenticate(tx, ticket);
       nlohmann::json items = nlohmann::json::array();
       for (const auto& item : tx.ReadInventory(self)) {
-        items.push_back({{"itemId", item.itemId}, {"itemInstanceId", item.instanceId}});
+        items.push_back({{"itemId", item.itemId}, {"itemInstanceId", item.itemInstanceId}});
       }
       return nlohmann::json{{"items", std::move(items)}};
     });
@@ -191,7 +216,8 @@ Response Backend::GetCatalog(std::string_view ticket) {
   });
 }
 
-Response Backend::CallFunction(std::string_view ticket, std::string_view name, const nlohmann::json& args) {
+Response Backend::CallFunction(std::string_view ticket, std::string_view name, const nlohmann::json& args,
+                               std::string_view idempotencyKey) {
   const std::string function(name);
   return Guard(function, [&] {
     if (!_functions->Exists(function)) {
@@ -203,26 +229,38 @@ Response Backend::CallFunction(std::string_view ticket, std::string_view name, c
                                      function));
     }
     const Arguments arguments(args, function);
+    const std::string key = CheckedIdempotencyKey(idempotencyKey);
+    const std::string requestHash = key.empty() ? std::string() : Sha256Hex(fmt::format("zorbel-request:{}\n{}", function, args.dump()));
     return InTransaction([&](StorageTransaction& tx) {
       const std::string playerId = Authenticate(tx, ticket);
       tx.LockPlayer(playerId);
-      return _functions->Call(function, arguments, tx, playerId, _clock->NowSeconds());
+      const int64_t now = _clock->NowSeconds();
+      if (!key.empty()) {
+        if (auto stored = tx.FindStoredAnswer(playerId, key)) return Replay(*stored, requestHash, function);
+      }
+      FunctionResult result = _functions->Call(function, arguments, tx, playerId, now);
+      if (!key.empty() && result.commit) {
+        tx.DeleteStoredAnswersBefore(playerId, now - _options.storedAnswerSeconds);
+        tx.StoreAnswer(playerId, key, {requestHash, result.value.dump()}, now);
+      }
+      return result;
     }).value;
   });
 }
 
-Response Backend::Dispatch(std::string_view operation, std::string_view ticket, const nlohmann::json& request) {
-  constexpr std::string_view FUNCTIONS = "functions/";
-  if (operation == "login") return LoginWithDeviceId(request);
-  if (operation == "is-logged-in") return IsLoggedIn(ticket);
-  if (operation == "player-data") return GetPlayerData(ticket, request);
-  if (operation == "title-data") return GetTitleData(ticket, request);
-  if (operation == "inventory") return GetInventory(ticket);
-  if (operation == "catalog") return GetCatalog(ticket);
-  if (operation.substr(0, FUNCTIONS.size()) == FUNCTIONS) {
-    return CallFunction(ticket, operation.substr(FUNCTIONS.size()), request);
+Response Backend::Dispatch(const Contract::Call& call, std::string_view ticket, const nlohmann::json& request,
+                           std::string_view idempotencyKey) {
+  using Contract::Operation;
+  switch (call.operation) {
+    case Operation::LOGIN: return LoginWithDeviceId(request);
+    case Operation::IS_LOGGED_IN: return IsLoggedIn(ticket);
+    case Operation::PLAYER_DATA: return GetPlayerData(ticket, request);
+    case Operation::TITLE_DATA: return GetTitleData(ticket, request);
+    case Operation::INVENTORY: return GetInventory(ticket);
+    case Operation::CATALOG: return GetCatalog(ticket);
+    case Operation::FUNCTION: return CallFunction(ticket, call.function, request, idempotencyKey);
   }
-  return Response::Failure(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown operation \"{}\"", operation));
+  return Response::Failure(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown operation \"{}\"", CallName(call)));
 }
 
 std::vector<LedgerEntry> Backend::ReadLedger(const std::string& playerId) {

@@ -25,6 +25,7 @@ struct BackendOptions {
   std::string minVersion;                  // answered by "versionRequest"; empty = the content's value
   std::string currentVersion;
   int conflictRetries = 20;                // times a transaction that lost a race is run again
+  int64_t storedAnswerSeconds = 86400;     // an idempotency key's answer is kept at least this long
 };
 
 class Backend {
@@ -50,11 +51,16 @@ class Backend {
   // -> {"items": [{"itemId", "displayName", "customData"}]}; customData is JSON text holding "Price".
   Response GetCatalog(std::string_view ticket);
   // Calls a server function by name with its argument object (null = none) -> the function's result.
-  Response CallFunction(std::string_view ticket, std::string_view name, const nlohmann::json& args);
+  // With an idempotency key, the answer is stored with the player in the call's own transaction, and
+  // a later call with that key answers the stored result without running the function again; the key
+  // with other arguments or another function answers IDEMPOTENCY_KEY_REUSED.
+  Response CallFunction(std::string_view ticket, std::string_view name, const nlohmann::json& args,
+                        std::string_view idempotencyKey = {});
 
-  // One entry for every operation, by its HTTP name: "login", "is-logged-in", "player-data",
-  // "title-data", "inventory", "catalog", or "functions/<name>".
-  Response Dispatch(std::string_view operation, std::string_view ticket, const nlohmann::json& request);
+  // One entry for every operation of the protocol.
+  // The idempotency key applies to server functions; the other operations change no wealth and ignore it.
+  Response Dispatch(const Contract::Call& call, std::string_view ticket, const nlohmann::json& request,
+                    std::string_view idempotencyKey = {});
 
   // For audits and tests: the player's ledger, and the stored balances it must add up to.
   std::vector<LedgerEntry> ReadLedger(const std::string& playerId);

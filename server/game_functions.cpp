@@ -319,12 +319,12 @@ FunctionResult GameFunctions::MergeRequest(const Arguments& args, PlayerAccount&
   const auto take = [&](const std::string& itemId) {
     auto it = std::find_if(inventory.begin(), inventory.end(), [&](const auto& i) { return i.itemId == itemId; });
     if (it == inventory.end()) return false;
-    player.Tx().RemoveInventoryItem(player.PlayerId(), it->instanceId);
+    player.Tx().RemoveInventoryItem(player.PlayerId(), it->itemInstanceId);
     inventory.erase(it);
     return true;
   };
   const auto give = [&](const std::string& itemId) {
-    InventoryItem item{RandomHex(8), itemId};
+    InventoryItem item{itemId, RandomHex(8)};
     player.Tx().AddInventoryItem(player.PlayerId(), item, player.Now());
     inventory.push_back(std::move(item));
   };
@@ -397,7 +397,7 @@ FunctionResult GameFunctions::UnlockFirstBuilding(const Arguments& args, PlayerA
   const Building* first = _content.FindBuilding(type, 1);
   if (!first) throw ContentError(fmt::format("data/buildings.json has no item {}_1", type));
   // The placeholder turns into the type's first building, which the player now owns.
-  player.Tx().AddInventoryItem(player.PlayerId(), {RandomHex(8), first->itemId}, player.Now());
+  player.Tx().AddInventoryItem(player.PlayerId(), {first->itemId, RandomHex(8)}, player.Now());
   Reach(player, type, 1);
   AdvanceTutorial(player, increment);
   return {{{"success", true}}};

@@ -1,184 +1,277 @@
 #include "server/http_front.h"
 
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
 
-#include <chrono>
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include <fmt/format.h>
 
-#include "server/backend.h"
+#include "server/connection_limiter.h"
+#include "server/http_request_handler.h"
 #include "server/log.h"
 
 namespace Zorbel::Server {
 namespace {
 
-constexpr const char* JSON_TYPE = "application/json";
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Contract::ErrorCode;
 
-std::string TicketOf(const httplib::Request& request) {
-  const std::string header = request.get_header_value("Authorization");
-  constexpr std::string_view BEARER = "Bearer ";
-  if (header.size() > BEARER.size() && header.compare(0, BEARER.size(), BEARER) == 0) {
-    return header.substr(BEARER.size());
+// How long a refused upload is read and dropped at most before the connection closes.
+constexpr std::chrono::milliseconds LINGER_LIMIT{2000};
+constexpr std::string_view CONTINUE = "HTTP/1.1 100 Continue\r\n\r\n";
+
+struct Context {
+  const HttpSettings& settings;
+  HttpRequestHandler& handler;
+  asio::thread_pool& workers;
+};
+
+HttpResponse ClosingFailure(ErrorCode code, const std::string& report) {
+  return EnvelopeResponse(Contract::Response::Failure(code, report), 11, false);
+}
+
+// One client connection: reads a request under the deadlines and the body limit, has it answered
+// (inline, or on a worker when it runs a backend operation), writes the answer, and reads the next.
+// Every handler runs on the connection's strand.
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(tcp::socket socket, Context& context, std::unique_ptr<ConnectionLimiter::Slot> slot)
+      : _stream(std::move(socket)), _context(context), _slot(std::move(slot)) {}
+
+  // Serves requests until the client leaves or breaks a limit.
+  void Start() {
+    asio::dispatch(_stream.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
   }
-  return {};
-}
-
-void WriteError(httplib::Response& res, ErrorCode code, const std::string& report) {
-  res.status = HttpStatusFor(static_cast<int>(code));
-  res.set_content(nlohmann::json{{"code", static_cast<int>(code)}, {"error", ErrorName(code)}, {"report", report}}
-                      .dump(),
-                  JSON_TYPE);
-}
-
-void Write(httplib::Response& res, const Response& answer) {
-  if (!answer.Ok()) {
-    WriteError(res, answer.code, answer.report);
-    return;
+  // Answers `refusal` without reading anything, then closes.
+  void Refuse(HttpResponse refusal) {
+    asio::dispatch(_stream.get_executor(), [self = shared_from_this(), refusal = std::move(refusal)]() mutable {
+      self->Write(std::move(refusal));
+    });
   }
-  res.status = 200;
-  res.set_content(nlohmann::json{{"code", 0}, {"data", answer.value}}.dump(), JSON_TYPE);
-}
+
+ private:
+  void ReadHeader() {
+    _parser.emplace();
+    LimitParser(*_parser, _context.settings.maxBodyBytes);
+    _stream.expires_after(_context.settings.headerTimeout);
+    http::async_read_header(_stream, _buffer, *_parser,
+                            [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
+  }
+
+  void OnHeader(beast::error_code error) {
+    if (error) return OnReadError(error);
+    const auto& request = _parser->get();
+    if (beast::iequals(request[http::field::expect], "100-continue")) {
+      _stream.expires_after(_context.settings.bodyTimeout);
+      asio::async_write(_stream, asio::buffer(CONTINUE.data(), CONTINUE.size()),
+                        [self = shared_from_this()](beast::error_code failed, std::size_t) {
+                          if (failed) return self->Close();
+                          self->ReadBody();
+                        });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
+    _stream.expires_after(_context.settings.bodyTimeout);
+    http::async_read(_stream, _buffer, *_parser, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->OnReadError(error);
+      self->Answer(self->_parser->release());
+    });
+  }
+
+  void OnReadError(beast::error_code error) {
+    if (error == http::error::body_limit) {
+      return Write(ClosingFailure(ErrorCode::REQUEST_TOO_LARGE, "the request body is too large"));
+    }
+    if (error == http::error::header_limit) {
+      return Write(ClosingFailure(ErrorCode::INVALID_REQUEST, "the request headers are too large"));
+    }
+    // A client that left, went silent past a deadline, or whose connection failed.
+    const auto& parseErrors = http::make_error_code(http::error::bad_method).category();
+    if (error == http::error::end_of_stream || error == beast::error::timeout || error.category() != parseErrors) {
+      return Close();
+    }
+    Write(ClosingFailure(ErrorCode::INVALID_REQUEST, fmt::format("the HTTP request is malformed ({})", error.message())));
+  }
+
+  void Answer(HttpRequest request) {
+    if (!HttpRequestHandler::NeedsBackend(request)) return Write(_context.handler.Handle(request));
+    asio::post(_context.workers, [self = shared_from_this(), request = std::move(request)] {
+      HttpResponse response = self->_context.handler.Handle(request);
+      asio::post(self->_stream.get_executor(),
+                 [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+    });
+  }
+
+  void Write(HttpResponse response) {
+    _response = std::move(response);
+    _stream.expires_after(_context.settings.bodyTimeout);
+    http::async_write(_stream, _response, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->Close();
+      if (!self->_response.keep_alive()) return self->LingerAndClose();
+      self->ReadHeader();
+    });
+  }
+
+  // Ends the sending side and reads whatever the client still uploads, dropping it, so the client
+  // reads the answer before the connection closes (a close with unread data would reset it).
+  void LingerAndClose() {
+    beast::error_code ignored;
+    _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    _stream.expires_after(std::min<std::chrono::milliseconds>(_context.settings.bodyTimeout, LINGER_LIMIT));
+    Drain();
+  }
+  void Drain() {
+    _stream.async_read_some(asio::buffer(_discard), [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->Close();
+      self->Drain();
+    });
+  }
+
+  void Close() {
+    beast::error_code ignored;
+    _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    _stream.close();
+  }
+
+  beast::tcp_stream _stream;
+  Context& _context;
+  std::unique_ptr<ConnectionLimiter::Slot> _slot;  // null for a refused connection
+  beast::flat_buffer _buffer;
+  std::optional<HttpRequestParser> _parser;
+  HttpResponse _response;
+  std::array<char, 16 * 1024> _discard{};
+};
 
 }  // namespace
 
-int HttpStatusFor(int code) {
-  switch (static_cast<ErrorCode>(code)) {
-    case ErrorCode::OK: return 200;
-    case ErrorCode::INVALID_REQUEST: return 400;
-    case ErrorCode::NOT_LOGGED_IN: return 401;
-    case ErrorCode::NOT_ALLOWED: return 403;
-    case ErrorCode::UNKNOWN_FUNCTION:
-    case ErrorCode::PLAYER_NOT_FOUND: return 404;
-    case ErrorCode::ACTION_REFUSED: return 409;
-    case ErrorCode::REQUEST_TOO_LARGE: return 413;
-    case ErrorCode::SERVICE_UNAVAILABLE: return 503;
-    case ErrorCode::CONTENT_ERROR:
-    case ErrorCode::INTERNAL_ERROR: return 500;
-  }
-  return 500;
-}
+// The listening socket, the I/O threads, the worker pool and the connection caps of one run.
+class HttpFront::Server {
+ public:
+  Server(Backend& backend, const HttpSettings& settings)
+      : _settings(settings),
+        _handler(backend),
+        _limiter(settings.maxConnections, settings.maxConnectionsPerAddress),
+        _workers(static_cast<std::size_t>(std::max(1, settings.workerThreads))),
+        _context{_settings, _handler, _workers} {}
 
-HttpFront::HttpFront(Backend& backend, HttpSettings settings)
-    : _backend(backend), _settings(std::move(settings)), _server(std::make_unique<httplib::Server>()) {
-  Routes();
-}
+  ~Server() {
+    _io.stop();
+    for (auto& thread : _ioThreads) thread.join();
+    beast::error_code ignored;
+    _acceptor.close(ignored);
+    _workers.join();
+  }
+
+  int Bind() {
+    beast::error_code error;
+    const auto address = asio::ip::make_address(_settings.bindAddress, error);
+    if (error) throw std::runtime_error(fmt::format("\"{}\" is not an IP address", _settings.bindAddress));
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(_settings.port));
+    _acceptor.open(endpoint.protocol());
+    // Lets a restart bind while old connections linger in TIME_WAIT; Linux still refuses a second
+    // listener on the same port (no SO_REUSEPORT: the port is never shared).
+    _acceptor.set_option(asio::socket_base::reuse_address(true));
+    _acceptor.bind(endpoint, error);
+    if (!error) _acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+      throw std::runtime_error(
+          fmt::format("cannot listen on {}:{}: {}", _settings.bindAddress, _settings.port, error.message()));
+    }
+    return _acceptor.local_endpoint().port();
+  }
+
+  void Run() {
+    Accept();
+    const int threads = std::max(1, _settings.ioThreads);
+    for (int i = 0; i < threads; ++i) _ioThreads.emplace_back([this] { _io.run(); });
+  }
+
+  std::size_t OpenConnections() const { return _limiter.Open(); }
+
+ private:
+  void Accept() {
+    _acceptor.async_accept(asio::make_strand(_io), [this](beast::error_code error, tcp::socket socket) {
+      if (error == asio::error::operation_aborted) return;
+      if (error) {
+        // Out of descriptors or memory: wait a little instead of spinning on the failure.
+        Log(LogLevel::WARN, "http_accept_failed", {{"report", error.message()}});
+        _retry.expires_after(std::chrono::milliseconds(50));
+        _retry.async_wait([this](beast::error_code waited) {
+          if (!waited) Accept();
+        });
+        return;
+      }
+      Admit(std::move(socket));
+      Accept();
+    });
+  }
+
+  void Admit(tcp::socket socket) {
+    beast::error_code error;
+    const auto peer = socket.remote_endpoint(error);
+    if (error) return;
+    socket.set_option(tcp::no_delay(true), error);  // answers are small: send them at once
+    auto slot = _limiter.TryAdmit(peer.address().to_string());
+    const bool admitted = slot != nullptr;
+    auto connection = std::make_shared<Connection>(std::move(socket), _context, std::move(slot));
+    if (admitted) {
+      connection->Start();
+      return;
+    }
+    Log(LogLevel::DEBUG, "http_connection_refused", {{"address", peer.address().to_string()}});
+    connection->Refuse(ClosingFailure(ErrorCode::SERVICE_UNAVAILABLE, "too many connections; try again later"));
+  }
+
+  const HttpSettings& _settings;
+  HttpRequestHandler _handler;
+  ConnectionLimiter _limiter;  // outlives the connections, which are destroyed with _io
+  asio::thread_pool _workers;
+  Context _context;
+  asio::io_context _io;
+  tcp::acceptor _acceptor{_io};
+  asio::steady_timer _retry{_io};
+  std::vector<std::thread> _ioThreads;
+};
+
+HttpFront::HttpFront(Backend& backend, HttpSettings settings) : _backend(backend), _settings(std::move(settings)) {}
 
 HttpFront::~HttpFront() { Stop(); }
 
-void HttpFront::Routes() {
-  auto& server = *_server;
-  const int threads = _settings.workerThreads < 1 ? 1 : _settings.workerThreads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  server.set_payload_max_length(_settings.maxBodyBytes);
-  server.set_tcp_nodelay(true);  // answers are small: send them at once, not after the peer's delayed ACK
-  server.set_keep_alive_max_count(1000);  // a game client sends many small requests on one connection
-
-  server.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-    const bool healthy = _backend.GetStorage().Healthy();
-    res.status = healthy ? 200 : 503;
-    res.set_content(nlohmann::json{{"status", healthy ? "ok" : "unavailable"},
-                                   {"storage", _backend.GetStorage().Kind()}}
-                        .dump(),
-                    JSON_TYPE);
-  });
-  server.Get("/v1/noop", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"code":0,"data":null})", JSON_TYPE);
-  });
-
-  const auto handle = [this](const std::string& operation, const httplib::Request& req, httplib::Response& res) {
-    nlohmann::json body = nullptr;
-    if (!req.body.empty()) {
-      body = nlohmann::json::parse(req.body, nullptr, false);
-      if (body.is_discarded()) {
-        WriteError(res, ErrorCode::INVALID_REQUEST, "the request body is not valid JSON");
-        return;
-      }
-    }
-    Write(res, _backend.Dispatch(operation, TicketOf(req), body));
-  };
-  for (const char* operation : {"login", "is-logged-in", "player-data", "title-data", "inventory", "catalog"}) {
-    server.Post(fmt::format("/v1/{}", operation),
-                [handle, op = std::string(operation)](const httplib::Request& req, httplib::Response& res) {
-                  handle(op, req, res);
-                });
-  }
-  server.Post(R"(/v1/functions/([A-Za-z0-9_]{1,64}))", [handle](const httplib::Request& req, httplib::Response& res) {
-    handle("functions/" + req.matches[1].str(), req, res);
-  });
-
-  // Anything the routes above did not answer (unknown paths, oversize bodies, wrong methods) still gets
-  // a JSON error body.
-  server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const int status = res.status;
-    ErrorCode code = ErrorCode::INVALID_REQUEST;
-    std::string report = fmt::format("the HTTP request is malformed (HTTP {})", status);
-    if (status == 413) {
-      code = ErrorCode::REQUEST_TOO_LARGE;
-      report = "the request body is too large";
-    } else if (status == 404 || status == 405) {
-      code = ErrorCode::UNKNOWN_FUNCTION;
-      report = fmt::format("no such endpoint (HTTP {})", status);
-    }
-    WriteError(res, code, report);
-    res.status = status;
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    WriteError(res, ErrorCode::INTERNAL_ERROR, "internal server error");
-  });
-  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    Log(LogLevel::DEBUG, "http_request", {{"method", req.method}, {"path", req.path}, {"status", res.status}});
-  });
-}
-
-namespace {
-
-// The packaged cpp-httplib listens with a backlog of 5, which drops connections when many clients connect
-// at once; the listening socket of our port is found and given the system's full backlog.
-void WidenListenBacklog(int port) {
-  for (int fd = 0; fd < 4096; ++fd) {
-    int listening = 0;
-    socklen_t size = sizeof listening;
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
-    int bound = -1;
-    if (address.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    if (address.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
-    if (bound == port) listen(fd, SOMAXCONN);
-  }
-}
-
-}  // namespace
-
 void HttpFront::Start() {
-  if (_thread.joinable()) return;
-  if (_settings.port == 0) {
-    _port = _server->bind_to_any_port(_settings.bindAddress);
-  } else {
-    _port = _server->bind_to_port(_settings.bindAddress, _settings.port) ? _settings.port : -1;
-  }
-  if (_port <= 0) {
-    throw std::runtime_error(fmt::format("cannot listen on {}:{}", _settings.bindAddress, _settings.port));
-  }
-  WidenListenBacklog(_port);
-  _thread = std::thread([this] { _server->listen_after_bind(); });
-  // Stop() can only interrupt a server that has started accepting; wait for that.
-  while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (_server) return;
+  auto server = std::make_unique<Server>(_backend, _settings);
+  _port = server->Bind();
+  server->Run();
+  _server = std::move(server);
   Log(LogLevel::INFO, "http_listening", {{"address", _settings.bindAddress}, {"port", _port}});
 }
 
 void HttpFront::Stop() {
-  if (!_thread.joinable()) return;
-  _server->stop();
-  _thread.join();
+  if (!_server) return;
+  _server.reset();
   Log(LogLevel::INFO, "http_stopped", {{"port", _port}});
 }
+
+std::size_t HttpFront::OpenConnections() const { return _server ? _server->OpenConnections() : 0; }
 
 }  // namespace Zorbel::Server

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include <pqxx/pqxx>
 
@@ -125,13 +127,13 @@ class PostgresTransaction : public StorageTransaction {
     std::vector<InventoryItem> out;
     for (const auto& row : Exec("SELECT instance_id, item_id FROM inventory WHERE player_id = $1 ORDER BY seq",
                                 playerId)) {
-      out.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
+      out.push_back({row[1].as<std::string>(), row[0].as<std::string>()});
     }
     return out;
   }
   void AddInventoryItem(const std::string& playerId, const InventoryItem& item, int64_t now) override {
     Exec("INSERT INTO inventory (instance_id, player_id, item_id, acquired_at) VALUES ($1, $2, $3, $4)",
-         item.instanceId, playerId, item.itemId, now);
+         item.itemInstanceId, playerId, item.itemId, now);
   }
   bool RemoveInventoryItem(const std::string& playerId, const std::string& instanceId) override {
     return Exec("DELETE FROM inventory WHERE player_id = $1 AND instance_id = $2", playerId, instanceId)
@@ -173,6 +175,22 @@ class PostgresTransaction : public StorageTransaction {
   }
   void DeleteExpiredSessions(int64_t now) override {
     Exec("DELETE FROM sessions WHERE expires_at <= $1", now);
+  }
+
+  std::optional<StoredAnswer> FindStoredAnswer(const std::string& playerId, const std::string& key) override {
+    auto r = Exec("SELECT request_hash, answer FROM idempotency_keys WHERE player_id = $1 AND idempotency_key = $2",
+                  playerId, key);
+    if (r.empty()) return std::nullopt;
+    return StoredAnswer{r[0][0].as<std::string>(), r[0][1].as<std::string>()};
+  }
+  void StoreAnswer(const std::string& playerId, const std::string& key, const StoredAnswer& answer,
+                   int64_t now) override {
+    Exec("INSERT INTO idempotency_keys (player_id, idempotency_key, request_hash, answer, created_at) "
+         "VALUES ($1, $2, $3, $4, $5)",
+         playerId, key, answer.requestHash, answer.answer, now);
+  }
+  void DeleteStoredAnswersBefore(const std::string& playerId, int64_t before) override {
+    Exec("DELETE FROM idempotency_keys WHERE player_id = $1 AND created_at < $2", playerId, before);
   }
 
   void Commit() override {
@@ -224,20 +242,35 @@ const std::vector<Migration>& PostgresStorage::Migrations() {
        {"CREATE INDEX inventory_player ON inventory (player_id)",
         "CREATE INDEX ledger_player ON ledger (player_id, entry_id)",
         "CREATE INDEX sessions_expiry ON sessions (expires_at)"}},
+      {3,
+       "answers kept for idempotency keys",
+       {"CREATE TABLE idempotency_keys (player_id TEXT NOT NULL REFERENCES players(player_id), "
+        "idempotency_key TEXT NOT NULL, request_hash TEXT NOT NULL, answer TEXT NOT NULL, "
+        "created_at BIGINT NOT NULL, PRIMARY KEY (player_id, idempotency_key))",
+        "CREATE INDEX idempotency_keys_age ON idempotency_keys (player_id, created_at)"}},
   };
   return migrations;
 }
 
-PostgresStorage::PostgresStorage(const std::string& connectionString, int poolSize)
-    : _connectionString(connectionString), _capacity(poolSize < 1 ? 1 : poolSize) {
+PostgresStorage::PostgresStorage(const std::string& connectionString, int poolSize, Durability durability)
+    : _connectionString(connectionString), _capacity(poolSize < 1 ? 1 : poolSize), _durability(durability) {
   Migrate();
+}
+
+int PostgresStorage::DefaultPoolSize() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::min(64, 2 * cores + 2);
 }
 
 PostgresStorage::~PostgresStorage() = default;
 
 std::unique_ptr<PgConnection> PostgresStorage::Connect() {
   try {
-    return std::make_unique<PgConnection>(_connectionString);
+    auto connection = std::make_unique<PgConnection>(_connectionString);
+    if (_durability == Durability::PROCESS_CRASH) {
+      pqxx::nontransaction(connection->connection).exec("SET synchronous_commit = off");
+    }
+    return connection;
   } catch (const std::exception& e) {
     throw StorageUnavailable(fmt::format("cannot connect to PostgreSQL: {}", e.what()));
   }

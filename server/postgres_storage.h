@@ -2,6 +2,10 @@
 // Storage on PostgreSQL through libpqxx. A small pool of connections serves the process's threads; a
 // request locks its player's row (SELECT ... FOR UPDATE) so that requests of one player, from any
 // server process, run one after the other. Lost connections are replaced on the next use.
+//
+// Durability: MACHINE_CRASH keeps PostgreSQL's synchronous_commit on (a commit is acknowledged once
+// its log is on disk); PROCESS_CRASH sets it off for these connections, so a crash of the database
+// machine may lose the last commits (never a part of one) while a crash of this server loses nothing.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -18,7 +22,12 @@ class PostgresStorage : public Storage {
  public:
   // Connects with the libpq connection string and runs the migrations.
   // Throws StorageUnavailable when the database cannot be reached or migrated.
-  PostgresStorage(const std::string& connectionString, int poolSize);
+  PostgresStorage(const std::string& connectionString, int poolSize = DefaultPoolSize(),
+                  Durability durability = Durability::MACHINE_CRASH);
+
+  // Twice the machine's cores and two more, at most 64: requests mostly wait on the database, which
+  // runs beside the server, so the pool is sized for the database's parallelism.
+  static int DefaultPoolSize();
   ~PostgresStorage() override;
 
   std::unique_ptr<StorageTransaction> Begin() override;
@@ -39,6 +48,7 @@ class PostgresStorage : public Storage {
   std::condition_variable _available;
   std::vector<std::unique_ptr<PgConnection>> _idle;
   int _capacity;
+  Durability _durability;
   int _open = 0;
 };
 

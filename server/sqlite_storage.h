@@ -1,10 +1,20 @@
 #pragma once
-// Storage in one SQLite file (write-ahead log, foreign keys on). The connection is shared by the
-// process's threads one transaction at a time; every transaction starts IMMEDIATE so that requests never
-// interleave their reads and writes. Other processes on the same file wait up to the busy time-out.
+// Storage in one SQLite file (write-ahead log, foreign keys on) on one connection. Requests go through
+// Run: one writer thread takes them from a queue and commits all that are waiting in one transaction
+// (a group commit), each inside a savepoint of its own, so every request stays all-or-nothing while the
+// commit's cost is shared. Begin gives a transaction of its own on the same connection (audits, tests),
+// taken between two group commits; every transaction starts IMMEDIATE so requests never interleave
+// their reads and writes. Other processes on the same file wait up to the busy time-out.
+//
+// Durability: MACHINE_CRASH (synchronous = FULL) syncs the log at every group commit; PROCESS_CRASH
+// (synchronous = NORMAL) leaves syncing to the checkpoints, so a machine crash may lose the last
+// commits (the file itself stays consistent).
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "server/storage.h"
 
@@ -12,16 +22,20 @@ struct sqlite3;
 
 namespace Zorbel::Server {
 
+class SqliteStatementCache;
+
 class SqliteStorage : public Storage {
  public:
   // Opens (creating when absent) the database file and runs the migrations.
   // Throws StorageUnavailable when the file cannot be opened or migrated.
-  explicit SqliteStorage(const std::string& path, int busyTimeoutMs = 5000);
+  explicit SqliteStorage(const std::string& path, Durability durability = Durability::MACHINE_CRASH,
+                         int busyTimeoutMs = 5000);
   ~SqliteStorage() override;
   SqliteStorage(const SqliteStorage&) = delete;
   SqliteStorage& operator=(const SqliteStorage&) = delete;
 
   std::unique_ptr<StorageTransaction> Begin() override;
+  void Run(const Work& work) override;
   int SchemaVersion() override;
   std::string Kind() const override { return "sqlite"; }
   bool Healthy() override;
@@ -30,10 +44,21 @@ class SqliteStorage : public Storage {
   static const std::vector<Migration>& Migrations();
 
  private:
+  struct QueuedWork;
+
   void Migrate();
+  void WriteLoop();
+  void CommitGroup(std::deque<QueuedWork*>& group);
 
   sqlite3* _db = nullptr;
-  std::mutex _mutex;
+  std::unique_ptr<SqliteStatementCache> _statements;
+  std::mutex _mutex;  // the connection
+
+  std::mutex _queueMutex;
+  std::condition_variable _queued;
+  std::deque<QueuedWork*> _queue;
+  bool _stopping = false;
+  std::thread _writer;
 };
 
 }  // namespace Zorbel::Server

@@ -3,12 +3,15 @@
 // whole or rolled back whole (when it is destroyed without Commit). Implementations: SqliteStorage and
 // PostgresStorage; both run their versioned schema migrations when they open.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "contract/protocol.h"
 
 namespace Zorbel::Server {
 
@@ -25,10 +28,7 @@ class StorageUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct InventoryItem {
-  std::string instanceId;
-  std::string itemId;
-};
+using Contract::InventoryItem;
 
 // One change of a player's coins, spins or experience.
 struct LedgerEntry {
@@ -41,6 +41,13 @@ struct LedgerEntry {
 };
 
 using DataMap = std::map<std::string, std::string>;
+
+// The answer kept for an Idempotency-Key: what the request was (a hash of its function and arguments)
+// and the answer's value as JSON text.
+struct StoredAnswer {
+  std::string requestHash;
+  std::string answer;
+};
 
 class StorageTransaction {
  public:
@@ -80,13 +87,36 @@ class StorageTransaction {
   virtual void ExtendSession(const std::string& ticketHash, int64_t expiresAt) = 0;
   virtual void DeleteExpiredSessions(int64_t now) = 0;
 
+  // Answers kept for idempotency keys, per player; a key is stored at most once per player (a second
+  // store of the same key is a StorageConflict).
+  virtual std::optional<StoredAnswer> FindStoredAnswer(const std::string& playerId, const std::string& key) = 0;
+  virtual void StoreAnswer(const std::string& playerId, const std::string& key, const StoredAnswer& answer,
+                           int64_t now) = 0;
+  virtual void DeleteStoredAnswersBefore(const std::string& playerId, int64_t before) = 0;
+
   virtual void Commit() = 0;
+};
+
+// How much an acknowledged (committed) request survives.
+enum class Durability {
+  PROCESS_CRASH,  // a crash of the server process; a crash of the machine may lose the last commits
+  MACHINE_CRASH,  // a crash of the machine too: every commit reaches the disk before it is acknowledged
 };
 
 class Storage {
  public:
+  // One unit of work in a transaction: answers whether to commit it (false: roll back, no error).
+  using Work = std::function<bool(StorageTransaction&)>;
+
   virtual ~Storage() = default;
   virtual std::unique_ptr<StorageTransaction> Begin() = 0;
+  // Runs `work` all-or-nothing and returns once it is committed (or rolled back); an exception of
+  // `work` rolls it back and is rethrown here. The default is one transaction of its own; a store
+  // may commit several callers' work together, each still all-or-nothing.
+  virtual void Run(const Work& work) {
+    auto tx = Begin();
+    if (work(*tx)) tx->Commit();
+  }
   // The highest schema version applied.
   virtual int SchemaVersion() = 0;
   // "sqlite" or "postgres".

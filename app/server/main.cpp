@@ -1,5 +1,6 @@
 // zorbel-server: the game backend over HTTP + JSON. Settings come from flags or the environment
 // (ZORBEL_SERVER_*); it stops cleanly on SIGINT or SIGTERM.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -26,15 +27,30 @@ int main(int argc, char** argv) {
   std::string storage = "sqlite";
   std::string sqlitePath = "zorbel-server.db";
   std::string postgres;
-  int poolSize = 8;
+  int poolSize = PostgresStorage::DefaultPoolSize();
+  http.workerThreads = poolSize;  // enough to keep every pooled connection busy
+  std::string durability = "machine";
   std::string content = ZORBEL_CONTENT_DIR;
   std::string logLevel = "info";
   bool audit = false;
 
   app.add_option("--port", http.port, "TCP port (0 picks a free one)")->envname("ZORBEL_SERVER_PORT");
   app.add_option("--bind", http.bindAddress, "address to listen on")->envname("ZORBEL_SERVER_BIND");
-  app.add_option("--threads", http.workerThreads, "HTTP worker threads")->envname("ZORBEL_SERVER_THREADS")
-      ->check(CLI::Range(1, 1024));
+  app.add_option("--threads", http.workerThreads, "threads that run backend operations")
+      ->envname("ZORBEL_SERVER_THREADS")->check(CLI::Range(1, 1024));
+  app.add_option("--io-threads", http.ioThreads, "threads that read and write the connections")
+      ->envname("ZORBEL_SERVER_IO_THREADS")->check(CLI::Range(1, 64));
+  int64_t headerTimeoutMs = http.headerTimeout.count();
+  int64_t bodyTimeoutMs = http.bodyTimeout.count();
+  app.add_option("--header-timeout-ms", headerTimeoutMs, "time a client has to send a request's headers")
+      ->envname("ZORBEL_SERVER_HEADER_TIMEOUT_MS")->check(CLI::Range(int64_t{10}, int64_t{600'000}));
+  app.add_option("--body-timeout-ms", bodyTimeoutMs, "time a client has to send a body and read an answer")
+      ->envname("ZORBEL_SERVER_BODY_TIMEOUT_MS")->check(CLI::Range(int64_t{10}, int64_t{600'000}));
+  app.add_option("--max-connections", http.maxConnections, "open connections at most")
+      ->envname("ZORBEL_SERVER_MAX_CONNECTIONS")->check(CLI::Range(1, 1'000'000));
+  app.add_option("--max-connections-per-address", http.maxConnectionsPerAddress,
+                 "open connections from one client address at most")
+      ->envname("ZORBEL_SERVER_MAX_CONNECTIONS_PER_ADDRESS")->check(CLI::Range(1, 1'000'000));
   app.add_option("--max-body", http.maxBodyBytes, "largest accepted request body in bytes")
       ->envname("ZORBEL_SERVER_MAX_BODY");
   app.add_option("--storage", storage, "sqlite or postgres")->envname("ZORBEL_SERVER_STORAGE")
@@ -43,6 +59,10 @@ int main(int argc, char** argv) {
   app.add_option("--postgres", postgres, "PostgreSQL connection string")->envname("ZORBEL_SERVER_POSTGRES");
   app.add_option("--pool-size", poolSize, "PostgreSQL connections")->envname("ZORBEL_SERVER_POOL_SIZE")
       ->check(CLI::Range(1, 256));
+  app.add_option("--durability", durability,
+                 "what an acknowledged request survives: machine (a crash of the machine) or process (a crash "
+                 "of the server process only; faster)")
+      ->envname("ZORBEL_SERVER_DURABILITY")->check(CLI::IsMember({"machine", "process"}));
   app.add_option("--content", content, "content folder (holding data/*.json)")->envname("ZORBEL_SERVER_CONTENT");
   app.add_flag("--developer-mode", options.developerMode, "allow the developer (cheat) functions")
       ->envname("ZORBEL_SERVER_DEVELOPER_MODE");
@@ -56,6 +76,8 @@ int main(int argc, char** argv) {
   app.add_flag("--audit", audit, "check every player's ledger against the balances, print what differs and exit "
                "(exit code 3 when anything differs)");
   CLI11_PARSE(app, argc, argv);
+  http.headerTimeout = std::chrono::milliseconds(headerTimeoutMs);
+  http.bodyTimeout = std::chrono::milliseconds(bodyTimeoutMs);
 
   try {
     SetLogLevel(ParseLogLevel(logLevel));
@@ -74,11 +96,12 @@ int main(int argc, char** argv) {
   try {
     auto gameContent = GameContent::Load(content);
     std::shared_ptr<Storage> store;
+    const Durability survives = durability == "process" ? Durability::PROCESS_CRASH : Durability::MACHINE_CRASH;
     if (storage == "postgres") {
       if (postgres.empty()) throw std::runtime_error("--storage postgres needs --postgres <connection string>");
-      store = std::make_shared<PostgresStorage>(postgres, poolSize);
+      store = std::make_shared<PostgresStorage>(postgres, poolSize, survives);
     } else {
-      store = std::make_shared<SqliteStorage>(sqlitePath);
+      store = std::make_shared<SqliteStorage>(sqlitePath, survives);
     }
     Log(LogLevel::INFO, "storage_ready", {{"storage", store->Kind()}, {"schemaVersion", store->SchemaVersion()}});
     if (audit) {

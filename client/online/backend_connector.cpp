@@ -18,7 +18,6 @@ namespace {
 
 // The backend's name in the no-data message.
 constexpr const char* BACKEND_NAME = "the Zorbel backend";
-constexpr int SERVICE_UNAVAILABLE = 1123;
 
 bool ParseInt64(std::string_view text, int64_t& value) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -256,7 +255,7 @@ void BackendConnector::GetBuildingList(std::function<void(const std::vector<std:
         if (OnBuildingListReceived) OnBuildingListReceived(ids);
       }),
       WhileAlive(this, [this](const BackendError& error) {
-        Raise(error.code == SERVICE_UNAVAILABLE ? ErrorType::LOGIN_ERROR : ErrorType::DATA_ERROR);
+        Raise(error.Code() == Zorbel::Contract::ErrorCode::SERVICE_UNAVAILABLE ? ErrorType::LOGIN_ERROR : ErrorType::DATA_ERROR);
         Debug::LogError(error.GenerateErrorReport());
       }));
 }

@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string operation = input.substr(0, newline);
   const std::string body = newline == std::string::npos ? std::string() : input.substr(newline + 1);
   nlohmann::json request = body.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(body, nullptr, false);
-  if (request.is_discarded()) return 0;
-  const Response answer = world.backend->Dispatch(operation, world.ticket, request);
+  const auto call = Zorbel::Contract::CallAt(operation);
+  if (request.is_discarded() || !call) return 0;
+  const Response answer = world.backend->Dispatch(*call, world.ticket, request);
   if (answer.code == ErrorCode::INTERNAL_ERROR) {
     std::fprintf(stderr, "internal error for %s: %s\n", operation.c_str(), answer.report.c_str());
     abort();

@@ -46,7 +46,7 @@ class SteeredSdk : public BackendSdk {
     }
     if (login == Login::Refuse) {
       Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [error] {
-        error(BackendError{1003, "NOT_ALLOWED", "this device is banned"});
+        error(BackendError{Zorbel::Contract::ErrorCode::NOT_ALLOWED, "this device is banned"});
       });
       return;
     }

@@ -4,6 +4,12 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <map>
 #include <thread>
@@ -21,16 +27,19 @@ namespace {
 
 using namespace Zorbel::Platform;
 using online_test::TestEngine;
+using Zorbel::Contract::Call;
+using Zorbel::Contract::Operation;
+using Zorbel::Contract::Response;
 
 // Passes every call on and remembers the tickets it carried.
 class TicketSpy : public BackendTransport {
  public:
   TicketSpy(std::unique_ptr<BackendTransport> inner, std::vector<std::string>& tickets)
       : _inner(std::move(inner)), _tickets(tickets) {}
-  void Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
+  void Send(const Call& call, const std::string& ticket, const std::string& key, nlohmann::json request,
             AnswerCallback answer) override {
     _tickets.push_back(ticket);
-    _inner->Send(operation, ticket, std::move(request), std::move(answer));
+    _inner->Send(call, ticket, key, std::move(request), std::move(answer));
   }
 
  private:
@@ -106,7 +115,7 @@ TEST_F(EmbeddedSdkTest, CallsWithoutASessionFailAndARefusedSessionLogsTheClientO
                           [&](const BackendError& e) { error = e; });
   test.Run(1);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->code, BackendErrorCodes::NOT_LOGGED_IN);
+  EXPECT_EQ(error->Code(), ErrorCode::NOT_LOGGED_IN);
   EXPECT_NE(error->GenerateErrorReport().find("NOT_LOGGED_IN (1001)"), std::string::npos);
   EXPECT_FALSE(client->IsClientLoggedIn());
 }
@@ -115,11 +124,13 @@ TEST_F(EmbeddedSdkTest, CallsWithoutASessionFailAndARefusedSessionLogsTheClientO
 class HeldTransport : public BackendTransport {
  public:
   struct Held {
-    std::string operation;
+    Call call;
+    std::string key;
     AnswerCallback answer;
   };
-  void Send(const std::string& operation, const std::string&, nlohmann::json, AnswerCallback answer) override {
-    held.push_back({operation, std::move(answer)});
+  void Send(const Call& call, const std::string&, const std::string& key, nlohmann::json,
+            AnswerCallback answer) override {
+    held.push_back({call, key, std::move(answer)});
   }
   std::vector<Held> held;
 };
@@ -130,17 +141,35 @@ TEST(BackendClientTest, ARefusalOfAnOldTicketKeepsTheSessionOfALaterLogIn) {
   BackendClient client(std::move(transport), "T");
   const auto logIn = [&](const std::string& ticket) {
     client.LoginWithAndroidDeviceID("d", true, {}, {});
-    held.back().answer(BackendAnswer{0, {}, {}, {{"playerId", "P"}, {"sessionTicket", ticket}}});
+    held.back().answer(Response::Success({{"playerId", "P"}, {"sessionTicket", ticket}}));
   };
   logIn("first");
+  EXPECT_EQ(held.back().call, Call::Of(Operation::LOGIN));
   client.ExecuteFunction("refreshSpin", nullptr, {}, {});  // goes out with the first ticket
+  EXPECT_EQ(held.back().call, Call::Function("refreshSpin"));
   logIn("second");
-  held[1].answer(BackendAnswer{BackendErrorCodes::NOT_LOGGED_IN, "NOT_LOGGED_IN", "expired", nullptr});
+  held[1].answer(Response::Failure(ErrorCode::NOT_LOGGED_IN, "expired"));
   EXPECT_TRUE(client.IsClientLoggedIn());
 
   client.ExecuteFunction("refreshSpin", nullptr, {}, {});
-  held.back().answer(BackendAnswer{BackendErrorCodes::NOT_LOGGED_IN, "NOT_LOGGED_IN", "expired", nullptr});
+  held.back().answer(Response::Failure(ErrorCode::NOT_LOGGED_IN, "expired"));
   EXPECT_FALSE(client.IsClientLoggedIn());
+}
+
+TEST(BackendClientTest, EveryServerFunctionCallCarriesAFreshIdempotencyKey) {
+  auto transport = std::make_unique<HeldTransport>();
+  auto& held = transport->held;
+  BackendClient client(std::move(transport), "T");
+  client.LoginWithAndroidDeviceID("d", true, {}, {});
+  client.ExecuteFunction("doSpin", {{"noOfSpinsBet", 1}}, {}, {});
+  client.ExecuteFunction("doSpin", {{"noOfSpinsBet", 1}}, {}, {});
+  client.GetUserInventory({}, {});
+  ASSERT_EQ(held.size(), 4u);
+  EXPECT_EQ(held[0].key, "");
+  EXPECT_EQ(held[1].key.size(), 32u);
+  EXPECT_EQ(held[2].key.size(), 32u);
+  EXPECT_NE(held[1].key, held[2].key);
+  EXPECT_EQ(held[3].key, "");
 }
 
 TEST_F(EmbeddedSdkTest, AnswersToADestroyedClientNeverRun) {
@@ -207,7 +236,7 @@ TEST_F(HttpSdkTest, LogsInAndCallsFunctionsThroughTheServer) {
                           [&](const BackendError& e) { unknown = e; });
   RunUntil([&] { return unknown.has_value(); });
   ASSERT_TRUE(unknown.has_value());
-  EXPECT_EQ(unknown->code, 1002);
+  EXPECT_EQ(unknown->Code(), ErrorCode::UNKNOWN_FUNCTION);
 }
 
 TEST_F(HttpSdkTest, AnUnreachableServerBecomesAnErrorAnswer) {
@@ -222,7 +251,7 @@ TEST_F(HttpSdkTest, AnUnreachableServerBecomesAnErrorAnswer) {
                                    [&](const BackendError& e) { error = e; });
   RunUntil([&] { return error.has_value(); });
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->code, BackendErrorCodes::CONNECTION_FAILED);
+  EXPECT_EQ(error->Code(), ErrorCode::SERVICE_UNAVAILABLE);
   EXPECT_FALSE(client->IsClientLoggedIn());
 }
 
@@ -234,7 +263,7 @@ TEST_F(HttpSdkTest, AnAnswerReadyWithinTheFrameOfItsRequestWaitsForTheNextFrame)
   int frame = 0;
   // Sent early in a frame, and the server has answered before that frame's update runs.
   test.engine().scheduler().AddContinuation(FramePhase::Initialization, [&] {
-    transport.Send("is-logged-in", "", nullptr, [&](BackendAnswer answer) {
+    transport.Send(Call::Of(Operation::IS_LOGGED_IN), "", "", nullptr, [&](Response answer) {
       EXPECT_TRUE(answer.Ok()) << answer.report;
       answeredInFrame = frame;
     });
@@ -274,13 +303,13 @@ TEST(HttpTransportTest, AnswersOfTheWrongShapeBecomeErrorAnswers) {
   struct Case {
     std::string body;
     int code;
-    std::string errorName;
+    std::string report;
   };
   const std::map<std::string, Case> cases = {
       {"nameNotText", {R"({"code":1010,"error":7,"report":{"why":1}})", 1010, ""}},
-      {"refused", {R"({"code":1010,"error":"ACTION_REFUSED","report":"no"})", 1010, "ACTION_REFUSED"}},
-      {"codeAsText", {R"({"code":"0","data":{}})", BackendErrorCodes::CONNECTION_FAILED, "CONNECTION_FAILED"}},
-      {"notJson", {"<html>busy</html>", BackendErrorCodes::CONNECTION_FAILED, "CONNECTION_FAILED"}},
+      {"refused", {R"({"code":1010,"error":"ACTION_REFUSED","report":"no"})", 1010, "no"}},
+      {"codeAsText", {R"({"code":"0","data":{}})", 1123, "without the backend's JSON"}},
+      {"notJson", {"<html>busy</html>", 1123, "without the backend's JSON"}},
       {"noData", {R"({"code":0})", 0, ""}},
   };
   std::map<std::string, std::string> bodies;
@@ -289,9 +318,9 @@ TEST(HttpTransportTest, AnswersOfTheWrongShapeBecomeErrorAnswers) {
   TestEngine test;
   HttpTransport transport(test.engine().scheduler(),
                           HttpTransportSettings{server.Url(), std::chrono::seconds(5), std::chrono::seconds(5)});
-  std::map<std::string, BackendAnswer> answers;
+  std::map<std::string, Response> answers;
   for (const auto& [name, odd] : cases) {
-    transport.Send("functions/" + name, "", nullptr, [&answers, name](BackendAnswer answer) { answers[name] = answer; });
+    transport.Send(Call::Function(name), "", "", nullptr, [&answers, name](Response answer) { answers[name] = answer; });
   }
   for (int i = 0; i < 500 && answers.size() < cases.size(); ++i) {
     test.Run(1);
@@ -299,11 +328,108 @@ TEST(HttpTransportTest, AnswersOfTheWrongShapeBecomeErrorAnswers) {
   }
   ASSERT_EQ(answers.size(), cases.size());
   for (const auto& [name, odd] : cases) {
-    EXPECT_EQ(answers[name].code, odd.code) << name;
-    EXPECT_EQ(answers[name].errorName, odd.errorName) << name;
+    EXPECT_EQ(static_cast<int>(answers[name].code), odd.code) << name;
+    EXPECT_NE(answers[name].report.find(odd.report), std::string::npos) << name << ": " << answers[name].report;
   }
-  EXPECT_EQ(answers["refused"].report, "no");
   EXPECT_TRUE(answers["noData"].value.is_null());
+}
+
+// A loopback server that reads each connection's request and drops it unanswered, or answers success,
+// as its script says; it remembers the requests.
+class DroppingServer {
+ public:
+  explicit DroppingServer(std::vector<bool> answer) : _fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(_fd, 8);
+    socklen_t length = sizeof address;
+    getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    _serving = std::thread([this, answer = std::move(answer)] {
+      for (const bool reply : answer) {
+        pollfd wait{_fd, POLLIN, 0};
+        if (poll(&wait, 1, 3000) <= 0) return;
+        const int client = accept(_fd, nullptr, nullptr);
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+          const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+          if (n <= 0) break;
+          request.append(buffer, static_cast<std::size_t>(n));
+        }
+        _requests.push_back(request);
+        if (reply) {
+          const std::string body = R"({"code":0,"data":{"spun":true}})";
+          const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+          send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+        }
+        close(client);
+      }
+    });
+  }
+  ~DroppingServer() {
+    if (_serving.joinable()) _serving.join();
+    close(_fd);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+  // The requests read, once the script has run.
+  const std::vector<std::string>& Requests() {
+    if (_serving.joinable()) _serving.join();
+    return _requests;
+  }
+
+ private:
+  int _fd;
+  int _port = 0;
+  std::vector<std::string> _requests;
+  std::thread _serving;
+};
+
+std::string HeaderLine(const std::string& request, const std::string& name) {
+  const auto at = request.find(name + ": ");
+  return at == std::string::npos ? std::string() : request.substr(at, request.find("\r\n", at) - at);
+}
+
+TEST(HttpTransportTest, AKeyedCallWhoseAnswerIsLostIsSentOnceMoreWithTheSameKey) {
+  DroppingServer server({false, true});
+  TestEngine test;
+  std::optional<Response> answer;
+  {
+    HttpTransport transport(test.engine().scheduler(),
+                            HttpTransportSettings{server.Url(), std::chrono::seconds(2), std::chrono::seconds(2)});
+    transport.Send(Call::Function("doSpin"), "", "key-42", {{"noOfSpinsBet", 1}}, [&](Response r) { answer = r; });
+    for (int i = 0; i < 500 && !answer; ++i) {
+      test.Run(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->Ok()) << answer->report;
+  const auto& requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(HeaderLine(requests[0], "Idempotency-Key"), "Idempotency-Key: key-42");
+  EXPECT_EQ(HeaderLine(requests[1], "Idempotency-Key"), "Idempotency-Key: key-42");
+}
+
+TEST(HttpTransportTest, ACallWithoutAKeyIsNeverSentTwice) {
+  DroppingServer server({false});
+  TestEngine test;
+  std::optional<Response> answer;
+  {
+    HttpTransport transport(test.engine().scheduler(),
+                            HttpTransportSettings{server.Url(), std::chrono::seconds(2), std::chrono::seconds(2)});
+    transport.Send(Call::Of(Operation::LOGIN), "", "", {{"deviceId", "d"}}, [&](Response r) { answer = r; });
+    for (int i = 0; i < 500 && !answer; ++i) {
+      test.Run(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->code, ErrorCode::SERVICE_UNAVAILABLE);
+  EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST(HttpTransportTest, DestroyingItRightAfterASendReturnsPromptlyWheneverItComes) {
@@ -324,7 +450,7 @@ TEST(HttpTransportTest, DestroyingItRightAfterASendReturnsPromptlyWheneverItCome
       auto transport = std::make_unique<HttpTransport>(
           test.engine().scheduler(),
           HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(5), std::chrono::seconds(10)});
-      transport->Send("login", "", {{"deviceId", "d"}}, [](BackendAnswer) { FAIL(); });
+      transport->Send(Call::Of(Operation::LOGIN), "", "", {{"deviceId", "d"}}, [](Response) { FAIL(); });
       std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
       const auto before = std::chrono::steady_clock::now();
       transport.reset();
@@ -351,7 +477,7 @@ TEST(HttpTransportTest, DestroyingItMidRequestReturnsPromptlyAndDropsTheAnswer) 
     auto transport = std::make_unique<HttpTransport>(
         test.engine().scheduler(),
         HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(5), std::chrono::seconds(10)});
-    transport->Send("login", "", {{"deviceId", "d"}}, [&](BackendAnswer) { answered = true; });
+    transport->Send(Call::Of(Operation::LOGIN), "", "", {{"deviceId", "d"}}, [&](Response) { answered = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = std::chrono::steady_clock::now();
     transport.reset();

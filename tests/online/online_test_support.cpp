@@ -60,7 +60,7 @@ void ScriptedSdk::Fail(int code, const std::string& report) {
   ASSERT_FALSE(calls.empty()) << "no call waits for an answer";
   Call call = std::move(calls.front());
   calls.pop_front();
-  call.fail(BackendError{code, "TEST_ERROR", report});
+  call.fail(BackendError{static_cast<Zorbel::Contract::ErrorCode>(code), report});
 }
 
 void ScriptedSdk::LoginWithAndroidDeviceID(const std::string& deviceId, bool createAccount,
@@ -104,7 +104,7 @@ void ScriptedSdk::GetUserInventory(std::function<void(const std::vector<Inventor
   calls.push_back({"inventory", nullptr,
                    [onSuccess](const nlohmann::json& value) {
                      std::vector<InventoryItem> items;
-                     for (const auto& id : value) items.push_back({id.get<std::string>(), ""});
+                     for (const auto& id : value) items.push_back({id.get<std::string>(), {}});
                      onSuccess(items);
                    },
                    onError});

@@ -102,8 +102,7 @@ TEST_P(SessionTest, UnknownNamesAndBadArgumentObjectsGetClearErrors) {
   EXPECT_NE(unknown.report.find("stealCoins"), std::string::npos);
   EXPECT_EQ(Call("doSpin", json::array()).code, ErrorCode::INVALID_REQUEST);
   EXPECT_EQ(Call("doSpin", "1").code, ErrorCode::INVALID_REQUEST);
-  EXPECT_EQ(_backend->Dispatch("admin", _ticket, nullptr).code, ErrorCode::UNKNOWN_FUNCTION);
-  EXPECT_TRUE(_backend->Dispatch("functions/refreshSpin", _ticket, nullptr).Ok());
+  EXPECT_TRUE(_backend->Dispatch(Contract::Call::Function("refreshSpin"), _ticket, nullptr).Ok());
   const Response missing = Call("setTutorialId", json::object());
   EXPECT_EQ(missing.code, ErrorCode::INVALID_REQUEST);
   EXPECT_NE(missing.report.find("tutorialId"), std::string::npos) << missing.report;

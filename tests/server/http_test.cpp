@@ -100,6 +100,22 @@ TEST_F(HttpTest, BadRequestsGetAJsonErrorNeverACrash) {
   EXPECT_EQ(json::parse(get->body)["code"], 1002);
 }
 
+TEST_F(HttpTest, TheIdempotencyKeyHeaderMakesARetrySafe) {
+  const std::string ticket = Login();
+  Post("/v1/functions/returnPlayer", "", ticket);
+  const httplib::Headers headers{{"Authorization", "Bearer " + ticket}, {"Idempotency-Key", "retry-7"}};
+  auto first = _client->Post("/v1/functions/doSpin", headers, R"({"noOfSpinsBet":1})", "application/json");
+  auto again = _client->Post("/v1/functions/doSpin", headers, R"({ "noOfSpinsBet": 1 })", "application/json");
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(json::parse(again->body), json::parse(first->body));
+  EXPECT_EQ(Post("/v1/player-data", R"({"keys":["spins"]})", ticket).second["data"]["data"]["spins"], "49");
+  auto other = _client->Post("/v1/functions/doSpin", headers, R"({"noOfSpinsBet":2})", "application/json");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 422);
+  EXPECT_EQ(json::parse(other->body)["error"], "IDEMPOTENCY_KEY_REUSED");
+}
+
 TEST_F(HttpTest, StopFinishesAndFreesThePort) {
   const int port = _front->Port();
   _front->Stop();

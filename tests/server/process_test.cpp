@@ -71,8 +71,8 @@ class ProcessTest : public ::testing::TestWithParam<std::string> {
     std::shared_ptr<Storage> probe;
     ZORBEL_MAKE_STORAGE_OR_SKIP(probe, _location, GetParam(), _dir);  // makes the database and migrates it
   }
-  ServerProcess Start() {
-    std::vector<std::string> args{"--port", "0", "--developer-mode", "--log-level", "error",
+  ServerProcess Start(int port = 0) {
+    std::vector<std::string> args{"--port", std::to_string(port), "--developer-mode", "--log-level", "error",
                                   "--content", ZORBEL_CONTENT_DIR, "--threads", "8"};
     if (GetParam() == "sqlite") {
       args.insert(args.end(), {"--sqlite-path", _location});
@@ -81,12 +81,14 @@ class ProcessTest : public ::testing::TestWithParam<std::string> {
     }
     return ServerProcess(args);
   }
-  static json Post(int port, const std::string& path, const json& body, const std::string& ticket = "") {
+  static json Post(int port, const std::string& path, const json& body, const std::string& ticket = "",
+                   const std::string& idempotencyKey = "") {
     httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(2);
     client.set_read_timeout(10);
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+    if (!idempotencyKey.empty()) headers.emplace("Idempotency-Key", idempotencyKey);
     auto res = client.Post(path.c_str(), headers, body.dump(), "application/json");
     if (!res) return nullptr;
     return json::parse(res->body, nullptr, false);
@@ -147,6 +149,71 @@ TEST_P(ProcessTest, KilledMidLoadTheLedgerAndBalancesStillAgreeAfterRestart) {
   EXPECT_EQ(restarted.Stop(SIGTERM), 0) << "a clean shutdown on SIGTERM";
   auto storage = ReopenStorage(GetParam(), _location);
   for (const auto& player : players) EXPECT_EQ(AuditPlayer(*storage, player), "") << player;
+}
+
+// The spins a player's doSpin calls spent: one negative "spins" entry per applied spin.
+int AppliedSpins(Storage& storage, const std::string& player) {
+  auto tx = storage.Begin();
+  int applied = 0;
+  for (const auto& entry : tx->ReadLedger(player)) {
+    applied += entry.function == "doSpin" && entry.currency == "spins" && entry.delta.front() == '-';
+  }
+  return applied;
+}
+
+TEST_P(ProcessTest, KilledUnderLoadEveryRetriedSpinIsAppliedOnce) {
+  constexpr int PLAYERS = 4;
+  std::vector<std::string> players(PLAYERS), tickets(PLAYERS), lost(PLAYERS);
+  std::vector<int> answered(PLAYERS, 0);
+  {
+    ServerProcess server = Start();
+    ASSERT_GT(server.Port(), 0);
+    for (int i = 0; i < PLAYERS; ++i) {
+      tickets[i] = Login(server.Port(), "retry-device-" + std::to_string(i), &players[i]);
+      Post(server.Port(), "/v1/functions/spinCheat", {{"noOfSpins", 100000}}, tickets[i]);
+    }
+    std::vector<std::thread> clients;
+    for (int i = 0; i < PLAYERS; ++i) {
+      clients.emplace_back([&, i] {
+        for (int n = 0; n < 5000; ++n) {
+          const std::string key = players[i] + "-" + std::to_string(n);
+          if (Post(server.Port(), "/v1/functions/doSpin", {{"noOfSpinsBet", 1}}, tickets[i], key).is_null()) {
+            lost[i] = key;  // the answer never came: applied or not, nobody knows
+            return;
+          }
+          ++answered[i];
+        }
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Stop(SIGKILL);
+    for (auto& c : clients) c.join();
+  }
+  ServerProcess restarted = Start();
+  ASSERT_GT(restarted.Port(), 0);
+  for (int i = 0; i < PLAYERS; ++i) {
+    if (lost[i].empty()) continue;
+    // The client's retry with the same key: applied now if the crash lost it, else answered as stored.
+    EXPECT_EQ(Post(restarted.Port(), "/v1/functions/doSpin", {{"noOfSpinsBet", 1}}, tickets[i], lost[i])["code"], 0);
+    ++answered[i];
+  }
+  restarted.Stop(SIGTERM);
+  auto storage = ReopenStorage(GetParam(), _location);
+  for (int i = 0; i < PLAYERS; ++i) {
+    EXPECT_EQ(AuditPlayer(*storage, players[i]), "") << players[i];
+    EXPECT_EQ(AppliedSpins(*storage, players[i]), answered[i]) << "a spin applied twice or lost, " << players[i];
+  }
+}
+
+TEST_P(ProcessTest, ASecondServerOnAPortInUseExitsWithCode1) {
+  ServerProcess first = Start();
+  ASSERT_GT(first.Port(), 0);
+  ServerProcess second = Start(first.Port());
+  EXPECT_EQ(second.Port(), 0) << "the second server said it listens";
+  const int status = second.Stop(SIGKILL);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Post(first.Port(), "/v1/is-logged-in", nullptr)["code"], 0) << "the first one still serves";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, ProcessTest, ::testing::Values("sqlite", "postgres"), StorageName);

@@ -1,6 +1,9 @@
 // The storage layer itself: migrations, transactions, and opening failures.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "server/ledger_audit.h"
 #include "server/postgres_storage.h"
 #include "server/sqlite_storage.h"
@@ -44,7 +47,7 @@ TEST_P(StorageTest, ATransactionWithoutCommitLeavesNoTrace) {
     auto tx = _storage->Begin();
     tx->WriteData("p1", "coins", "1000000");
     tx->AppendLedger({"p1", "doSpin", "coins", "1000000", "1000000", 2});
-    tx->AddInventoryItem("p1", {"i1", "1_1"}, 2);
+    tx->AddInventoryItem("p1", {"1_1", "i1"}, 2);
   }  // destroyed without Commit
   auto tx = _storage->Begin();
   EXPECT_TRUE(tx->ReadAllData("p1").empty());
@@ -69,6 +72,47 @@ TEST_P(StorageTest, ADeviceHasOneAccountAndSessionsExpire) {
   EXPECT_FALSE(tx->FindSession("t1", 100).has_value());
   tx->DeleteExpiredSessions(100);
   EXPECT_FALSE(tx->FindSession("t1", 0).has_value());
+}
+
+// Many callers at once, so that the SQLite writer commits them in groups: each one's work is kept or
+// dropped whole, whatever the others in its group do.
+TEST_P(StorageTest, WorkRunAtOnceByManyCallersIsEachAllOrNothing) {
+  _storage->Run([](StorageTransaction& tx) {
+    tx.CreatePlayer("p1", "h1", 1);
+    return true;
+  });
+  constexpr int CALLERS = 48;
+  std::vector<std::thread> callers;
+  std::atomic<int> thrown{0}, conflicts{0};
+  for (int i = 0; i < CALLERS; ++i) {
+    callers.emplace_back([&, i] {
+      try {
+        _storage->Run([&](StorageTransaction& tx) {
+          tx.WriteData("p1", "k" + std::to_string(i), "v");
+          if (i % 4 == 0) throw std::runtime_error("the request fails");
+          if (i % 4 == 1) tx.CreatePlayer("dup", "h-dup", 1);  // one of them wins the unique key
+          return i % 4 != 3;                                     // refused: rolled back, no error
+        });
+      } catch (const StorageConflict&) {
+        ++conflicts;
+      } catch (const std::runtime_error&) {
+        ++thrown;
+      }
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(thrown, CALLERS / 4);
+  EXPECT_EQ(conflicts, CALLERS / 4 - 1);
+  auto tx = _storage->Begin();
+  const DataMap data = tx->ReadAllData("p1");
+  int kept = 0;
+  for (int i = 0; i < CALLERS; ++i) {
+    const bool expected = i % 4 == 2 || (i % 4 == 1 && data.contains("k" + std::to_string(i)));
+    kept += data.contains("k" + std::to_string(i));
+    EXPECT_EQ(data.contains("k" + std::to_string(i)), expected) << i;
+  }
+  EXPECT_EQ(kept, CALLERS / 4 + 1) << "the plain ones and the one that took the unique key";
+  EXPECT_TRUE(tx->PlayerExists("dup"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values("sqlite", "postgres"), StorageName);

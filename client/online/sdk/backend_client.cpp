@@ -30,36 +30,31 @@ const nlohmann::json& ItemsOf(const nlohmann::json& value) {
   return *items;
 }
 
-std::string TextMember(const nlohmann::json& item, const char* name) {
-  const auto member = item.find(name);
-  if (member == item.end() || member->is_null()) return {};
-  if (!member->is_string()) throw std::runtime_error(fmt::format("\"{}\" is not text", name));
-  return member->get<std::string>();
-}
-
 }  // namespace
 
-std::string BackendError::GenerateErrorReport() const {
-  return fmt::format("{} ({}): {}", errorName.empty() ? "ERROR" : errorName, code, report);
-}
 
 BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport, std::string titleId)
     : _transport(std::move(transport)), _titleId(std::move(titleId)) {
   if (!_transport) throw std::invalid_argument("BackendClient needs a transport");
 }
 
-void BackendClient::Call(const std::string& operation, nlohmann::json request,
-                         Decoder decode, BackendErrorCallback onError) {
+std::string BackendClient::NewIdempotencyKey() {
+  return fmt::format("{:016x}{:016x}", _keyBits(), _keyBits());
+}
+
+void BackendClient::Call(const Contract::Call& call, nlohmann::json request, Decoder decode,
+                         BackendErrorCallback onError) {
   std::weak_ptr<Session> session = _session;
-  _transport->Send(operation, _session->ticket, std::move(request),
-                   [session, operation, sentTicket = _session->ticket, decode = std::move(decode),
-                    onError = std::move(onError)](BackendAnswer answer) {
+  const std::string key = call.operation == Contract::Operation::FUNCTION ? NewIdempotencyKey() : std::string();
+  _transport->Send(call, _session->ticket, key, std::move(request),
+                   [session, name = Contract::CallName(call), sentTicket = _session->ticket, decode = std::move(decode),
+                    onError = std::move(onError)](Contract::Response answer) {
                      if (!answer.Ok()) {
                        // Only the ticket that was refused is forgotten, not one a later log-in gave.
-                       if (answer.code == BackendErrorCodes::NOT_LOGGED_IN) {
+                       if (answer.code == ErrorCode::NOT_LOGGED_IN) {
                          if (auto live = session.lock(); live && live->ticket == sentTicket) live->ticket.clear();
                        }
-                       if (onError) onError(BackendError{answer.code, answer.errorName, answer.report});
+                       if (onError) onError(BackendError{answer.code, answer.report});
                        return;
                      }
                      std::function<void()> deliver;
@@ -67,8 +62,8 @@ void BackendClient::Call(const std::string& operation, nlohmann::json request,
                        deliver = decode(answer.value);
                      } catch (const std::exception& error) {
                        if (onError) {
-                         onError(BackendError{BackendErrorCodes::CONNECTION_FAILED, "BAD_ANSWER",
-                                              fmt::format("the answer to \"{}\" cannot be read: {}", operation,
+                         onError(BackendError{ErrorCode::SERVICE_UNAVAILABLE,
+                                              fmt::format("the answer to \"{}\" cannot be read: {}", name,
                                                           error.what())});
                        }
                        return;
@@ -83,12 +78,12 @@ void BackendClient::LoginWithAndroidDeviceID(const std::string& deviceId, bool c
                                              std::function<void(const LoginResult&)> onSuccess,
                                              BackendErrorCallback onError) {
   std::weak_ptr<Session> session = _session;
-  Call("login", {{"deviceId", deviceId}, {"createAccount", createAccount}},
+  Call(Contract::Call::Of(Contract::Operation::LOGIN), {{"deviceId", deviceId}, {"createAccount", createAccount}},
        [session, onSuccess = std::move(onSuccess)](const nlohmann::json& value) -> std::function<void()> {
          if (!value.is_object() || !value.contains("sessionTicket") || !value["sessionTicket"].is_string()) {
            throw std::runtime_error("no session ticket");
          }
-         LoginResult result{TextMember(value, "playerId"), value.value("newlyCreated", false)};
+         LoginResult result{Contract::TextMember(value, "playerId"), value.value("newlyCreated", false)};
          if (auto live = session.lock()) live->ticket = value["sessionTicket"].get<std::string>();
          return [onSuccess, result] {
            if (onSuccess) onSuccess(result);
@@ -100,7 +95,7 @@ void BackendClient::LoginWithAndroidDeviceID(const std::string& deviceId, bool c
 void BackendClient::ExecuteFunction(const std::string& functionName, const nlohmann::json& args,
                                     std::function<void(const nlohmann::json& result)> onSuccess,
                                     BackendErrorCallback onError) {
-  Call("functions/" + functionName, args,
+  Call(Contract::Call::Function(functionName), args,
        [onSuccess = std::move(onSuccess)](const nlohmann::json& value) -> std::function<void()> {
          return [onSuccess, value] {
            if (onSuccess) onSuccess(value);
@@ -111,7 +106,7 @@ void BackendClient::ExecuteFunction(const std::string& functionName, const nlohm
 
 void BackendClient::GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
                                 std::function<void(const DataResult&)> onSuccess, BackendErrorCallback onError) {
-  Call("player-data", {{"playerId", playerId}, {"keys", keys}},
+  Call(Contract::Call::Of(Contract::Operation::PLAYER_DATA), {{"playerId", playerId}, {"keys", keys}},
        [onSuccess = std::move(onSuccess)](const nlohmann::json& value) -> std::function<void()> {
          return [onSuccess, result = DecodeData(value)] {
            if (onSuccess) onSuccess(result);
@@ -122,7 +117,7 @@ void BackendClient::GetUserData(const std::string& playerId, const std::vector<s
 
 void BackendClient::GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> onSuccess,
                                  BackendErrorCallback onError) {
-  Call("title-data", {{"keys", keys}},
+  Call(Contract::Call::Of(Contract::Operation::TITLE_DATA), {{"keys", keys}},
        [onSuccess = std::move(onSuccess)](const nlohmann::json& value) -> std::function<void()> {
          return [onSuccess, result = DecodeData(value)] {
            if (onSuccess) onSuccess(result);
@@ -133,11 +128,11 @@ void BackendClient::GetTitleData(const std::vector<std::string>& keys, std::func
 
 void BackendClient::GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> onSuccess,
                                      BackendErrorCallback onError) {
-  Call("inventory", nullptr,
+  Call(Contract::Call::Of(Contract::Operation::INVENTORY), nullptr,
        [onSuccess = std::move(onSuccess)](const nlohmann::json& value) -> std::function<void()> {
          std::vector<InventoryItem> items;
          for (const auto& item : ItemsOf(value)) {
-           items.push_back({TextMember(item, "itemId"), TextMember(item, "itemInstanceId")});
+           items.push_back({Contract::TextMember(item, "itemId"), Contract::TextMember(item, "itemInstanceId")});
          }
          return [onSuccess, items = std::move(items)] {
            if (onSuccess) onSuccess(items);
@@ -148,12 +143,12 @@ void BackendClient::GetUserInventory(std::function<void(const std::vector<Invent
 
 void BackendClient::GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> onSuccess,
                                     BackendErrorCallback onError) {
-  Call("catalog", nullptr,
+  Call(Contract::Call::Of(Contract::Operation::CATALOG), nullptr,
        [onSuccess = std::move(onSuccess)](const nlohmann::json& value) -> std::function<void()> {
          std::vector<CatalogItem> items;
          for (const auto& item : ItemsOf(value)) {
-           items.push_back({TextMember(item, "itemId"), TextMember(item, "displayName"),
-                            TextMember(item, "customData")});
+           items.push_back({Contract::TextMember(item, "itemId"), Contract::TextMember(item, "displayName"),
+                            Contract::TextMember(item, "customData")});
          }
          return [onSuccess, items = std::move(items)] {
            if (onSuccess) onSuccess(items);

@@ -15,24 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contract/protocol.h"
+
 namespace Zorbel::Platform {
 
-// Codes the SDK answers with: the backend's own codes, and the SDK's for a server it cannot reach.
-namespace BackendErrorCodes {
-inline constexpr int NOT_LOGGED_IN = 1001;
-inline constexpr int SERVICE_UNAVAILABLE = 1123;
-// No answer from the server (connection refused, time-out, a body that is not the backend's JSON).
-inline constexpr int CONNECTION_FAILED = 1123;
-}  // namespace BackendErrorCodes
-
-struct BackendError {
-  int code = 0;
-  std::string errorName;  // the backend's stable name of the code ("NOT_LOGGED_IN", ...)
-  std::string report;     // why, in words
-
-  // The text the game logs for a failed call: "NAME (code): report".
-  std::string GenerateErrorReport() const;
-};
+// A failed call: the backend's code, or SERVICE_UNAVAILABLE for a server the SDK cannot reach or
+// whose answer it cannot read.
+using Contract::BackendError;
+using Contract::ErrorCode;
 
 struct LoginResult {
   std::string playerId;
@@ -44,10 +34,7 @@ struct DataResult {
   std::optional<std::map<std::string, std::string>> Data;
 };
 
-struct InventoryItem {
-  std::string itemId;
-  std::string itemInstanceId;
-};
+using Contract::InventoryItem;
 
 struct CatalogItem {
   std::string itemId;

@@ -25,26 +25,23 @@ std::shared_ptr<Zorbel::Server::Backend> EmbeddedTransport::OpenBackend(const st
   return std::make_shared<Backend>(std::move(storage), std::move(content), BackendOptions{});
 }
 
-void EmbeddedTransport::Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
-                             AnswerCallback answer) {
+void EmbeddedTransport::Send(const Contract::Call& call, const std::string& ticket,
+                             const std::string& idempotencyKey, nlohmann::json request, AnswerCallback answer) {
   using namespace Zorbel::Server;
   Response response;
   try {
-    response = _backend->Dispatch(operation, ticket, request);
+    response = _backend->Dispatch(call, ticket, request, idempotencyKey);
   } catch (const std::exception& error) {
     response = Response::Failure(ErrorCode::INTERNAL_ERROR, error.what());
   }
-  BackendAnswer decoded{static_cast<int>(response.code),
-                        response.Ok() ? std::string() : std::string(ErrorName(response.code)),
-                        std::move(response.report), std::move(response.value)};
 
   // Delivered at the first update phase of a later frame than this one.
   const int64_t sentFrame = _engine.clock().frameCount();
   _engine.scheduler().AddPerFrameItem(
       FramePhase::Update,
-      WhileAlive(this, [this, sentFrame, decoded = std::move(decoded), answer = std::move(answer)]() mutable {
+      WhileAlive(this, [this, sentFrame, response = std::move(response), answer = std::move(answer)]() mutable {
         if (_engine.clock().frameCount() <= sentFrame) return true;
-        answer(std::move(decoded));
+        answer(std::move(response));
         return false;
       }));
 }

@@ -27,8 +27,8 @@ class EmbeddedTransport : public BackendTransport, public Object {
   static std::shared_ptr<Zorbel::Server::Backend> OpenBackend(const std::filesystem::path& databaseFile,
                                                               const std::filesystem::path& contentFolder);
 
-  void Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
-            AnswerCallback answer) override;
+  void Send(const Contract::Call& call, const std::string& ticket, const std::string& idempotencyKey,
+            nlohmann::json request, AnswerCallback answer) override;
 
  private:
   Engine& _engine;

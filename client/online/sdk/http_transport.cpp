@@ -12,15 +12,8 @@
 namespace Zorbel::Platform {
 namespace {
 
-BackendAnswer Unreachable(const std::string& report) {
-  return BackendAnswer{BackendErrorCodes::CONNECTION_FAILED, "CONNECTION_FAILED", report, nullptr};
-}
-
-// A text member of an error answer; "" when it is absent or not text (the server's words are only
-// shown, so an odd one must not stop the answer).
-std::string TextMember(const nlohmann::json& body, const char* name) {
-  const auto member = body.find(name);
-  return member != body.end() && member->is_string() ? member->get<std::string>() : std::string();
+Contract::Response Unreachable(const std::string& report) {
+  return Contract::Response::Failure(Contract::ErrorCode::SERVICE_UNAVAILABLE, report);
 }
 
 }  // namespace
@@ -56,11 +49,11 @@ HttpTransport::~HttpTransport() {
   _worker.join();
 }
 
-void HttpTransport::Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
-                         AnswerCallback answer) {
+void HttpTransport::Send(const Contract::Call& call, const std::string& ticket, const std::string& idempotencyKey,
+                         nlohmann::json request, AnswerCallback answer) {
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back(Job{operation, ticket, request.is_null() ? std::string() : request.dump(), std::move(answer),
+    _jobs.push_back(Job{call, ticket, idempotencyKey, request.is_null() ? std::string() : request.dump(), std::move(answer),
                         _framesEnded});
   }
   _wake.notify_one();
@@ -85,7 +78,7 @@ void HttpTransport::Run() {
       job = std::move(_jobs.front());
       _jobs.pop_front();
     }
-    BackendAnswer answer = Exchange(client, job);
+    Contract::Response answer = Exchange(client, job);
     _scheduler.Post(FramePhase::Update,
                     WhileAlive(this, [this, job = std::move(job), answer = std::move(answer)]() mutable {
                       Deliver(std::move(job.answer), std::move(answer), job.sentFrame);
@@ -97,7 +90,7 @@ void HttpTransport::Run() {
   _workerDone.notify_all();
 }
 
-void HttpTransport::Deliver(AnswerCallback callback, BackendAnswer answer, int64_t sentFrame) {
+void HttpTransport::Deliver(AnswerCallback callback, Contract::Response answer, int64_t sentFrame) {
   if (_framesEnded > sentFrame) {
     callback(std::move(answer));
     return;
@@ -109,23 +102,31 @@ void HttpTransport::Deliver(AnswerCallback callback, BackendAnswer answer, int64
   }));
 }
 
-BackendAnswer HttpTransport::Exchange(httplib::Client& client, const Job& job) const {
+bool HttpTransport::Stopping() {
+  std::lock_guard lock(_mutex);
+  return _stopping;
+}
+
+Contract::Response HttpTransport::Exchange(httplib::Client& client, const Job& job) {
   httplib::Headers headers;
   if (!job.ticket.empty()) headers.emplace("Authorization", "Bearer " + job.ticket);
-  const std::string path = "/v1/" + job.operation;
+  if (!job.idempotencyKey.empty()) headers.emplace(std::string(Contract::IDEMPOTENCY_KEY_HEADER), job.idempotencyKey);
+  const std::string path = "/v1/" + Contract::PathOf(job.call);
   auto result = client.Post(path.c_str(), headers, job.body, "application/json");
+  // The answer was lost on the way (or the request never arrived): a keyed call is safe to send again.
+  if (!result && !job.idempotencyKey.empty() && !Stopping()) {
+    result = client.Post(path.c_str(), headers, job.body, "application/json");
+  }
   if (!result) {
     return Unreachable(fmt::format("cannot reach the game server at {} ({})", _settings.serverUrl,
                                    httplib::to_string(result.error())));
   }
-  const nlohmann::json body = nlohmann::json::parse(result->body, nullptr, false);
-  if (body.is_discarded() || !body.is_object() || !body.contains("code") || !body["code"].is_number_integer()) {
+  auto answer = Contract::ReadEnvelope(nlohmann::json::parse(result->body, nullptr, false));
+  if (!answer) {
     return Unreachable(fmt::format("the game server at {} answered HTTP {} without the backend's JSON",
                                    _settings.serverUrl, result->status));
   }
-  const int code = body["code"].get<int>();
-  if (code == 0) return BackendAnswer{0, {}, {}, body.value("data", nlohmann::json())};
-  return BackendAnswer{code, TextMember(body, "error"), TextMember(body, "report"), nullptr};
+  return std::move(*answer);
 }
 
 }  // namespace Zorbel::Platform

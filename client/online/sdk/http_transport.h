@@ -2,8 +2,10 @@
 // zorbel-server over HTTP + JSON: one worker thread sends the requests in order (cpp-httplib) and
 // hands each answer to the main thread through the scheduler, at the earliest on the frame after the
 // one the request was sent in. A server that cannot be reached, does not answer in time or answers
-// something that is not the backend's JSON gives an error answer (code 1123, service unavailable);
-// nothing is retried here.
+// something that is not the backend's answer envelope gives an error answer (SERVICE_UNAVAILABLE).
+// A call with an idempotency key (a server function) whose connection fails before any answer is
+// sent once more, with the same key, so that the server applies it at most once; nothing else is
+// retried here.
 #include <chrono>
 #include <cstdint>
 #include <condition_variable>
@@ -39,22 +41,24 @@ class HttpTransport : public BackendTransport, public Object {
   // Returns within the connect time-out at worst (a connection being opened is not interrupted).
   ~HttpTransport() override;
 
-  void Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
-            AnswerCallback answer) override;
+  void Send(const Contract::Call& call, const std::string& ticket, const std::string& idempotencyKey,
+            nlohmann::json request, AnswerCallback answer) override;
 
  private:
   struct Job {
-    std::string operation;
+    Contract::Call call;
     std::string ticket;
+    std::string idempotencyKey;
     std::string body;
     AnswerCallback answer;
     int64_t sentFrame = 0;
   };
 
   void Run();
-  BackendAnswer Exchange(httplib::Client& client, const Job& job) const;
+  Contract::Response Exchange(httplib::Client& client, const Job& job);
+  bool Stopping();
   // Hands `answer` to `callback` on the main thread, on a frame after `sentFrame`.
-  void Deliver(AnswerCallback callback, BackendAnswer answer, int64_t sentFrame);
+  void Deliver(AnswerCallback callback, Contract::Response answer, int64_t sentFrame);
 
   Scheduler& _scheduler;
   HttpTransportSettings _settings;
