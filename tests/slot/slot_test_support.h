@@ -40,7 +40,7 @@ struct ModelAssets {
 
   Zorbel::Data::DataFieldInt BoardWidth{"BoardWidth", 5};
   Zorbel::Data::DataFieldInt BoardHeight{"BoardHeight", 5};
-  Zorbel::Data::DataFieldInt PlayerSpins{"PlayerSpins", 20};
+  Zorbel::Data::DataFieldInt PlayerSpins{"spins", 20};
   Zorbel::Data::DataFieldString PlayerBackendId{"PlayerId", "player-1"};
   Zorbel::Data::DataFieldString PlayerCoins{"coins", "1000"};
   Zorbel::Data::DataFieldInt64 PlayerLastRechargeTime{"last_recharge", 0};
