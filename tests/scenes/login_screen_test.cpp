@@ -319,23 +319,19 @@ TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnTo
   EXPECT_TRUE(log.Has(LogLevel::Log, "MainThemePark loaded"));
 }
 
-TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropOverItsThreeEmptyScreenRoots) {
+TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropUnderItsThreeScreenRoots) {
   DrawnGame game;
   ASSERT_TRUE(game.RunUntil([&] { return game.engine->scene().name() == GameScenes::MAIN_SCENE; }));
   game.RunFrames(2);
   Scene& scene = game.engine->scene();
   ASSERT_NE(Camera::main(), nullptr);
   ASSERT_NE(scene.Find("Canvas/Backdrop"), nullptr);
-  // Nothing of the login screen is left, and the screens are still empty.
+  // Nothing of the login screen is left; the screens not built yet are still empty.
   EXPECT_EQ(scene.FindObjectOfType<LogInV>(true), nullptr);
-  for (const char* root : {"Common", "SlotMachine", "ThemePark"}) {
-    GameObject* object = scene.Find(root);
-    ASSERT_NE(object, nullptr) << root;
-    EXPECT_EQ(object->transform().childCount(), 0) << root;
-  }
-  for (Vector2 point : {Vector2{5, 5}, Vector2{270, 480}, Vector2{535, 955}}) {
-    EXPECT_TRUE(Near(game.PixelAt(point), Palette("panel"))) << point.x << ", " << point.y;
-  }
+  for (const char* root : {"Common", "SlotMachine", "ThemePark"}) ASSERT_NE(scene.Find(root), nullptr) << root;
+  for (const char* root : {"Common", "ThemePark"}) EXPECT_EQ(scene.Find(root)->transform().childCount(), 0) << root;
+  // The slot screen covers the backdrop.
+  EXPECT_FALSE(Near(game.PixelAt({270, 480}), Palette("panel")));
 }
 
 TEST(LoginScreen, TheWholePortraitDesignStaysOnScreenWhateverTheWindowShape) {
