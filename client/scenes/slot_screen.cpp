@@ -177,10 +177,15 @@ void LoadBoardGenerator(SlotScreenAssets& own, const DataAssets& data, const std
 // The board: a masked window in board units (its scale turns them into canvas units), one reel per
 // column with its stopper one spacing below the lowest row.
 std::vector<Reel*> BuildBoard(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, const SlotMachineM& model,
-                              const SlotMachineAnimationConfig& timings) {
+                              const SlotMachineAnimationConfig& timings, SlotMachineV& view) {
   const int width = model.BoardWidth->Value();
   const int height = model.BoardHeight->Value();
   Image& window = ui.MakeImage(parent, "Board");
+  // Two bonus symbols in the slots: the window glows until the spin's collection is settled.
+  Image* glow = &window;
+  const Color rest = window.color;
+  view._hookNearWinStart.AddListener([glow] { glow->color = SpriteLibrary::Shared().Colors().Resolve("amber"); });
+  view._hookNearWinEnd.AddListener([glow, rest] { glow->color = rest; });
   const Vector2 boardSize{timings.ReelHorizontalSpacing * static_cast<float>(width),
                           timings.ReelVerticalSpacing * static_cast<float>(height)};
   const LayoutElement& e = ui.Element("Board");
@@ -306,12 +311,13 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   view._waitForCollectionBeforeDrop = data.Field<Zorbel::Data::DataFieldBool>("WaitForCollectionBeforeDrop").Value();
   view._hookSpinFullStop.AddListener([&controller] { controller.SpinFullStop(); });
   view._hookAllOutcomesPlayed.AddListener([&controller] { controller.AllMatchesCleared(); });
+  view._hookQuestTotalsChanged.AddListener([&controller] { controller.UpdateSpinData(); });
 
   GameObject& screen = UiFactory::MakeStretched(scene, *frame.Frame, "SlotScreen").gameObject();
   ui.MakeImage(screen, "Sky");
   ui.MakeImage(screen, "Ground");
   Image& machine = ui.MakeImage(screen, "MachineFrame");
-  view._reels = BuildBoard(scene, ui, machine.gameObject(), model, own.Timings);
+  view._reels = BuildBoard(scene, ui, machine.gameObject(), model, own.Timings, view);
   BuildCollectionSlots(scene, ui, machine.gameObject(), view);
   BuildCoinBanner(scene, ui, screen, view, prefabs.Burst);
 

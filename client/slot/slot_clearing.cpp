@@ -73,6 +73,14 @@ FrameRoutine SlotMachineV::ClearSpinBoard() {
   }
   co_await WaitForSeconds{timings.DelayAfterClear};
   if (_spinCoinRewardBanner) _spinCoinRewardBanner->ResetBanner();
+  if (!model.CompletedQuests.empty()) {
+    if (_hookGiveQuestRewards.ListenerCount() > 0) {
+      _hookGiveQuestRewards.Invoke();
+      co_return;
+    }
+    model.CompletedQuests.clear();
+    _hookQuestTotalsChanged.Invoke();
+  }
   _hookAllOutcomesPlayed.Invoke();
   SlotTutorialHooks::Current().Fire("SpinFinishedEvent");
 }

@@ -76,6 +76,11 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   Zorbel::Base::HookEvent<> _hookNearWinEnd;
   Zorbel::Base::HookEvent<int, int> _hookBonusShown;
   Zorbel::Base::HookEvent<int, int> _hookTriggerMiniGame;
+  // Quests completed in the spin: the quest presenter grants them and then invokes
+  // _hookAllOutcomesPlayed itself. Without a presenter the list is emptied and _hookQuestTotalsChanged
+  // asks for the stored totals, which already hold the rewards.
+  Zorbel::Base::HookEvent<> _hookGiveQuestRewards;
+  Zorbel::Base::HookEvent<> _hookQuestTotalsChanged;
   // The coin text changed (the coins shown so far in this spin).
   Zorbel::Base::HookEvent<const Zorbel::Base::BigInteger&> _hookCoinDisplay;
 

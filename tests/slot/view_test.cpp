@@ -130,6 +130,15 @@ TEST_F(ViewTest, TheBannerClimbsWithTheSumNeverDropsWithinASpinAndResetsToLevelZ
   EXPECT_FLOAT_EQ(banner->CurrentRtp(), 0.0f);
 }
 
+TEST_F(ViewTest, QuestsCompletedWithoutAPresenterAreDroppedAndTheStoredTotalsAskedFor) {
+  int asked = 0;
+  view->_hookQuestTotalsChanged.AddListener([&] { ++asked; });
+  model->CompletedQuests = {1, 2};
+  ASSERT_TRUE(Spin(1, 2));
+  EXPECT_TRUE(model->CompletedQuests.empty());
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(AwardParticles, TheBandOfTheAmountGivesTheCount) {
   const std::vector<int> ranges{100, 1000};
   const std::vector<int> amounts{5, 10, 20};
