@@ -30,7 +30,9 @@ void Reel::PushSymbols(Symbol& symbol) {
   symbol.SetStopper(_symbolStopper);
   symbol.SetReel(this);
   symbol.gameObject().SetParent(&gameObject(), false);
-  symbol.transform().SetLocalPosition(Vector3(0.0f, _model->AnimConfig->ReelVerticalSpacing, 0.0f));
+  // It waits above the visible rows (out of sight behind the board's mask) until the brake stacks it.
+  const float waiting = _model->AnimConfig->ReelVerticalSpacing * static_cast<float>(_model->BoardHeight->Value() + 2);
+  symbol.transform().SetLocalPosition(Vector3(0.0f, waiting, 0.0f));
   symbol.SetTopOf(_incomingBufferSymbols.empty() ? _symbolStopper : _incomingBufferSymbols.back(), false);
   _incomingBufferSymbols.push_back(&symbol);
 }
