@@ -1,7 +1,6 @@
 // The clearing sequence of SlotMachineV: the stored outcomes of a spin played phase by phase, the
 // refill between outcomes, the coin burst and the bonus of a full collection.
 #include <algorithm>
-#include <sstream>
 
 #include "foundation/zb_exception.h"
 #include "platform/game_object.h"
@@ -23,10 +22,29 @@ using Zorbel::Platform::WaitUntil;
 
 namespace {
 
+// The comma-separated positions of `list` into `positions`, reusing its storage.
+void ReadPositions(const std::string& list, std::vector<int>& positions) {
+  positions.clear();
+  int value = 0;
+  bool any = false;
+  for (char c : list) {
+    if (c == ',') {
+      if (any) positions.push_back(value);
+      value = 0;
+      any = false;
+    } else if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      any = true;
+    } else if (c != ' ') {
+      throw Zorbel::Base::ZbException("outcome positions \"" + list + "\" are not comma-separated numbers");
+    }
+  }
+  if (any) positions.push_back(value);
+}
+
 std::vector<int> Positions(const std::string& list) {
   std::vector<int> positions;
-  std::stringstream stream(list);
-  for (std::string piece; std::getline(stream, piece, ',');) positions.push_back(std::stoi(piece));
+  ReadPositions(list, positions);
   return positions;
 }
 
@@ -135,7 +153,8 @@ FrameRoutine SlotMachineV::ClearMatch() {
   }
   bool anyBombFormed = false;
   for (std::size_t m = 0; m < results.MatchString.size(); ++m) {
-    const std::vector<int> positions = Positions(results.MatchString[m]);
+    ReadPositions(results.MatchString[m], _matchCells);
+    const std::vector<int>& positions = _matchCells;
     int bombPosition = -1;
     char bombKey = '0';
     ++_comboCount;
@@ -236,7 +255,8 @@ FrameRoutine SlotMachineV::ClearCollection() {
   SlotMachineM& model = Model();
   SpinResults& results = *model.SpinResults;
   const SlotMachineAnimationConfig& timings = *model.AnimConfig;
-  const std::vector<int> positions = Positions(results.CollectString);
+  ReadPositions(results.CollectString, _collectCells);
+  const std::vector<int>& positions = _collectCells;
   co_await WaitForSeconds{timings.DelayBeforePreCollection};
   for (int p : positions) {
     if (_collectionIndex >= static_cast<int>(_collectionSlots.size())) {

@@ -140,5 +140,7 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::RoutineHandle _lightsFlickerCO;
   bool _nearWinShown = false;
   Zorbel::Base::BigInteger _currentCoinDisplay;
-  bool _touchBegan = false;
+  // Scratch lists of the positions of the match and of the collection in play.
+  std::vector<int> _matchCells;
+  std::vector<int> _collectCells;
 };

@@ -23,10 +23,10 @@ std::vector<std::string> Split(const std::string& text) {
   return pieces;
 }
 
-std::vector<std::string> Strings(const nlohmann::ordered_json& array) {
-  std::vector<std::string> strings;
-  for (const auto& item : array) strings.push_back(item.get<std::string>());
-  return strings;
+// Copies the strings of `array` into `strings`, reusing its storage.
+void CopyStrings(const nlohmann::ordered_json& array, std::vector<std::string>& strings) {
+  strings.resize(array.size());
+  for (std::size_t i = 0; i < array.size(); ++i) strings[i] = array[i].get_ref<const std::string&>();
 }
 
 }  // namespace
@@ -127,18 +127,21 @@ void SpinResults::SetOutcomes(const nlohmann::ordered_json& result) {
   HasOutcomes = true;
   const nlohmann::ordered_json& outcome = outcomes[static_cast<std::size_t>(CurrentPlay)];
   HasMatches = outcome.contains("M");
-  if (HasMatches) MatchString = Strings(outcome["M"]);
+  if (HasMatches) CopyStrings(outcome["M"], MatchString);
   HasBombs = outcome.contains("B");
   if (HasBombs) {
-    BombsString.clear();
-    for (const auto& [position, key] : outcome["B"].items()) {
-      BombsString.emplace_back(position, key.get<std::string>().at(0));
+    const auto& bombs = outcome["B"];
+    BombsString.resize(bombs.size());
+    std::size_t i = 0;
+    for (auto bomb = bombs.begin(); bomb != bombs.end(); ++bomb, ++i) {
+      BombsString[i].first = bomb.key();
+      BombsString[i].second = bomb.value().get_ref<const std::string&>().at(0);
     }
   }
   HasExplosions = outcome.contains("E");
-  if (HasExplosions) ExplosionString = Strings(outcome["E"]);
+  if (HasExplosions) CopyStrings(outcome["E"], ExplosionString);
   HasCollects = outcome.contains("C");
-  if (HasCollects) CollectString = outcome["C"].get<std::string>();
+  if (HasCollects) CollectString = outcome["C"].get_ref<const std::string&>();
 }
 
 void SpinResults::NextOutcome() {
