@@ -1,12 +1,354 @@
 #include "scenes/slot_screen.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "data/data_assets.h"
+#include "platform/asset_libraries.h"
+#include "platform/engine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/graphics/sprite.h"
 #include "platform/scene.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+#include "foundation/pool_mgr.h"
+#include "services/audio_manager.h"
+#include "slot/slot.h"
 
 namespace GameScenes {
+namespace {
 
-Zorbel::Platform::GameObject& BuildSlotScreen(Zorbel::Platform::Scene& scene, SharedAssets& /*assets*/,
-                                                 const ScreenFrame& /*frame*/) {
-  return scene.CreateGameObject("SlotMachine");
+using namespace Zorbel::Platform;
+using Zorbel::Data::DataAssets;
+using Zorbel::Data::DataFieldFloat;
+using Zorbel::Data::DataFieldInt;
+using Zorbel::Data::DataFieldInt64;
+using Zorbel::Data::DataFieldString;
+
+// The assets of the slot screen that live with its root: the board generator, the timings and the
+// machine's state shared with the other screens.
+class SlotScreenAssets : public Component {
+ public:
+  SpinResults Results;
+  SlotMachineAnimationConfig Timings;
+  SlotMachineStateObject State;
+};
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+
+// Places the elements of the slot layout.
+class SlotLayoutBuilder {
+ public:
+  SlotLayoutBuilder(Scene& scene, const ScreenLayout& layout) : _scene(scene), _layout(layout) {}
+  const LayoutElement& Element(std::string_view name) const { return _layout.Element(name); }
+
+  Image& MakeImage(GameObject& parent, const std::string& name) {
+    const LayoutElement& e = Element(name);
+    Image& image = UiFactory::MakeImage(_scene, parent, name, e.sprite, e.size, e.position, e.anchor);
+    if (e.colour) image.color = *e.colour;
+    image.raycastTarget = false;
+    return image;
+  }
+  Text& MakeText(GameObject& parent, const std::string& name) {
+    const LayoutElement& e = Element(name);
+    Text& text = UiFactory::MakeText(_scene, parent, name, e.text, e.size, e.position, e.fontSize,
+                                     TextAnchor::MiddleCenter, e.anchor);
+    if (e.colour) text.color = *e.colour;
+    if (e.bold) text.fontStyle = TextStyle::Bold;
+    return text;
+  }
+  Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label) {
+    const LayoutElement& e = Element(name);
+    Button& button = UiFactory::MakeButton(_scene, parent, name, e.sprite, label, e.size, e.position, e.anchor);
+    if (GameObject* text = button.gameObject().Find("Label"); text && e.fontSize > 0) {
+      text->GetComponent<Text>()->fontSize = e.fontSize;
+    }
+    return button;
+  }
+
+ private:
+  Scene& _scene;
+  const ScreenLayout& _layout;
+};
+
+void BindModel(SlotMachineM& model, const DataAssets& data, SharedAssets& assets, SlotScreenAssets& own) {
+  model.StateDataObject = &own.State;
+  model.IsSlotMachineIdle = &assets.SlotMachineIdle;
+  model.ErrorTracker = assets.ErrorTracker;
+  model.BoardWidth = &data.Field<DataFieldInt>("BoardWidth");
+  model.BoardHeight = &data.Field<DataFieldInt>("BoardHeight");
+  model.SpinResults = &own.Results;
+  model.AnimConfig = &own.Timings;
+  model.PlayerSpins = &data.Field<DataFieldInt>("PlayerSpins");
+  model.PlayerBackendId = &data.Field<DataFieldString>("PlayerId");
+  model.PlayerCoins = &data.Field<DataFieldString>("PlayerCoins");
+  model.PlayerLastRechargeTime = &data.Field<DataFieldInt64>("PlayerLastRecharge");
+  model.PlayerLevel = &data.Field<DataFieldInt>("PlayerLevel");
+  model.PlayerQuestId = &data.Field<DataFieldInt>("PlayerQuestId");
+  model.PlayerQuestPoints = &data.Field<DataFieldInt>("PlayerQuestPts");
+  model.SpinRechargeTable = &data.Table("SpinRechargeTable");
+  model.SpinRechargeAmt = &data.Field<DataFieldInt>("SpinRechargeAmt");
+  model.SpinRechargeIntervals = &data.Field<DataFieldInt>("SpinRechargeIntervals");
+  model.SpinRechargeMax = &data.Field<DataFieldInt>("SpinRechargeMax");
+  model.SpinRechargeLvlMin = &data.Field<DataFieldInt>("SpinRechargeLvlMin");
+  model.SpinRechargeLvlMax = &data.Field<DataFieldInt>("SpinRechargeLvlMax");
+  model.SpinLockLvlReq = &data.Field<DataFieldInt>("SpinLockLvlReq");
+  model.SpinLockTime = &data.Field<DataFieldInt>("SpinLockTime");
+  model.UnlockSpinAdsPlayerLevel = &data.Field<DataFieldInt>("UnlockSpinAdsPlayerLevel");
+  model.HintSpinAdsAmount = &data.Field<DataFieldInt>("HintSpinAdsAmount");
+  model.PlayerLvlTable = &data.Table("PlayerLvlTable");
+  model.SpinLvlPayOut = &data.Field<DataFieldInt>("SpinLvlPayOut");
+  model.PlayerLevelFreeSpin = &data.Field<DataFieldInt>("PlayerLevelFreeSpin");
+  model.ComboBonusTable = &data.Table("ComboBonusTable");
+  model.ComboMultiplier = &data.Field<DataFieldFloat>("ComboMultiplier");
+  model.SymbolCountBonusTable = &data.Table("SymbolCountBonusTable");
+  model.SymbolCountMultiplier = &data.Field<DataFieldFloat>("SymbolCountMultiplier");
+  model.LevelUpTable = &data.Table("LevelUpTable");
+  model.LevelUpRewardGroupId = &data.Field<DataFieldInt>("LevelUpRewardGroupId");
+  model.RewardGroupTable = &data.Table("RewardGroupTable");
+  model.RewardGroupCsv = &data.Field<DataFieldString>("RewardGroupCsv");
+  model.RewardItemTable = &data.Table("RewardItemTable");
+  model.RewardItemType = &data.Field<DataFieldInt>("RewardItemType");
+  model.RewardItemAmount = &data.Field<DataFieldString>("RewardItemAmount");
+  model.QuestReqTable = &data.Table("QuestReqTable");
+  model.QuestRequirement = &data.Field<DataFieldInt>("QuestRequirement");
+  model.QuestRewardGroup = &data.Field<DataFieldInt>("QuestRewardGroup");
+  model.QuestPointsTable = &data.Table("QuestPointsTable");
+  model.QuestTriggerPoints = &data.Field<DataFieldInt>("QuestTriggerPoints");
+  model.QuestUnlockAtLvl = &data.Field<DataFieldInt>("QuestUnlockAtLvl");
+  model.BetOptionsTable = &data.Table("BetOptionsTable");
+  model.BetSpinRangeLow = &data.Field<DataFieldInt>("BetSpinRangeLow");
+  model.BetOptionsCsv = &data.Field<DataFieldString>("BetOptionsCsv");
+  model.BetMultiplier = &data.Field<DataFieldInt>("BetMultiplier");
+  model.BetUnlockAtLvl = &data.Field<DataFieldInt>("BetUnlockAtLvl");
+  model.MiniGamePortionTable = &data.Table("MiniGamePortionTable");
+  model.MiniGamePortionWeightage = &data.Field<DataFieldInt>("MiniGamePortionWeightage");
+  model.MiniGamePortion = &data.Field<DataFieldFloat>("MiniGamePortion");
+}
+
+void BindSounds(SlotMachineM& model, const AudioClipLibrary& clips) {
+  auto Clip = [&clips](const char* name) { return clips.Find(name); };
+  model.SlotMatchClip = Clip("match");
+  model.SlotDropClip = Clip("symbol_drop");
+  model.ComboMatchClips = {Clip("combo_1"), Clip("combo_1"), Clip("combo_2"), Clip("combo_3")};
+  for (char key : {'A', 'B', 'C'}) {
+    model.BombFormClips.push_back({key, Clip("bomb_form")});
+    model.BombExplodeClips.push_back({key, Clip(key == 'A' ? "bomb_a" : key == 'B' ? "bomb_b" : "bomb_c")});
+  }
+  model.SlotSpinClip = Clip("spin_start");
+  model.SlotSpinJamClip = Clip("spin_jam");
+  model.SlotBetClip = Clip("slot_bet");
+  model.CoinDropClips = {Clip("coin"), Clip("coin"), Clip("coin_loop"), Clip("reward"), Clip("reward")};
+  model.MiniNearWinClip = Clip("near_win_loop");
+  model.MiniGameSymbolAppearClip = model.FreeSpinSymbolAppearClip = model.QuestPointSymbolAppearClip = Clip("collect_appear");
+  model.MiniGameGetClip = model.FreeSpinGetClip = model.QuestPointGetClip = Clip("reward");
+  model.BaseBGMClip = Clip("bgm_main");
+}
+
+void LoadBoardGenerator(SlotScreenAssets& own, const DataAssets& data, const std::filesystem::path& content,
+                        const std::vector<SymbolData>& catalogue) {
+  SpinResults& results = own.Results;
+  results.JsonResults = ReadText(content / "spins" / "spin_results.json");
+  results.TutorialJsonResults = ReadText(content / "spins" / "tutorial_spin_results.json");
+  results.DefaultSpinId = data.Field<DataFieldInt>("DefaultSpinId").Value();
+  results._symbolsPadding = data.Field<DataFieldString>("SymbolsPadding").Value();
+  results.SpinResultsOrg = &data.Table("SpinResultsOrg");
+  results.SpinResultsRtp = &data.Field<DataFieldFloat>("SpinResultsRtp");
+  results.SpinResultsBonusType = &data.Field<DataFieldInt>("SpinResultsBonusType");
+  results.SpinResultsCsvIds = &data.Field<DataFieldString>("SpinResultsCsvIds");
+  results.TutorialSpinStartIndex = &data.Field<DataFieldInt>("TutorialSpinStartIndex");
+  for (const SymbolData& symbol : catalogue) {
+    if (symbol.Key == 'V' || symbol.Key == 'W' || symbol.Key == 'X') results.CollectionSymbols.push_back(symbol);
+  }
+  results.Enable();
+}
+
+// The board: a masked window in board units (its scale turns them into canvas units), one reel per
+// column with its stopper one spacing below the lowest row.
+std::vector<Reel*> BuildBoard(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, const SlotMachineM& model,
+                              const SlotMachineAnimationConfig& timings, SlotMachineV& view) {
+  const int width = model.BoardWidth->Value();
+  const int height = model.BoardHeight->Value();
+  Image& window = ui.MakeImage(parent, "Board");
+  // Two bonus symbols in the slots: the window glows until the spin's collection is settled.
+  Image* glow = &window;
+  const Color rest = window.color;
+  const Color amber = scene.engine().assets().sprites().Colors().Resolve("amber");
+  view._hookNearWinStart.AddListener([glow, amber] { glow->color = amber; });
+  view._hookNearWinEnd.AddListener([glow, rest] { glow->color = rest; });
+  const Vector2 boardSize{timings.ReelHorizontalSpacing * static_cast<float>(width),
+                          timings.ReelVerticalSpacing * static_cast<float>(height)};
+  const LayoutElement& e = ui.Element("Board");
+  const float scale = std::min(e.size.x / boardSize.x, e.size.y / boardSize.y) * 0.96f;
+  RectTransform& board = UiFactory::MakeRect(scene, window.gameObject(), "Reels", boardSize);
+  board.transform().SetLocalScale({scale, scale, 1.0f});
+  board.gameObject().AddComponent<RectMask2D>();
+  std::vector<Reel*> reels;
+  for (int k = 0; k < width; ++k) {
+    GameObject& reelObject = scene.CreateGameObject("Reel" + std::to_string(k), &board.gameObject());
+    reelObject.transform().SetLocalPosition({0.0f, -timings.ReelVerticalSpacing * (static_cast<float>(height) * 0.5f + 0.5f), 0.0f});
+    Reel& reel = reelObject.AddComponent<Reel>();
+    GameObject& stopperObject = scene.CreateGameObject("Stopper", &reelObject);
+    Symbol& stopper = stopperObject.AddComponent<Symbol>();
+    stopper._isInPlace = true;
+    stopper.IsAlive = true;
+    reel._symbolStopper = &stopper;
+    reel._hookReelFullStop.AddListener([clip = scene.engine().assets().clips().Find("reel_stop")] {
+      if (clip) Zorbel::Audio::AudioManager::Instance().PlayEffect(clip, true, false);
+    });
+    reels.push_back(&reel);
+  }
+  return reels;
+}
+
+// The three collection slots under the board, each showing the symbol it holds.
+void BuildCollectionSlots(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, SlotMachineV& view) {
+  const LayoutElement& bar = ui.Element("CollectionBar");
+  GameObject& row = UiFactory::MakeRect(scene, parent, "CollectionBar", bar.size, bar.position, bar.anchor).gameObject();
+  for (int i = 0; i < 3; ++i) {
+    Image& slotImage = ui.MakeImage(row, "CollectionSlot" + std::to_string(i));
+    const LayoutElement& light = ui.Element("CollectionLight");
+    Image& lamp = UiFactory::MakeImage(scene, slotImage.gameObject(), "Light", light.sprite, light.size, {0.0f, 70.0f});
+    lamp.gameObject().SetActive(false);
+    view._collectionLights.push_back(&lamp.gameObject());
+    Image& icon = UiFactory::MakeImage(scene, slotImage.gameObject(), "Icon", "symbol_V", {110.0f, 110.0f});
+    icon.raycastTarget = false;
+    icon.gameObject().SetActive(false);
+    Collection& slot = slotImage.gameObject().AddComponent<Collection>();
+    slot._collectionSlot = &slotImage.transform();
+    slot._rewardSlot = &slotImage.transform();
+    GameObject* iconObject = &icon.gameObject();
+    Image* iconImage = &icon;
+    const SpriteLibrary* sprites = &scene.engine().assets().sprites();
+    slot._onPreCollectSymbol.AddListener([iconObject, iconImage, sprites](char key, int, Vector3) {
+      iconImage->sprite = sprites->Find(std::string("symbol_") + key);
+      iconObject->SetActive(true);
+      iconObject->transform().SetLocalScale({1.4f, 1.4f, 1.0f});
+    });
+    slot._onSymbolPlaced.AddListener([iconObject] { iconObject->transform().SetLocalScale(Vector3::one()); });
+    slot._onSymbolBurst.AddListener([iconObject] { iconObject->transform().SetLocalScale({1.3f, 1.3f, 1.0f}); });
+    slot._onClear.AddListener([iconObject] { iconObject->SetActive(false); });
+    slot._onSymbolAbsorbed.AddListener([iconObject](Vector3) { iconObject->SetActive(false); });
+    view._collectionSlots[static_cast<std::size_t>(i)] = &slot;
+  }
+}
+
+// The coin banner over the machine: the coins won so far, its level's caption and a shower of coins.
+void BuildCoinBanner(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, SlotMachineV& view,
+                     GameObject* burstPrefab) {
+  Image& bannerImage = ui.MakeImage(parent, "CoinBanner");
+  Text& caption = ui.MakeText(bannerImage.gameObject(), "BannerCaption");
+  Text& win = ui.MakeText(bannerImage.gameObject(), "WinText");
+  Text& bonus = ui.MakeText(bannerImage.gameObject(), "BonusText");
+  bonus.gameObject().SetActive(false);
+  view._spinCoinAwardedText = &win;
+  view._freeSpinRewardText = view._questPointsRewardText = view._miniGameRewardText = &bonus;
+  UICoinBanner& banner = bannerImage.gameObject().AddComponent<UICoinBanner>();
+  banner._levelSetUp.resize(5);
+  for (std::size_t level = 1; level < banner._levelSetUp.size(); ++level) banner._levelSetUp[level].ShowHitExpression = true;
+  view._spinCoinRewardBanner = &banner;
+  static const char* const CAPTIONS[] = {"", "NICE WIN!", "BIG WIN!", "HUGE WIN!", "MEGA WIN!"};
+  Transform* bannerTransform = &bannerImage.transform();
+  banner._hookLevelEnter.AddListener([&caption, bannerTransform](int level) {
+    caption.SetText(CAPTIONS[std::min(level, 4)]);
+    const float grow = 1.0f + 0.08f * static_cast<float>(level);
+    bannerTransform->SetLocalScale({grow, grow, 1.0f});
+  });
+  banner._hookReset.AddListener([&caption, bannerTransform] {
+    caption.SetText("");
+    bannerTransform->SetLocalScale(Vector3::one());
+  });
+  GameObject* showerParent = &parent;
+  const Color gold = scene.engine().assets().sprites().Colors().Resolve("gold");
+  banner._hookCoinBurst.AddListener([burstPrefab, showerParent, bannerTransform, gold](int level) {
+    for (int i = 0; i <= level + 1; ++i) {
+      auto& burst = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*burstPrefab);
+      const Vector3 at = bannerTransform->position() + Vector3(static_cast<float>(i - (level + 1) / 2) * 140.0f, 0.0f, 0.0f);
+      auto* sparks = burst.GetComponent<SparkBurst>();
+      sparks->Distance = 160.0f;
+      sparks->Play(*showerParent, at, gold);
+    }
+  });
+}
+
+}  // namespace
+
+GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFrame& frame) {
+  const DataAssets& data = assets.Data;
+  const ScreenLayout layout = ScreenLayout::Load(assets.Content / "layout" / "slot.json", scene.engine().assets().sprites());
+  SlotLayoutBuilder ui(scene, layout);
+
+  GameObject& root = scene.CreateGameObject("SlotMachine");
+  auto& own = root.AddComponent<SlotScreenAssets>();
+  own.Timings = SlotMachineAnimationConfig::FromRow(data.Table("SlotAnimationTable").JsonTable.at(0));
+  const float symbolSize = own.Timings.ReelVerticalSpacing * 0.92f;
+  SlotTemplates::Register(scene.engine(), symbolSize);
+  const SlotTemplates::Prefabs prefabs = SlotTemplates::Build(scene);
+  const std::vector<SymbolData> catalogue = SlotTemplates::Catalogue(scene.engine().assets().sprites(), "0123456789ABCVWX", prefabs);
+  LoadBoardGenerator(own, data, assets.Content, catalogue);
+
+  auto& model = root.AddComponent<SlotMachineM>();
+  BindModel(model, data, assets, own);
+  BindSounds(model, scene.engine().assets().clips());
+  model._allSymbols = catalogue;
+  auto& controller = root.AddComponent<SlotMachineC>();
+  auto& view = root.AddComponent<SlotMachineV>();
+  view._symbolPrefab = prefabs.Plain;
+  view._specialPrefabs = prefabs.Special;
+  view._effectsPrefabs = {prefabs.Burst};
+  view._normalSymbolSize = data.Field<DataFieldInt>("NormalSymbolSize").Value();
+  view._specialSymbolSize = data.Field<DataFieldInt>("SpecialSymbolSize").Value();
+  view._effectsSize = data.Field<DataFieldInt>("EffectsSize").Value();
+  view._waitForCollectionBeforeDrop = data.Field<Zorbel::Data::DataFieldBool>("WaitForCollectionBeforeDrop").Value();
+  view._hookSpinFullStop.AddListener([&controller] { controller.SpinFullStop(); });
+  view._hookAllOutcomesPlayed.AddListener([&controller] { controller.AllMatchesCleared(); });
+  view._hookQuestTotalsChanged.AddListener([&controller] { controller.UpdateSpinData(); });
+
+  GameObject& screen = UiFactory::MakeStretched(scene, *frame.Frame, "SlotScreen").gameObject();
+  ui.MakeImage(screen, "Sky");
+  ui.MakeImage(screen, "Ground");
+  Image& machine = ui.MakeImage(screen, "MachineFrame");
+  view._reels = BuildBoard(scene, ui, machine.gameObject(), model, own.Timings, view);
+  BuildCollectionSlots(scene, ui, machine.gameObject(), view);
+  BuildCoinBanner(scene, ui, screen, view, prefabs.Burst);
+
+  auto& hud = root.AddComponent<SlotHud>();
+  hud.Model = &model;
+  Image& coins = ui.MakeImage(screen, "CoinsPanel");
+  ui.MakeImage(coins.gameObject(), "CoinsIcon");
+  hud.CoinsText = &ui.MakeText(coins.gameObject(), "CoinsText");
+  Image& spins = ui.MakeImage(screen, "SpinsPanel");
+  ui.MakeImage(spins.gameObject(), "SpinsIcon");
+  hud.SpinsText = &ui.MakeText(spins.gameObject(), "SpinsText");
+  hud.RechargeText = &ui.MakeText(screen, "RechargeText");
+
+  Button& spinButton = ui.MakeButton(screen, "SpinButton", "");
+  auto& spinInput = spinButton.gameObject().AddComponent<SpinButtonInput>();
+  // The view's sound first: it must see the state the press finds, before the press starts a spin.
+  spinInput.OnPress.AddListener([&view](bool press) { view.UISpinButtonPress(press); });
+  spinInput.OnPress.AddListener([&controller](bool press) { controller.SpinButton(press); });
+  hud.AutoText = &ui.MakeText(screen, "AutoText");
+  Button& bet = ui.MakeButton(screen, "BetButton", "x1");
+  hud.BetText = bet.gameObject().Find("Label")->GetComponent<Text>();
+  bet.onClick.AddListener([&hud] { hud.CycleBet(); });
+  ui.MakeText(screen, "BetCaption");
+
+  auto& domain = root.AddComponent<SlotMachine>();
+  domain.SetParts(&model, &controller, &view);
+  return root;
 }
 
 }  // namespace GameScenes

@@ -222,7 +222,6 @@ class ParkFlow : public ::testing::Test {
       run.assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerCoins").SetValue(data["coins"]);
       level.SetValue(backendLevel);
       run.Seconds(2.0f);  // the staged land unlock
-      run.CloseLevelUpPanel();
     }
     levelSeen = level.Value();
   }

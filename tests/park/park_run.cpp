@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "common/common_v.h"
-#include "common/daily_login_popup.h"
 #include "online/backend_connector.h"
 #include "park/block.h"
 #include "park/park_ids.h"
@@ -23,6 +21,7 @@
 #include "platform/world/box_collider_2d.h"
 #include "platform/world/camera.h"
 #include "startup/zorbel_managers.h"
+#include "tests/support/common_layer_player.h"
 
 namespace park_test {
 
@@ -75,27 +74,13 @@ bool ParkRun::StartGame() {
       15.0f);
 }
 
-// As a player does after the start: the common layer opens on the slot screen, a first start of
-// the day shows the daily popup (a tap closes it), and the switch button moves to the park.
+// As a player does after the start: through the daily popup to the slot screen, then the switch
+// button to the park.
 bool ParkRun::ReachThePark() {
-  auto view = [&] { return engine->scene().FindObjectOfType<CommonV>(true); };
-  if (!Until([&] { return view() && view()->ShownView() == MainView::SLOTMACHINE && !view()->IsSwitching(); }, 5.0f)) {
-    return false;
-  }
-  auto popupOpen = [&] {
-    auto* popup = engine->scene().FindObjectOfType<DailyLoginPopup>(true);
-    return popup && popup->IsOpen();
-  };
-  if (Until(popupOpen, 2.0f)) {
-    Seconds(0.5f);
-    Tap({Screen::width() / 2.0f, Screen::height() / 2.0f});
-    if (!Until([&] { return !popupOpen(); }, 3.0f)) return false;
-    Seconds(0.5f);
-  }
-  GameObject* toggle = engine->scene().Find("Canvas/Screen/CommonUI/SwitchButton");
-  if (toggle == nullptr) return false;
-  Tap(ScreenOf(*toggle));
-  return Until([&] { return view()->ShownView() == MainView::THEMEPARK && !view()->IsSwitching(); }, 5.0f);
+  test_support::CommonLayerPlayer player(*engine, *input, [this](const std::function<bool()>& done, float seconds) {
+    return Until(done, seconds);
+  });
+  return player.ReachTheSlotScreen() && player.SwitchToThePark();
 }
 
 void ParkRun::Frames(int frames) {
@@ -127,49 +112,10 @@ Vector2 ParkRun::BuildingPoint(const std::string& internalId) const {
   return ScreenOf(View().BuildingOf(internalId)->gameObject());
 }
 
-// A level-up during park play opens the common layer's level-up panel over everything, and at its
-// level the rating prompt and then the feedback prompt; a player taps Continue, or "not now", before
-// going on building.
-void ParkRun::CloseLevelUpPanel() {
-  const struct {
-    const char* panel;
-    const char* button;
-  } panels[] = {{"Canvas/LevelUpPanel", "LevelUpWindow/LevelUpContinue"},
-                {"Canvas/RatePanel", "RateWindow/RateNo"},
-                {"Canvas/FeedbackPanel", "FeedbackWindow/FeedbackNo"}};
-  for (const auto& [path, buttonPath] : panels) {
-    GameObject* panel = engine->scene().Find(path);
-    if (panel == nullptr || !panel->activeInHierarchy()) continue;
-    Seconds(0.5f);
-    GameObject* button = panel->Find(buttonPath);
-    if (button == nullptr) continue;
-    const Vector2 at = ScreenOf(*button);
-    input->PointerDown(0, at);
-    input->PointerUp(0, at);
-    Until([&] { return !panel->activeInHierarchy(); }, 2.0f);
-  }
-}
-
-// Whether `object` lies under one of the common layer's panels.
-bool ParkRun::UnderCommonPanel(GameObject* object) const {
-  for (const char* path : {"Canvas/LevelUpPanel", "Canvas/RatePanel", "Canvas/FeedbackPanel"}) {
-    GameObject* panel = engine->scene().Find(path);
-    for (GameObject* o = object; panel != nullptr && o != nullptr;
-         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
-      if (o == panel) return true;
-    }
-  }
-  return false;
-}
-
 void ParkRun::Press(int64_t finger, Vector2 point) {
-  // A panel may be fading in as the press comes (a level reached by the action before): wait for it
-  // and close it.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    CloseLevelUpPanel();
-    if (!UnderCommonPanel(input->Raycast(point).object)) break;
-    Seconds(0.5f);
-  }
+  test_support::CommonLayerPlayer(*engine, *input, [this](const std::function<bool()>& done, float seconds) {
+    return Until(done, seconds);
+  }).ClearTheWayTo(point);
   input->PointerDown(finger, point);
   Frames(1);
 }

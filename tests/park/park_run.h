@@ -29,9 +29,6 @@ class ParkRun {
   bool StartGame();
   // From the slot screen the common layer opens on, through the daily popup, to the park.
   bool ReachThePark();
-  // Taps the common layer's level-up panel and rating prompt closed when a level-up has opened them.
-  void CloseLevelUpPanel();
-  bool UnderCommonPanel(Zorbel::Platform::GameObject* object) const;
   void Frames(int frames);
   void Seconds(float seconds);
   template <class Done>

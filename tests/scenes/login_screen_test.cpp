@@ -377,7 +377,7 @@ TEST_F(UpdatePrompt, NoPartOfTheLoginScreenPeeksOutFromUnderAPromptsWindow) {
   }
 }
 
-TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropUnderTheCommonScreenAndThePark) {
+TEST(MainScene, HasACameraAndACanvasUnderItsThreeScreens) {
   DrawnGame game;
   ASSERT_TRUE(game.RunUntil([&] { return game.engine->scene().name() == GameScenes::MAIN_SCENE; }));
   game.RunFrames(2);
@@ -388,17 +388,11 @@ TEST(MainScene, HasACameraAndACanvasWithAPlainBackdropUnderTheCommonScreenAndThe
   // The park's world shows through the canvas: the camera clears to the backdrop's colour.
   EXPECT_EQ(backdrop->GetComponent<Image>()->color.a, 0.0f);
   EXPECT_TRUE(Near(Camera::main()->backgroundColor, Palette("panel")));
-  // Nothing of the login screen is left; the common screen and the park stand on their roots, the
-  // slot's is still empty.
+  // Nothing of the login screen is left; the three screens stand on their roots.
   EXPECT_EQ(scene.FindObjectOfType<LogInV>(true), nullptr);
-  ASSERT_NE(scene.Find("Common"), nullptr);
-  for (const char* root : {"SlotMachine"}) {
-    GameObject* object = scene.Find(root);
-    ASSERT_NE(object, nullptr) << root;
-    EXPECT_EQ(object->transform().childCount(), 0) << root;
-  }
-  // The theme park draws its land over the backdrop (tests/park covers it).
-  ASSERT_NE(scene.Find("ThemePark"), nullptr);
+  for (const char* root : {"Common", "SlotMachine", "ThemePark"}) ASSERT_NE(scene.Find(root), nullptr) << root;
+  // The slot screen, shown first, covers the backdrop.
+  EXPECT_FALSE(Near(game.PixelAt({270, 480}), Palette("panel")));
 }
 
 TEST(LoginScreen, TheWholePortraitDesignStaysOnScreenWhateverTheWindowShape) {
