@@ -135,6 +135,8 @@ class ScreenLink : public Component {
     };
     _view._slotUI = found({"SlotMachine", "Canvas/Screen/SlotScreen"});
     _view._parkUI = found({"ThemePark", "Canvas/Screen/ParkUI"});
+    // The top bar and the common buttons lie over whichever screen is shown, built before them.
+    if (GameObject* common = scene().Find("Canvas/Screen/CommonUI")) common->transform().SetAsLastSibling();
     if (GameObject* camera = scene().FindWithTag("MainCamera")) _view._mainCamera = &camera->transform();
   }
   void Update() override {
