@@ -1,5 +1,7 @@
 #include "scenes/common_screen.h"
 
+#include <algorithm>
+
 #include "common/common.h"
 #include "data/data_field.h"
 #include "data/language_data.h"
@@ -135,8 +137,15 @@ class ScreenLink : public Component {
     };
     _view._slotUI = found({"SlotMachine", "Canvas/Screen/SlotScreen"});
     _view._parkUI = found({"ThemePark", "Canvas/Screen/ParkUI"});
-    // The top bar and the common buttons lie over whichever screen is shown, built before them.
-    if (GameObject* common = scene().Find("Canvas/Screen/CommonUI")) common->transform().SetAsLastSibling();
+    // The top bar and the common buttons lie over whichever screen is shown (built before them), and
+    // under the screens' own panels (the shop, the sale), which come after their screens.
+    if (GameObject* common = scene().Find("Canvas/Screen/CommonUI")) {
+      std::size_t above = common->transform().GetSiblingIndex();
+      for (const char* path : {"Canvas/Screen/SlotScreen", "Canvas/Screen/ParkUI"}) {
+        if (GameObject* screen = scene().Find(path)) above = std::max(above, screen->transform().GetSiblingIndex());
+      }
+      common->transform().SetSiblingIndex(above);
+    }
     if (GameObject* camera = scene().FindWithTag("MainCamera")) _view._mainCamera = &camera->transform();
   }
   void Update() override {
