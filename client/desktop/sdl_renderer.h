@@ -12,6 +12,7 @@
 #include "desktop/texture_cache.h"
 #include "platform/engine_systems.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/sprite.h"
 #include "platform/graphics/screen.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/math_types.h"
@@ -49,8 +50,10 @@ class SdlRenderer : public IRenderer {
   void Render(Engine& engine) override;
 
   SDL_Renderer* sdl() const { return _sdl; }
-  // Shapes drawn in the last frame (sprites, images, texts, particles).
+  // Shapes drawn in the last frame (sprites, images, texts, particle systems).
   int lastDrawCount() const { return _drawCount; }
+  // Particles drawn in a frame at most (the rest of that frame's particles are skipped).
+  static constexpr int kParticleBudget = 2000;
 
  private:
   struct TextEntry {
@@ -82,9 +85,22 @@ class SdlRenderer : public IRenderer {
   // Screen pixels per local unit of a transform seen through the camera (vertical).
   float PixelsPerUnit(const Transform& transform, const Camera* camera) const;
   SDL_FPoint ToSdl(Vector3 world, const Camera* camera) const;
-  // Draws a textured quad over a local rectangle with texture coordinates (u0, v0)-(u1, v1).
-  void DrawQuad(SDL_Texture* texture, const Rect& local, const Transform& transform, const Camera* camera, Color color,
-                float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+  // What a quad shows: a texture as it is (texts), a sprite painted for about paintWidth x
+  // paintHeight pixels, or (neither) a plain colour.
+  struct QuadPicture {
+    SDL_Texture* texture = nullptr;
+    const Sprite* sprite = nullptr;
+    float paintWidth = 0, paintHeight = 0;
+  };
+  SDL_Texture* TextureOf(const QuadPicture& picture);
+  // Draws a quad over a local rectangle with texture coordinates (u0, v0)-(u1, v1). Upright whole
+  // sprites are drawn 1:1 from a copy resampled to their pixel size, plain colours as fills (opaque
+  // ones without blending), and quads wholly outside the clip are skipped.
+  void DrawQuad(const QuadPicture& picture, const Rect& local, const Transform& transform, const Camera* camera,
+                Color color, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+  void FillScreenRect(const SDL_FRect& rect, SDL_Color color);
+  bool OutsideClip(const SDL_FRect& rect) const;
+  void DrawParticleTriangles(ParticleSystem& system, SDL_Texture* texture, const Camera* camera, float alpha);
   void DrawRadialFill(SDL_Texture* texture, const Rect& local, const Image& image, const Transform& transform,
                       const Camera* camera, Color color);
   TextEntry& TextTexture(Text& text, int pixelSize, int wrapWidth);
@@ -99,6 +115,7 @@ class SdlRenderer : public IRenderer {
   int _screenHeight = 0;
   int64_t _frame = 0;
   int _drawCount = 0;
+  int _particlesDrawn = 0;
   std::vector<SDL_Vertex> _vertices;
   std::vector<int> _indices;
   std::vector<SDL_Rect> _clips;
