@@ -1,7 +1,8 @@
 // The screens the game is heading for, drawn in software on one core:
 // - the board-like scene: a 5 x 5 board of symbols pulsing in scale, 24 building-sized sprites,
 //   about 900 particles and 60 UI elements (half of them texts), at 540 x 960 and at 1080 x 1920;
-// - 30 coin counters whose numbers change every frame (only the counters are drawn).
+// - 30 coin counters whose numbers change every frame (only the counters are drawn); with argument 0
+//   the numbers stay, so the difference between the two is what changing them costs.
 #include "bench/render/render_fixture.h"
 
 #include "platform/ui/canvas.h"
@@ -129,7 +130,9 @@ void BM_RenderChangingCoinCounters(benchmark::State& state) {
     }
   };
   char digits[32];
+  const bool changing = state.range(0) != 0;  // 0: the same numbers every frame, for the floor
   auto tick = [&](int64_t frame) {
+    if (!changing) frame = 0;
     for (size_t i = 0; i < counters.size(); ++i) {
       int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(100000 + frame * 37 + static_cast<int64_t>(i) * 1013));
       counters[i]->SetText(std::string_view(digits, static_cast<size_t>(length)));
@@ -137,6 +140,6 @@ void BM_RenderChangingCoinCounters(benchmark::State& state) {
   };
   rig.Measure(state, "Counters", build, tick);
 }
-BENCHMARK(BM_RenderChangingCoinCounters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderChangingCoinCounters)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -51,7 +51,7 @@ bool CoversScreen(const Camera& camera, int width, int height) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts)
-    : _sdl(renderer), _fonts(std::move(fonts)), _sprites(renderer, *_fonts) {
+    : _sdl(renderer), _fonts(std::move(fonts)), _sprites(renderer, *_fonts), _glyphs(renderer, *_fonts) {
   _vertices.reserve(256);
   _indices.reserve(512);
   _clips.reserve(16);
@@ -600,6 +600,7 @@ void SdlRenderer::DrawText(Text& text, const Camera* camera, float alpha) {
       entry->boxHeight = boxHeight;
     }
   } else {
+    if (DrawChangingNumber(text, r, ppu, pixelSize, wrapWidth, camera, alpha)) return;
     entry = &TextTexture(text, pixelSize, wrapWidth);
   }
   if (!entry->texture) return;
@@ -619,6 +620,47 @@ void SdlRenderer::DrawText(Text& text, const Camera* camera, float alpha) {
   }
   DrawQuad(QuadPicture{entry->texture}, Rect(x, y, w, h), t, camera, Color(1, 1, 1, a));
   if (clip) PopClip();
+}
+
+bool SdlRenderer::DrawChangingNumber(Text& text, const Rect& r, float ppu, int pixelSize, int wrapWidth,
+                                     const Camera* camera, float alpha) {
+  TextEntry& entry = _texts[text.instanceId()];
+  if (entry.seenRevision != text.revision()) {
+    entry.seenRevision = text.revision();
+    entry.recentChanges = _frame - entry.lastChange <= 30 ? entry.recentChanges + 1 : 1;
+    entry.lastChange = _frame;
+  }
+  // Only numbers that changed three times within half a second, upright and on one unclipped line.
+  if (entry.recentChanges < 3 || _frame - entry.lastChange > 30) return false;
+  const Transform& t = text.transform();
+  Vector3 scale = t.lossyScale();
+  if (t.rotation() != 0.0f || scale.x <= 0 || std::fabs(scale.x - scale.y) > 1e-4f * scale.y) return false;
+  if (text.supportRichText() && text.text().find('<') != std::string::npos) return false;
+  if (!GlyphAtlas::Covers(text.text())) return false;
+  FontStyle style = text.fontStyle == TextStyle::Bold ? FontStyle::Bold : FontStyle::Normal;
+  // Measured from the atlas: asking the font lays the text out again, which allocates.
+  int advance = _glyphs.Width(text.text(), pixelSize, style == FontStyle::Bold, text.color);
+  if (advance <= 0) return false;
+  float width = static_cast<float>(advance);
+  float height = std::ceil(_fonts->LineSkip(pixelSize, style));
+  if ((wrapWidth > 0 && width > static_cast<float>(wrapWidth)) || height > r.height * ppu + 0.5f) return false;
+  entry.lastFrame = _frame;
+  float w = width / ppu;
+  float h = height / ppu;
+  int column = static_cast<int>(text.alignment) % 3;
+  int row = static_cast<int>(text.alignment) / 3;
+  float x = r.xMin() + (r.width - w) * 0.5f * static_cast<float>(column);
+  float y = r.yMax() - h - (r.height - h) * 0.5f * static_cast<float>(row);
+  // Where the text's picture would have its top-left corner (a copy keeps the whole pixel SDL keeps).
+  SDL_FPoint a = ToSdl(t.TransformPoint({x, y, 0}), camera);
+  SDL_FPoint b = ToSdl(t.TransformPoint({x + w, y + h, 0}), camera);
+  SDL_FPoint centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  float left = static_cast<float>(static_cast<int>(centre.x - width / 2));
+  float top = static_cast<float>(static_cast<int>(centre.y - height / 2));
+  Color color = text.color.WithAlpha(text.color.a * text.tint.a * alpha);
+  if (!_glyphs.Draw(text.text(), pixelSize, style == FontStyle::Bold, color, left, top)) return false;
+  ++_drawCount;
+  return true;
 }
 
 void SdlRenderer::PushClip(const Rect& screenRect) {

@@ -9,6 +9,7 @@
 // The renderer draws into the SDL renderer it is given (a window's, or a software renderer over a
 // surface for screenshots); presenting the frame is up to the owner.
 #include "desktop/font_cache.h"
+#include "desktop/glyph_atlas.h"
 #include "desktop/texture_cache.h"
 #include "platform/engine_systems.h"
 #include "platform/graphics/color.h"
@@ -69,6 +70,10 @@ class SdlRenderer : public IRenderer {
     // Best fit: the size asked for and the box it was fitted into (the fit is kept until they change).
     int requestedSize = 0;
     int boxHeight = 0;
+    // How often the text changed lately: a text that keeps changing is drawn from the glyph atlas.
+    uint32_t seenRevision = 0;
+    int64_t lastChange = -1000;
+    int recentChanges = 0;
   };
 
   void BeginCamera(const Camera& camera);
@@ -104,6 +109,9 @@ class SdlRenderer : public IRenderer {
   void DrawRadialFill(SDL_Texture* texture, const Rect& local, const Image& image, const Transform& transform,
                       const Camera* camera, Color color);
   TextEntry& TextTexture(Text& text, int pixelSize, int wrapWidth);
+  // Draws a changing number glyph by glyph; answers false when the text is not one for the atlas.
+  bool DrawChangingNumber(Text& text, const Rect& r, float ppu, int pixelSize, int wrapWidth, const Camera* camera,
+                          float alpha);
   void PushClip(const Rect& screenRect);
   void PopClip();
   void SweepTextCache();
@@ -111,6 +119,7 @@ class SdlRenderer : public IRenderer {
   SDL_Renderer* _sdl;
   std::shared_ptr<FontCache> _fonts;
   SpriteTextureCache _sprites;
+  GlyphAtlas _glyphs;
   uint32_t _spriteGeneration = 0;
   int _screenHeight = 0;
   int64_t _frame = 0;
