@@ -46,6 +46,24 @@ float TargetFrameSeconds(const Application& application) {
   return std::clamp(1.0f / static_cast<float>(rate), 1.0f / 240.0f, 0.1f);
 }
 
+std::string DescribeRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return std::string("unknown renderer (") + SDL_GetError() + ")";
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  bool accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  return fmt::format("{} ({}{}), {} x {} pixels", info.name, accelerated ? "accelerated" : "software",
+                     (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", vsync" : "", w, h);
+}
+
+bool AcceleratedRendererAvailable() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0) return true;
+  }
+  return false;
+}
+
 int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
   Engine& engine = runner.engine();
   engine.SetTriggerStep(std::make_unique<TriggerContacts>());
@@ -99,6 +117,7 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
   }
+  Debug::Log("zorbel-park: drawing with " + DescribeRenderer(sdl));
   int pixelWidth = 0, pixelHeight = 0;
   SDL_GetRendererOutputSize(sdl, &pixelWidth, &pixelHeight);
   Screen::SetSize(pixelWidth, pixelHeight);
@@ -116,6 +135,7 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int64_t frames = 0;
+    double workSeconds = 0, worstSeconds = 0;
     bool screenSaverOff = false;
     while (!engine.application().quitRequested() && (runner.options().frames == 0 || frames < runner.options().frames)) {
       // The game asks to keep the screen awake while it plays (as a phone would).
@@ -142,8 +162,15 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       SDL_RenderPresent(sdl);
       // Without vsync, wait out the rest of the frame.
       float budget = TargetFrameSeconds(engine.application());
-      float spent = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency));
+      double work = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+      workSeconds += work;
+      worstSeconds = std::max(worstSeconds, work);
+      float spent = static_cast<float>(work);
       if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
+    }
+    if (frames > 0) {
+      Debug::Log(fmt::format("zorbel-park: {} frames in the window, {:.2f} ms mean, {:.2f} ms worst of work per frame",
+                             frames, workSeconds * 1000.0 / static_cast<double>(frames), worstSeconds * 1000.0));
     }
   } else {
     code = 1;
