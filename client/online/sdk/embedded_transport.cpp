@@ -1,5 +1,6 @@
 #include "online/sdk/embedded_transport.h"
 
+#include <future>
 #include <stdexcept>
 
 #include "platform/engine.h"
@@ -25,26 +26,39 @@ std::shared_ptr<Zorbel::Server::Backend> EmbeddedTransport::OpenBackend(const st
   return std::make_shared<Backend>(std::move(storage), std::move(content), BackendOptions{});
 }
 
-void EmbeddedTransport::Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
-                             AnswerCallback answer) {
+namespace {
+// One operation against the backend, decoded as the SDK reads answers (on the transport's thread).
+BackendAnswer Answer(Zorbel::Server::Backend& backend, const std::string& operation, const std::string& ticket,
+                     const nlohmann::json& request) {
   using namespace Zorbel::Server;
   Response response;
   try {
-    response = _backend->Dispatch(operation, ticket, request);
+    response = backend.Dispatch(operation, ticket, request);
   } catch (const std::exception& error) {
     response = Response::Failure(ErrorCode::INTERNAL_ERROR, error.what());
   }
-  BackendAnswer decoded{static_cast<int>(response.code),
-                        response.Ok() ? std::string() : std::string(ErrorName(response.code)),
-                        std::move(response.report), std::move(response.value)};
+  return BackendAnswer{static_cast<int>(response.code), response.Ok() ? std::string() : std::string(ErrorName(response.code)),
+                       std::move(response.report), std::move(response.value)};
+}
+}  // namespace
 
-  // Delivered at the first update phase of a later frame than this one.
+void EmbeddedTransport::Send(const std::string& operation, const std::string& ticket, nlohmann::json request,
+                             AnswerCallback answer) {
+  // The backend works on the transport's own thread, in the order of the calls.
+  auto answered = std::make_shared<std::promise<BackendAnswer>>();
+  std::shared_future<BackendAnswer> result = answered->get_future().share();
+  _worker.Run([backend = _backend, operation, ticket, request = std::move(request), answered] {
+    answered->set_value(Answer(*backend, operation, ticket, request));
+  });
+
+  // Delivered at the first update phase of a later frame than this one; that frame waits only for
+  // the part of the work not yet done.
   const int64_t sentFrame = _engine.clock().frameCount();
   _engine.scheduler().AddPerFrameItem(
       FramePhase::Update,
-      WhileAlive(this, [this, sentFrame, decoded = std::move(decoded), answer = std::move(answer)]() mutable {
+      WhileAlive(this, [this, sentFrame, result = std::move(result), answer = std::move(answer)]() mutable {
         if (_engine.clock().frameCount() <= sentFrame) return true;
-        answer(std::move(decoded));
+        answer(result.get());
         return false;
       }));
 }
