@@ -1,6 +1,7 @@
 // The screens the game is heading for, drawn in software on one core:
 // - the board-like scene: a 5 x 5 board of symbols pulsing in scale, 24 building-sized sprites,
-//   about 900 particles and 60 UI elements (half of them texts), at 540 x 960 and at 1080 x 1920;
+//   about 900 particles and 60 UI elements (half of them texts), at 540 x 960 and at 1080 x 1920
+//   (drawn at full size, and drawn at 540 x 960 and scaled up as a high-DPI software window is);
 // - 30 coin counters whose numbers change every frame (only the counters are drawn); with argument 0
 //   the numbers stay, so the difference between the two is what changing them costs.
 #include "bench/render/render_fixture.h"
@@ -109,6 +110,14 @@ void BM_RenderBoardScene(benchmark::State& state) {
   rig.Measure(state, "Board", [&](Scene& scene) { board.Build(scene); }, [&](int64_t frame) { board.Pulse(frame); });
 }
 BENCHMARK(BM_RenderBoardScene)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// A 1080 x 1920 high-DPI window drawn in software: the frame at 540 x 960, scaled up once.
+void BM_RenderBoardSceneScaledUp(benchmark::State& state) {
+  zorbel_bench::RenderRig rig(1080, 1920, 540, 960);
+  Board board;
+  rig.Measure(state, "Board", [&](Scene& scene) { board.Build(scene); }, [&](int64_t frame) { board.Pulse(frame); });
+}
+BENCHMARK(BM_RenderBoardSceneScaledUp)->Unit(benchmark::kMillisecond);
 
 void BM_RenderChangingCoinCounters(benchmark::State& state) {
   zorbel_bench::RenderRig rig(540, 960);

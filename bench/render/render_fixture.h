@@ -5,6 +5,7 @@
 // heap allocations per frame (C and C++) after the warm-up.
 #include "bench/common/alloc_counter.h"
 
+#include "desktop/scaled_frame.h"
 #include "desktop/sdl_renderer.h"
 #include "desktop/software_target.h"
 #include "platform/asset_libraries.h"
@@ -22,15 +23,35 @@
 
 namespace zorbel_bench {
 
+// Draws at a logical size into a frame and scales it up to the picture, as a high-DPI window does
+// with the software renderer.
+class ScaledUpRenderer : public Zorbel::Platform::IRenderer {
+ public:
+  ScaledUpRenderer(SDL_Renderer* sdl, int width, int height) : _inner(sdl), _frame(sdl), _width(width), _height(height) {}
+  void Render(Zorbel::Platform::Engine& engine) override {
+    bool scaled = _frame.Begin(_width, _height);
+    _inner.Render(engine);
+    if (scaled) _frame.End();
+  }
+
+ private:
+  Zorbel::Platform::SdlRenderer _inner;
+  Zorbel::Platform::ScaledFrame _frame;
+  int _width, _height;
+};
+
 struct RenderRig {
-  RenderRig(int width, int height) : target(width, height) {
-    Zorbel::Platform::Screen::SetSize(width, height);
+  // Draws width x height pixels; with a logical size, the frame is drawn at that size and scaled up.
+  RenderRig(int width, int height, int logicalWidth = 0, int logicalHeight = 0) : target(width, height) {
+    const bool scaled = logicalWidth > 0 && logicalHeight > 0;
+    Zorbel::Platform::Screen::SetSize(scaled ? logicalWidth : width, scaled ? logicalHeight : height);
     Zorbel::Platform::EngineSettings settings;
     settings.dataFolder = std::filesystem::temp_directory_path() / "zorbel-bench-render";
     settings.seed = 1;
     engine = std::make_unique<Zorbel::Platform::Engine>(settings);
     error = engine->assets().LoadArt(ZORBEL_CONTENT_DIR);
-    engine->SetRenderer(std::make_unique<Zorbel::Platform::SdlRenderer>(target.renderer()));
+    if (scaled) engine->SetRenderer(std::make_unique<ScaledUpRenderer>(target.renderer(), logicalWidth, logicalHeight));
+    else engine->SetRenderer(std::make_unique<Zorbel::Platform::SdlRenderer>(target.renderer()));
   }
 
   // Loads the scene, warms up (textures painted, particles at their peak), then measures.

@@ -3,6 +3,7 @@
 #include "desktop/desktop_input.h"
 #include "desktop/font_cache.h"
 #include "desktop/sdl_audio_output.h"
+#include "desktop/scaled_frame.h"
 #include "desktop/sdl_renderer.h"
 #include "desktop/software_target.h"
 #include "platform/engine_log.h"
@@ -120,15 +121,25 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
   Debug::Log("zorbel-park: drawing with " + DescribeRenderer(sdl));
   int pixelWidth = 0, pixelHeight = 0;
   SDL_GetRendererOutputSize(sdl, &pixelWidth, &pixelHeight);
-  Screen::SetSize(pixelWidth, pixelHeight);
-  int windowWidth = 0;
-  SDL_GetWindowSize(window, &windowWidth, nullptr);
-  Screen::SetDpi(96.0f * (windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1.0f));
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  // Software drawing on a high-DPI window: the frame is drawn at the window's size and scaled up.
+  const bool logical = ScaledFrame::Wanted(sdl, window);
+  if (logical) {
+    Debug::Log(fmt::format("zorbel-park: drawing at {} x {} and scaling up to the window's pixels", windowWidth, windowHeight));
+    Screen::SetSize(windowWidth, windowHeight);
+  } else {
+    Screen::SetSize(pixelWidth, pixelHeight);
+  }
+  ScaledFrame scaledFrame(sdl);
+  Screen::SetDpi(96.0f * (windowWidth > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(windowWidth) : 1.0f));
   Engine& engine = runner.engine();
   engine.SetAudioOutput(std::make_unique<SdlAudioOutput>());
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
   engine.SetTriggerStep(std::make_unique<TriggerContacts>());
-  engine.SetInputSource(std::make_unique<DesktopInput>(engine, window));
+  auto input = std::make_unique<DesktopInput>(engine, window);
+  input->SetScreenInWindowPoints(logical);
+  engine.SetInputSource(std::move(input));
   engine.SetRenderer(std::make_unique<SdlRenderer>(sdl, fonts));
   int code = 0;
   if (runner.LoadStartScene()) {
@@ -148,7 +159,9 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
       last = now;
       // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
+      bool scaled = logical && scaledFrame.Begin(Screen::width(), Screen::height());
       engine.Tick(std::min(dt, 0.25f));
+      if (scaled) scaledFrame.End();
       ++frames;
       bool last = engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames);
       // The picture is read before it is presented: after presenting, the back buffer is undefined.
