@@ -1,5 +1,7 @@
 #include "desktop/glyph_atlas.h"
 
+#include "desktop/sdl_color.h"
+
 namespace Zorbel::Platform {
 
 GlyphAtlas::~GlyphAtlas() {
@@ -61,8 +63,7 @@ GlyphAtlas::Face* GlyphAtlas::FaceFor(int pixelSize, bool bold, uint32_t rgb) {
 }
 
 int GlyphAtlas::Width(std::string_view text, int pixelSize, bool bold, Color color) {
-  uint32_t rgb = (static_cast<uint32_t>(color.R8()) << 16) | (static_cast<uint32_t>(color.G8()) << 8) | color.B8();
-  Face* face = FaceFor(pixelSize, bold, rgb);
+  Face* face = FaceFor(pixelSize, bold, PackRgb(color));
   if (!face) return -1;
   int pen = 0;
   for (char c : text) pen += face->glyphs[kCharacters.find(c)].advance;
@@ -70,8 +71,7 @@ int GlyphAtlas::Width(std::string_view text, int pixelSize, bool bold, Color col
 }
 
 bool GlyphAtlas::Draw(std::string_view text, int pixelSize, bool bold, Color color, float x, float y) {
-  uint32_t rgb = (static_cast<uint32_t>(color.R8()) << 16) | (static_cast<uint32_t>(color.G8()) << 8) | color.B8();
-  Face* face = FaceFor(pixelSize, bold, rgb);
+  Face* face = FaceFor(pixelSize, bold, PackRgb(color));
   if (!face) return false;
   int pen = 0;
   for (char c : text) {
