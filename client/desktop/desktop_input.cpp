@@ -26,7 +26,7 @@ Vector2 DesktopInput::WindowToScreen(float x, float y) const {
   // Window coordinates may be logical points; the screen is in drawable pixels (high DPI).
   float scaleX = 1.0f;
   float scaleY = 1.0f;
-  if (_window) {
+  if (_window && !_screenInPoints) {
     int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(_window, &w, &h);
     SDL_GetWindowSizeInPixels(_window, &pw, &ph);
@@ -69,7 +69,7 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (_window) {
+          if (_window && !_screenInPoints) {
             int pw = 0, ph = 0;
             SDL_GetWindowSizeInPixels(_window, &pw, &ph);
             Screen::SetSize(pw, ph);

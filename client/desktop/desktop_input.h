@@ -28,6 +28,9 @@ class DesktopInput : public IInputSource {
   void HandleEvent(Engine& engine, const SDL_Event& event);
 
   PointerInput& pointer() { return _pointer; }
+  // The screen is the window's size in points (the frame is drawn at that logical size and scaled
+  // up to the window's pixels), not its size in pixels.
+  void SetScreenInWindowPoints(bool points) { _screenInPoints = points; }
 
  private:
   Vector2 WindowToScreen(float x, float y) const;
@@ -37,6 +40,7 @@ class DesktopInput : public IInputSource {
   SDL_Window* _window;
   PointerInput _pointer;
   bool _minimised = false;
+  bool _screenInPoints = false;
   // The first Escape of a possible quit (a plain time point: GCC 12 misreads an optional one here).
   bool _escapePressed = false;
   std::chrono::steady_clock::time_point _lastEscape;

@@ -3,6 +3,7 @@
 #include "desktop/desktop_input.h"
 #include "desktop/font_cache.h"
 #include "desktop/sdl_audio_output.h"
+#include "desktop/scaled_frame.h"
 #include "desktop/sdl_renderer.h"
 #include "desktop/software_target.h"
 #include "platform/engine_log.h"
@@ -44,6 +45,24 @@ float TargetFrameSeconds(const Application& application) {
   int rate = application.targetFrameRate();
   if (rate <= 0) rate = 60;
   return std::clamp(1.0f / static_cast<float>(rate), 1.0f / 240.0f, 0.1f);
+}
+
+std::string DescribeRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return std::string("unknown renderer (") + SDL_GetError() + ")";
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  bool accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  return fmt::format("{} ({}{}), {} x {} pixels", info.name, accelerated ? "accelerated" : "software",
+                     (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", vsync" : "", w, h);
+}
+
+bool AcceleratedRendererAvailable() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0) return true;
+  }
+  return false;
 }
 
 int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
@@ -99,23 +118,35 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
   }
+  Debug::Log("zorbel-park: drawing with " + DescribeRenderer(sdl));
   int pixelWidth = 0, pixelHeight = 0;
   SDL_GetRendererOutputSize(sdl, &pixelWidth, &pixelHeight);
-  Screen::SetSize(pixelWidth, pixelHeight);
-  int windowWidth = 0;
-  SDL_GetWindowSize(window, &windowWidth, nullptr);
-  Screen::SetDpi(96.0f * (windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1.0f));
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  // Software drawing on a high-DPI window: the frame is drawn at the window's size and scaled up.
+  const bool logical = ScaledFrame::Wanted(sdl, window);
+  if (logical) {
+    Debug::Log(fmt::format("zorbel-park: drawing at {} x {} and scaling up to the window's pixels", windowWidth, windowHeight));
+    Screen::SetSize(windowWidth, windowHeight);
+  } else {
+    Screen::SetSize(pixelWidth, pixelHeight);
+  }
+  ScaledFrame scaledFrame(sdl);
+  Screen::SetDpi(96.0f * (windowWidth > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(windowWidth) : 1.0f));
   Engine& engine = runner.engine();
   engine.SetAudioOutput(std::make_unique<SdlAudioOutput>());
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
   engine.SetTriggerStep(std::make_unique<TriggerContacts>());
-  engine.SetInputSource(std::make_unique<DesktopInput>(engine, window));
+  auto input = std::make_unique<DesktopInput>(engine, window);
+  input->SetScreenInWindowPoints(logical);
+  engine.SetInputSource(std::move(input));
   engine.SetRenderer(std::make_unique<SdlRenderer>(sdl, fonts));
   int code = 0;
   if (runner.LoadStartScene()) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int64_t frames = 0;
+    double workSeconds = 0, worstSeconds = 0;
     bool screenSaverOff = false;
     while (!engine.application().quitRequested() && (runner.options().frames == 0 || frames < runner.options().frames)) {
       // The game asks to keep the screen awake while it plays (as a phone would).
@@ -128,7 +159,9 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
       last = now;
       // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
+      bool scaled = logical && scaledFrame.Begin(Screen::width(), Screen::height());
       engine.Tick(std::min(dt, 0.25f));
+      if (scaled) scaledFrame.End();
       ++frames;
       bool last = engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames);
       // The picture is read before it is presented: after presenting, the back buffer is undefined.
@@ -142,8 +175,15 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       SDL_RenderPresent(sdl);
       // Without vsync, wait out the rest of the frame.
       float budget = TargetFrameSeconds(engine.application());
-      float spent = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency));
+      double work = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+      workSeconds += work;
+      worstSeconds = std::max(worstSeconds, work);
+      float spent = static_cast<float>(work);
       if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
+    }
+    if (frames > 0) {
+      Debug::Log(fmt::format("zorbel-park: {} frames in the window, {:.2f} ms mean, {:.2f} ms worst of work per frame",
+                             frames, workSeconds * 1000.0 / static_cast<double>(frames), worstSeconds * 1000.0));
     }
     if (code == 0) code = runner.ExitCode();
   } else {

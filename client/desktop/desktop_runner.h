@@ -8,6 +8,8 @@
 // Both install the trigger contacts step, so colliders work with or without a window.
 #include "platform/game_runner.h"
 
+#include <SDL.h>
+
 #include <string>
 
 namespace Zorbel::Platform {
@@ -27,7 +29,14 @@ bool ParseWindowSize(const std::string& text, int& width, int& height);
 // clamped to 1/240 .. 1/10 s.
 float TargetFrameSeconds(const Application& application);
 
-// Answers the process exit code (0 on success).
+// "<driver> (accelerated|software[, vsync]), W x H pixels" for a renderer: logged when the window opens.
+std::string DescribeRenderer(SDL_Renderer* renderer);
+// True when SDL offers an accelerated renderer for windows on this display.
+bool AcceleratedRendererAvailable();
+
+// Answers the process exit code (0 on success). The windowed run logs the renderer it got at start
+// and, at the end, the frames drawn with their mean and worst time of work (ticking and presenting,
+// without the wait for the next frame).
 int RunWindowed(GameRunner& runner, const DisplayOptions& display);
 int RunHeadless(GameRunner& runner, const DisplayOptions& display);
 

@@ -1,5 +1,7 @@
 #include "desktop/sdl_renderer.h"
 
+#include "desktop/sdl_color.h"
+
 #include "platform/asset_libraries.h"
 #include "platform/draw_order.h"
 #include "platform/engine.h"
@@ -25,12 +27,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-SDL_Color ToSdlColor(Color c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
-
-uint32_t PackRgb(Color c) {
-  return (static_cast<uint32_t>(c.R8()) << 16) | (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
-}
-
 // Where a ray from `from` along `direction` leaves the rectangle.
 Vector2 RayToEdge(Vector2 from, Vector2 direction, const Rect& r) {
   float t = 1e30f;
@@ -42,10 +38,16 @@ Vector2 RayToEdge(Vector2 from, Vector2 direction, const Rect& r) {
   return from + direction * t;
 }
 
+bool CoversScreen(const Camera& camera, int width, int height) {
+  if (camera.clearFlags != Camera::ClearFlags::SolidColor) return false;
+  Rect p = camera.pixelRect();
+  return std::lround(p.x) <= 0 && std::lround(p.y) <= 0 && std::lround(p.xMax()) >= width && std::lround(p.yMax()) >= height;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts)
-    : _sdl(renderer), _fonts(std::move(fonts)), _sprites(renderer, *_fonts) {
+    : _sdl(renderer), _fonts(std::move(fonts)), _sprites(renderer, *_fonts), _glyphs(renderer, *_fonts) {
   _vertices.reserve(256);
   _indices.reserve(512);
   _clips.reserve(16);
@@ -68,12 +70,20 @@ void SdlRenderer::Render(Engine& engine) {
     _spriteGeneration = generation;
   }
   _screenHeight = Screen::height();
+  _particlesDrawn = 0;
   _clips.clear();
   SDL_RenderSetClipRect(_sdl, nullptr);
-  SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
-  SDL_RenderClear(_sdl);
+  const DrawOrder& order = engine.drawOrder();
+  // A first camera that paints the whole screen makes clearing it first wasted work.
+  bool covered = !order.steps().empty() && order.steps().front().kind == DrawOrder::StepKind::CameraBegin &&
+                 CoversScreen(*order.steps().front().camera, Screen::width(), _screenHeight);
+  if (!covered) {
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
+    SDL_RenderClear(_sdl);
+  }
 
-  for (const DrawOrder::Step& step : engine.drawOrder().steps()) {
+  for (const DrawOrder::Step& step : order.steps()) {
     switch (step.kind) {
       case DrawOrder::StepKind::CameraBegin:
         BeginCamera(*step.camera);
@@ -105,7 +115,9 @@ void SdlRenderer::BeginCamera(const Camera& camera) {
   _clips.clear();
   PushClip(Rect(p.x, p.y, p.width, p.height));
   if (camera.clearFlags == Camera::ClearFlags::SolidColor) {
+    // The background is opaque: a plain fill, no blending.
     Color bg = camera.backgroundColor;
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_sdl, bg.R8(), bg.G8(), bg.B8(), 255);
     SDL_RenderFillRect(_sdl, &viewport);
   }
@@ -117,12 +129,12 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& renderer, const Camera& camer
   const Transform& t = renderer.transform();
   float ppu = PixelsPerUnit(t, &camera);
   Vector3 scale = t.lossyScale();
-  SDL_Texture* texture = _sprites.Get(*renderer.sprite, std::fabs(size.x * scale.x) * ppu / std::max(1e-6f, std::fabs(scale.y)),
-                                      std::fabs(size.y) * ppu);
+  QuadPicture picture{nullptr, renderer.sprite, std::fabs(size.x * scale.x) * ppu / std::max(1e-6f, std::fabs(scale.y)),
+                      std::fabs(size.y) * ppu};
   Color color = renderer.color * renderer.sharedMaterial()->color;
   float u0 = renderer.flipX ? 1.0f : 0.0f;
   float v0 = renderer.flipY ? 1.0f : 0.0f;
-  DrawQuad(texture, Rect(-size.x / 2, -size.y / 2, size.x, size.y), t, &camera, color, u0, v0, 1 - u0, 1 - v0);
+  DrawQuad(picture, Rect(-size.x / 2, -size.y / 2, size.x, size.y), t, &camera, color, u0, v0, 1 - u0, 1 - v0);
 }
 
 void SdlRenderer::DrawWorldSkeleton(SkeletonAnimation& skeleton, const Camera& camera) {
@@ -197,11 +209,32 @@ SDL_FPoint SdlRenderer::ToSdl(Vector3 world, const Camera* camera) const {
   return {screen.x, static_cast<float>(_screenHeight) - screen.y};
 }
 
-void SdlRenderer::DrawQuad(SDL_Texture* texture, const Rect& local, const Transform& transform, const Camera* camera,
+SDL_Texture* SdlRenderer::TextureOf(const QuadPicture& picture) {
+  if (picture.texture) return picture.texture;
+  if (picture.sprite) return _sprites.Get(*picture.sprite, picture.paintWidth, picture.paintHeight);
+  return _sprites.White();
+}
+
+bool SdlRenderer::OutsideClip(const SDL_FRect& rect) const {
+  SDL_Rect visible{0, 0, Screen::width(), _screenHeight};
+  if (!_clips.empty()) visible = _clips.back();
+  return rect.x >= static_cast<float>(visible.x + visible.w) || rect.y >= static_cast<float>(visible.y + visible.h) ||
+         rect.x + rect.w <= static_cast<float>(visible.x) || rect.y + rect.h <= static_cast<float>(visible.y);
+}
+
+void SdlRenderer::FillScreenRect(const SDL_FRect& rect, SDL_Color color) {
+  // SDL makes a fill at least one pixel wide; a copy of under a pixel draws nothing.
+  if (static_cast<int>(rect.w) <= 0 || static_cast<int>(rect.h) <= 0) return;
+  SDL_SetRenderDrawBlendMode(_sdl, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(_sdl, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRectF(_sdl, &rect);
+}
+
+void SdlRenderer::DrawQuad(const QuadPicture& picture, const Rect& local, const Transform& transform, const Camera* camera,
                            Color color, float u0, float v0, float u1, float v1) {
-  if (!texture || color.a <= 0.0f || local.width == 0 || local.height == 0) return;
+  if (color.a <= 0.0f || local.width == 0 || local.height == 0) return;
   SDL_Color c = ToSdlColor(color);
-  // Quads turned by a multiple of 90 degrees (nearly everything) go through a scaled copy: with the
+  // Quads turned by a multiple of 90 degrees (nearly everything) go through a copy: with the
   // software renderer it is several times faster than triangles, and its triangle path draws
   // axis-aligned quads as unturned copies anyway.
   float rotation = transform.rotation();
@@ -213,8 +246,35 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Rect& local, const Transf
     SDL_FPoint centre = ToSdl(transform.TransformPoint({local.center().x, local.center().y, 0}), camera);
     float w = std::hypot(right.x - a.x, right.y - a.y);
     float h = std::hypot(up.x - a.x, up.y - a.y);
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (OutsideClip(dst)) return;
+    // A negative scale mirrors the picture, as does texture mapping that runs backwards.
+    Vector3 scale = transform.lossyScale();
+    bool mirrorX = (scale.x < 0) != (u0 > u1);
+    bool mirrorY = (scale.y < 0) != (v0 > v1);
+    bool upright = static_cast<int>(std::lround(quarters)) % 4 == 0;
+    if (upright && !picture.texture && !picture.sprite) {
+      FillScreenRect(dst, c);
+      ++_drawCount;
+      return;
+    }
+    bool whole = std::min(u0, u1) == 0.0f && std::max(u0, u1) == 1.0f && std::min(v0, v1) == 0.0f && std::max(v0, v1) == 1.0f;
+    SDL_Texture* texture = nullptr;
+    if (upright && whole && picture.sprite) {
+      // The copy's size is what SDL would draw (it truncates); resampled once, it is then copied 1:1.
+      int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
+      if (iw <= 0 || ih <= 0) return;
+      texture = _sprites.Scaled(*picture.sprite, picture.paintWidth, picture.paintHeight, iw, ih, mirrorX, mirrorY);
+      mirrorX = mirrorY = false;
+    } else {
+      texture = TextureOf(picture);
+    }
+    if (!texture) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // A texture drawn at its own size up to rounding (texts) is copied, not scaled by a pixel.
+    if (whole && std::fabs(dst.w - static_cast<float>(tw)) < 0.02f) dst.w = static_cast<float>(tw);
+    if (whole && std::fabs(dst.h - static_cast<float>(th)) < 0.02f) dst.h = static_cast<float>(th);
     SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * static_cast<float>(tw))),
                  static_cast<int>(std::lround(std::min(v0, v1) * static_cast<float>(th))),
                  std::max(1, static_cast<int>(std::lround(std::fabs(u1 - u0) * static_cast<float>(tw)))),
@@ -223,12 +283,9 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Rect& local, const Transf
     src.y = std::clamp(src.y, 0, std::max(0, th - 1));
     src.w = std::min(src.w, tw - src.x);
     src.h = std::min(src.h, th - src.y);
-    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-    // A negative scale mirrors the picture, as does texture mapping that runs backwards.
-    Vector3 scale = transform.lossyScale();
     int flip = SDL_FLIP_NONE;
-    if ((scale.x < 0) != (u0 > u1)) flip |= SDL_FLIP_HORIZONTAL;
-    if ((scale.y < 0) != (v0 > v1)) flip |= SDL_FLIP_VERTICAL;
+    if (mirrorX) flip |= SDL_FLIP_HORIZONTAL;
+    if (mirrorY) flip |= SDL_FLIP_VERTICAL;
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     // SDL turns clockwise on a screen whose y grows downwards: the same sense as ours, negated.
@@ -236,6 +293,8 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Rect& local, const Transf
     ++_drawCount;
     return;
   }
+  SDL_Texture* texture = TextureOf(picture);
+  if (!texture) return;
   // Texture v runs downwards; local y upwards.
   const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0}, {local.xMin(), local.yMax(), 0},
                               {local.xMax(), local.yMax(), 0}, {local.xMax(), local.yMin(), 0}};
@@ -334,24 +393,24 @@ void SdlRenderer::DrawImage(Image& image, const Camera* camera, float alpha) {
   }
   float ppu = PixelsPerUnit(t, camera);
   float xScale = std::fabs(t.lossyScale().x) / std::max(1e-6f, std::fabs(t.lossyScale().y));
-  SDL_Texture* texture = image.sprite ? _sprites.Get(*image.sprite, r.width * ppu * xScale, r.height * ppu) : _sprites.White();
+  QuadPicture picture{nullptr, image.sprite, r.width * ppu * xScale, r.height * ppu};
   float amount = image.fillAmount();
   if (image.type != Image::Type::Filled || amount >= 1.0f) {
-    DrawQuad(texture, r, t, camera, color);
+    DrawQuad(picture, r, t, camera, color);
     return;
   }
   if (amount <= 0.0f) return;
   switch (image.fillMethod) {
     case Image::FillMethod::Horizontal:
-      if ((image.fillOrigin & 1) == 0) DrawQuad(texture, Rect(r.x, r.y, r.width * amount, r.height), t, camera, color, 0, 0, amount, 1);
-      else DrawQuad(texture, Rect(r.xMax() - r.width * amount, r.y, r.width * amount, r.height), t, camera, color, 1 - amount, 0, 1, 1);
+      if ((image.fillOrigin & 1) == 0) DrawQuad(picture, Rect(r.x, r.y, r.width * amount, r.height), t, camera, color, 0, 0, amount, 1);
+      else DrawQuad(picture, Rect(r.xMax() - r.width * amount, r.y, r.width * amount, r.height), t, camera, color, 1 - amount, 0, 1, 1);
       break;
     case Image::FillMethod::Vertical:
-      if ((image.fillOrigin & 1) == 0) DrawQuad(texture, Rect(r.x, r.y, r.width, r.height * amount), t, camera, color, 0, 1 - amount, 1, 1);
-      else DrawQuad(texture, Rect(r.x, r.yMax() - r.height * amount, r.width, r.height * amount), t, camera, color, 0, 0, 1, amount);
+      if ((image.fillOrigin & 1) == 0) DrawQuad(picture, Rect(r.x, r.y, r.width, r.height * amount), t, camera, color, 0, 1 - amount, 1, 1);
+      else DrawQuad(picture, Rect(r.x, r.yMax() - r.height * amount, r.width, r.height * amount), t, camera, color, 0, 0, 1, amount);
       break;
     default:
-      DrawRadialFill(texture, r, image, t, camera, color);
+      DrawRadialFill(TextureOf(picture), r, image, t, camera, color);
       break;
   }
 }
@@ -364,31 +423,72 @@ void SdlRenderer::DrawParticles(ParticleSystem& system, const Camera* camera, fl
   const Transform& t = system.transform();
   bool local = system.simulationSpace == ParticleSystem::SimulationSpace::Local;
   float ppu = local ? PixelsPerUnit(t, camera) : (camera ? camera->pixelRect().height / (2 * camera->orthographicSize) : 1.0f);
-  // One size of texture for the whole system: particles differ little in size.
+  // One painting for the whole system: particles differ little in size.
   float typical = std::max(system.startSizeMin, system.startSizeMax) * ppu;
-  SDL_Texture* texture = sprite ? _sprites.Get(*sprite, typical, typical) : _sprites.White();
-  SDL_Color c{};
-  _vertices.clear();
-  _indices.clear();
+  float quarters = local ? t.rotation() / 90.0f : 0.0f;
+  if (std::fabs(quarters - std::round(quarters)) >= 1e-5f) {
+    DrawParticleTriangles(system, sprite ? _sprites.Get(*sprite, typical, typical) : _sprites.White(), camera, alpha);
+    return;
+  }
+  // Upright squares: each one a 1:1 copy of the painting resampled to its pixel size (or a fill).
   for (const ParticleSystem::Particle& p : system.particles()) {
+    if (_particlesDrawn >= kParticleBudget) break;
     float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
     float size = p.size * (1.0f + (system.endSizeMultiplier - 1.0f) * life);
     Color color = p.color * tint;
     color.a *= alpha * (system.fadeOut ? 1.0f - life : 1.0f);
     if (color.a <= 0 || size <= 0) continue;
+    float h = size / 2;
+    Vector3 low{p.position.x - h, p.position.y - h, p.position.z};
+    Vector3 high{p.position.x + h, p.position.y + h, p.position.z};
+    SDL_FPoint a = ToSdl(local ? t.TransformPoint(low) : low, camera);
+    SDL_FPoint b = ToSdl(local ? t.TransformPoint(high) : high, camera);
+    SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    if (OutsideClip(dst)) continue;
+    ++_particlesDrawn;
+    SDL_Color c = ToSdlColor(color);
+    if (!sprite) {
+      FillScreenRect(dst, c);
+      continue;
+    }
+    int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
+    if (iw <= 0 || ih <= 0) continue;
+    SDL_Texture* texture = _sprites.Scaled(*sprite, typical, typical, iw, ih, false, false);
+    if (!texture) continue;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    dst.w = static_cast<float>(iw);
+    dst.h = static_cast<float>(ih);
+    SDL_RenderCopyF(_sdl, texture, nullptr, &dst);
+  }
+  ++_drawCount;
+}
+
+void SdlRenderer::DrawParticleTriangles(ParticleSystem& system, SDL_Texture* texture, const Camera* camera, float alpha) {
+  const ParticleSystemRenderer* look = system.GetComponent<ParticleSystemRenderer>();
+  Color tint = look->sharedMaterial ? look->sharedMaterial->color : Color::White();
+  const Transform& t = system.transform();
+  SDL_Color c{};
+  _vertices.clear();
+  _indices.clear();
+  for (const ParticleSystem::Particle& p : system.particles()) {
+    if (_particlesDrawn >= kParticleBudget) break;
+    float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    float size = p.size * (1.0f + (system.endSizeMultiplier - 1.0f) * life);
+    Color color = p.color * tint;
+    color.a *= alpha * (system.fadeOut ? 1.0f - life : 1.0f);
+    if (color.a <= 0 || size <= 0) continue;
+    ++_particlesDrawn;
     c = ToSdlColor(color);
     float h = size / 2;
     const Vector3 corners[4] = {{p.position.x - h, p.position.y - h, p.position.z}, {p.position.x - h, p.position.y + h, p.position.z},
                                 {p.position.x + h, p.position.y + h, p.position.z}, {p.position.x + h, p.position.y - h, p.position.z}};
     const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     int first = static_cast<int>(_vertices.size());
-    for (int i = 0; i < 4; ++i) {
-      Vector3 world = local ? t.TransformPoint(corners[i]) : corners[i];
-      _vertices.push_back({ToSdl(world, camera), c, uv[i]});
-    }
+    for (int i = 0; i < 4; ++i) _vertices.push_back({ToSdl(t.TransformPoint(corners[i]), camera), c, uv[i]});
     for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(first + k);
   }
-  if (_indices.empty()) return;
+  if (_indices.empty() || !texture) return;
   SDL_RenderGeometry(_sdl, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                      static_cast<int>(_indices.size()));
   ++_drawCount;
@@ -402,119 +502,7 @@ void SdlRenderer::DrawSkeleton(const Sprite* sprite, const SkeletonTrackEntry* e
   float h = local.height * pose.scale;
   Rect posed(centre.x - w / 2, centre.y - h / 2 + pose.lift * local.height, w, h);
   float ppu = PixelsPerUnit(transform, camera);
-  DrawQuad(_sprites.Get(*sprite, w * ppu, h * ppu), posed, transform, camera, color);
-}
-
-SdlRenderer::TextEntry& SdlRenderer::TextTexture(Text& text, int pixelSize, int wrapWidth) {
-  TextEntry& entry = _texts[text.instanceId()];
-  entry.lastFrame = _frame;
-  uint32_t rgb = PackRgb(text.color);
-  int style = static_cast<int>(text.fontStyle) + (text.supportRichText() ? 2 : 0);
-  if (entry.texture && entry.revision == text.revision() && entry.pixelSize == pixelSize &&
-      entry.wrapWidth == wrapWidth && entry.style == style && entry.rgb == rgb) {
-    return entry;
-  }
-  if (entry.texture) SDL_DestroyTexture(entry.texture);
-  entry.texture = nullptr;
-  entry.revision = text.revision();
-  entry.pixelSize = pixelSize;
-  entry.wrapWidth = wrapWidth;
-  entry.style = style;
-  entry.rgb = rgb;
-  entry.width = entry.height = 0;
-
-  ParseMarkup(text.text(), text.supportRichText(), _runs);
-  // Sizes written in markup are in the same units as the font size: scale them to pixels too.
-  for (TextRun& run : _runs) {
-    if (run.size > 0 && text.fontSize > 0) run.size = std::max(1, static_cast<int>(std::lround(run.size * static_cast<float>(pixelSize) / static_cast<float>(text.fontSize))));
-  }
-  bool bold = text.fontStyle == TextStyle::Bold;
-  LayoutText(_runs, pixelSize, bold, static_cast<float>(wrapWidth), *_fonts, _layout);
-  int w = static_cast<int>(std::ceil(_layout.width));
-  int h = static_cast<int>(std::ceil(_layout.height));
-  if (w <= 0 || h <= 0) return entry;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) return entry;
-  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
-  int column = static_cast<int>(text.alignment) % 3;
-  std::vector<float> lineTops(_layout.lineHeights.size(), 0.0f);
-  for (size_t i = 1; i < lineTops.size(); ++i) lineTops[i] = lineTops[i - 1] + _layout.lineHeights[i - 1];
-  Color base = text.color.WithAlpha(1.0f);
-  for (const TextPiece& piece : _layout.pieces) {
-    TTF_Font* font = _fonts->Get(piece.pixelSize, piece.bold ? FontStyle::Bold : FontStyle::Normal);
-    if (!font) continue;
-    const TextRun& run = _runs[piece.run];
-    Color pieceColor = run.hasColor ? run.color : base;
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), ToSdlColor(pieceColor.WithAlpha(1.0f)));
-    if (!glyphs) continue;
-    float lineShift = (_layout.width - _layout.lineWidths[piece.line]) * 0.5f * static_cast<float>(column);
-    float baselineShift = _layout.lineHeights[piece.line] - static_cast<float>(TTF_FontLineSkip(font));
-    SDL_Rect where{static_cast<int>(std::lround(lineShift + piece.x)),
-                   static_cast<int>(std::lround(lineTops[piece.line] + baselineShift)), glyphs->w, glyphs->h};
-    SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(glyphs, nullptr, surface, &where);
-    SDL_FreeSurface(glyphs);
-  }
-  entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
-  SDL_FreeSurface(surface);
-  if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-  entry.width = static_cast<float>(w);
-  entry.height = static_cast<float>(h);
-  return entry;
-}
-
-void SdlRenderer::DrawText(Text& text, const Camera* camera, float alpha) {
-  RectTransform* rect = text.rectTransform();
-  if (!rect || text.text().empty()) return;
-  float a = text.color.a * text.tint.a * alpha;
-  if (a <= 0.0f) return;
-  const Transform& t = text.transform();
-  float ppu = PixelsPerUnit(t, camera);
-  if (ppu <= 0) return;
-  Rect r = rect->rect();
-  int wrapWidth = text.horizontalOverflow == Text::HorizontalOverflow::Wrap ? static_cast<int>(r.width * ppu) : 0;
-  int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * ppu)));
-  TextEntry* entry = nullptr;
-  if (text.resizeTextForBestFit) {
-    int boxHeight = static_cast<int>(r.height * ppu);
-    auto known = _texts.find(text.instanceId());
-    bool fitted = known != _texts.end() && known->second.texture && known->second.revision == text.revision() &&
-                  known->second.requestedSize == pixelSize && known->second.boxHeight == boxHeight &&
-                  known->second.wrapWidth == wrapWidth;
-    if (fitted) {
-      entry = &TextTexture(text, known->second.pixelSize, wrapWidth);
-    } else {
-      // Shrink in steps of a tenth until the text fits (or the minimum size is reached).
-      int minimum = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * ppu)));
-      int size = pixelSize;
-      entry = &TextTexture(text, size, wrapWidth);
-      while (size > minimum && (entry->height > r.height * ppu + 0.5f || (wrapWidth == 0 && entry->width > r.width * ppu + 0.5f))) {
-        size = std::max(minimum, size * 9 / 10);
-        entry = &TextTexture(text, size, wrapWidth);
-      }
-      entry->requestedSize = pixelSize;
-      entry->boxHeight = boxHeight;
-    }
-  } else {
-    entry = &TextTexture(text, pixelSize, wrapWidth);
-  }
-  if (!entry->texture) return;
-  float w = entry->width / ppu;
-  float h = entry->height / ppu;
-  int column = static_cast<int>(text.alignment) % 3;
-  int row = static_cast<int>(text.alignment) / 3;
-  float x = r.xMin() + (r.width - w) * 0.5f * static_cast<float>(column);
-  float y = r.yMax() - h - (r.height - h) * 0.5f * static_cast<float>(row);
-  bool clip = text.verticalOverflow == Text::VerticalOverflow::Truncate && h > r.height + 0.5f / ppu;
-  if (clip) {
-    auto corners = rect->GetWorldCorners();
-    SDL_FPoint p0 = ToSdl(corners[0], camera);
-    SDL_FPoint p2 = ToSdl(corners[2], camera);
-    PushClip(Rect::MinMax(std::min(p0.x, p2.x), _screenHeight - std::max(p0.y, p2.y), std::max(p0.x, p2.x),
-                          _screenHeight - std::min(p0.y, p2.y)));
-  }
-  DrawQuad(entry->texture, Rect(x, y, w, h), t, camera, Color(1, 1, 1, a));
-  if (clip) PopClip();
+  DrawQuad(QuadPicture{nullptr, sprite, w * ppu, h * ppu}, posed, transform, camera, color);
 }
 
 void SdlRenderer::PushClip(const Rect& screenRect) {
@@ -539,17 +527,6 @@ void SdlRenderer::PopClip() {
   if (!_clips.empty()) _clips.pop_back();
   if (_clips.empty()) SDL_RenderSetClipRect(_sdl, nullptr);
   else SDL_RenderSetClipRect(_sdl, &_clips.back());
-}
-
-void SdlRenderer::SweepTextCache() {
-  for (auto it = _texts.begin(); it != _texts.end();) {
-    if (_frame - it->second.lastFrame > 120) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = _texts.erase(it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 std::string SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {

@@ -70,3 +70,63 @@ TEST(SpriteTextureCache, SizesRoundUpToFewSteps) {
 
 }  // namespace
 }  // namespace desktop_test
+
+namespace desktop_cache_test {
+
+using namespace Zorbel::Platform;
+
+Sprite PlainRed() {
+  Sprite sprite;
+  sprite.name = "split";
+  sprite.shape = SpriteShape::Rect;
+  sprite.fill = {1, 0, 0, 1};
+  return sprite;
+}
+
+TEST(SpriteTextureCache, ResampledCopiesAreExactSizeMirroredAsAskedAndReusedWithoutRepainting) {
+  FontCache fonts;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    SpriteTextureCache cache(renderer, fonts);
+    Sprite sprite = PlainRed();
+    SDL_Texture* copy = cache.Scaled(sprite, 40, 40, 37, 23, false, false);
+    ASSERT_NE(copy, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(copy, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 37);
+    EXPECT_EQ(h, 23);
+    size_t held = cache.size();
+    EXPECT_EQ(cache.Scaled(sprite, 40, 40, 37, 23, false, false), copy);
+    EXPECT_EQ(cache.size(), held) << "a second look-up makes nothing new";
+    EXPECT_NE(cache.Scaled(sprite, 40, 40, 37, 23, true, false), copy) << "a mirrored copy is its own texture";
+    int bucket = SpriteTextureCache::Bucket(40);
+    EXPECT_EQ(cache.Scaled(sprite, 40, 40, bucket, bucket, false, false), cache.Get(sprite, 40, 40))
+        << "the painting's own size is the painting";
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+TEST(SpriteTextureCache, AFullBudgetDropsTheLeastRecentlyUsedNotEverything) {
+  FontCache fonts;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    // Room for the painting (kept twice: texture and pixels) and about three 20 x 20 copies.
+    const int bucket = SpriteTextureCache::Bucket(16);
+    SpriteTextureCache cache(renderer, fonts, 2 * bucket * bucket + 3 * 400 + 10);
+    Sprite sprite = PlainRed();
+    for (int size : {20, 21, 22}) ASSERT_NE(cache.Scaled(sprite, 16, 16, size, 20, false, false), nullptr);
+    SDL_Texture* kept = cache.Scaled(sprite, 16, 16, 20, 20, false, false);  // used again: now the newest
+    size_t held = cache.size();
+    ASSERT_NE(cache.Scaled(sprite, 16, 16, 23, 20, false, false), nullptr);
+    EXPECT_LE(cache.pixels(), 2 * bucket * bucket + 3 * 400 + 10);
+    EXPECT_GE(cache.size(), held - 1) << "one old copy goes, not the whole cache";
+    EXPECT_EQ(cache.Scaled(sprite, 16, 16, 20, 20, false, false), kept) << "the recently used copy stayed";
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace desktop_cache_test
