@@ -355,6 +355,7 @@ TEST_F(AnimationTest, SkeletonEndActionsRunOnceAndTheOnceOnEndLabelFollows) {
   test.Run(5);
   EXPECT_EQ(ended, 2);
   EXPECT_EQ(skeleton.AnimationState()->GetCurrent(0)->animationName(), "intro");
+  hero.SetActive(false);  // the hidden hook counts into this body's counters: hide before they go
 }
 
 TEST_F(AnimationTest, HookComponentsSwapImagesAndFireAfterTheDelayOnEachHandOut) {
