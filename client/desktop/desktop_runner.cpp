@@ -60,7 +60,9 @@ int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
   try {
     SoftwareTarget target(display.width, display.height);
     engine.SetRenderer(std::make_unique<SdlRenderer>(target.renderer(), fonts));
+    const auto started = FrameStats::Clock::now();
     engine.Tick(GameRunner::HeadlessStep);
+    runner.frameStats().RecordSince(started);
     ++ticked;
     engine.SetRenderer(nullptr);
     std::string error = target.SavePng(display.screenshotPath);
@@ -128,7 +130,9 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
       last = now;
       // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
+      const auto started = FrameStats::Clock::now();
       engine.Tick(std::min(dt, 0.25f));
+      runner.frameStats().RecordSince(started);
       ++frames;
       bool last = engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames);
       // The picture is read before it is presented: after presenting, the back buffer is undefined.
