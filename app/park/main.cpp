@@ -28,6 +28,7 @@ struct Launch {
   RunnerOptions options;
   DisplayOptions display;
   bool headless = false;
+  bool stats = false;
   std::optional<std::string> serverUrl;
 };
 
@@ -63,6 +64,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Launch& launch) {
   std::string windowSize = fmt::format("{}x{}", display.width, display.height);
   app.add_option("--screenshot", display.screenshotPath, "Save the last frame as a PNG file");
   app.add_option("--window-size", windowSize, "Window or screenshot size in pixels, WxH");
+  app.add_flag("--stats", launch.stats, "Print the CPU time per frame (median, 99th percentile, worst) at exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -107,6 +109,7 @@ int Play(const Launch& launch, bool& restart) {
   }
   const int code = launch.headless ? RunHeadless(runner, launch.display) : RunWindowed(runner, launch.display);
   restart = !launch.headless && runner.engine().application().restartRequested();
+  if (launch.stats) std::printf("zorbel-park: %s\n", runner.frameStats().Summary().c_str());
   return code;
 }
 

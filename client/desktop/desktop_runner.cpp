@@ -79,7 +79,9 @@ int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
   try {
     SoftwareTarget target(display.width, display.height);
     engine.SetRenderer(std::make_unique<SdlRenderer>(target.renderer(), fonts));
+    const auto started = FrameStats::Clock::now();
     engine.Tick(GameRunner::HeadlessStep);
+    runner.frameStats().RecordSince(started);
     ++ticked;
     engine.SetRenderer(nullptr);
     std::string error = target.SavePng(display.screenshotPath);
@@ -160,7 +162,9 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       last = now;
       // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
       bool scaled = logical && scaledFrame.Begin(Screen::width(), Screen::height());
+      const auto started = FrameStats::Clock::now();
       engine.Tick(std::min(dt, 0.25f));
+      runner.frameStats().RecordSince(started);
       if (scaled) scaledFrame.End();
       ++frames;
       bool last = engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames);

@@ -53,7 +53,9 @@ bool GameRunner::LoadStartScene() {
 int64_t GameRunner::TickFrames(int64_t frames, float step) {
   int64_t ticked = 0;
   while ((frames == 0 || ticked < frames) && !_engine->application().quitRequested()) {
+    const auto started = FrameStats::Clock::now();
     _engine->Tick(step);
+    _frameStats.RecordSince(started);
     ++ticked;
   }
   return ticked;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/frame_stats.h"
 
 namespace Zorbel::Platform {
 
@@ -49,15 +50,18 @@ class GameRunner {
   // says so at the start and logs its progress every ProgressFrames frames.
   int RunHeadless();
   // Ticks `frames` frames of `step` seconds, stopping early when the game quits; answers the
-  // number of frames ticked.
+  // number of frames ticked. Each tick's CPU time goes into frameStats().
   int64_t TickFrames(int64_t frames, float step);
   // The exit code of a run that got this far: 1 (with the reason in the error log) when the game
   // reported that it cannot be reached, else 0.
   int ExitCode() const;
+  // The CPU time of the frames ticked so far (a windowed front end records its own ticks here too).
+  FrameStats& frameStats() { return _frameStats; }
 
  private:
   RunnerOptions _options;
   std::unique_ptr<Engine> _engine;
+  FrameStats _frameStats;
 };
 
 }  // namespace Zorbel::Platform

@@ -327,12 +327,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
 
   auto& hud = root.AddComponent<SlotHud>();
   hud.Model = &model;
-  Image& coins = ui.MakeImage(screen, "CoinsPanel");
-  ui.MakeImage(coins.gameObject(), "CoinsIcon");
-  hud.CoinsText = &ui.MakeText(coins.gameObject(), "CoinsText");
-  Image& spins = ui.MakeImage(screen, "SpinsPanel");
-  ui.MakeImage(spins.gameObject(), "SpinsIcon");
-  hud.SpinsText = &ui.MakeText(spins.gameObject(), "SpinsText");
+  // The coins and spins show in the common top bar; the slot adds the spins' recharge countdown.
   hud.RechargeText = &ui.MakeText(screen, "RechargeText");
 
   Button& spinButton = ui.MakeButton(screen, "SpinButton", "");
