@@ -104,12 +104,16 @@ TEST_F(HttpTest, TheIdempotencyKeyHeaderMakesARetrySafe) {
   const std::string ticket = Login();
   Post("/v1/functions/returnPlayer", "", ticket);
   const httplib::Headers headers{{"Authorization", "Bearer " + ticket}, {"Idempotency-Key", "retry-7"}};
+  auto storedSpins = [&] { return Post("/v1/player-data", R"({"keys":["spins"]})", ticket).second["data"]["data"]["spins"]; };
   auto first = _client->Post("/v1/functions/doSpin", headers, R"({"noOfSpinsBet":1})", "application/json");
+  ASSERT_TRUE(first);
+  // What the spin stored (a quest it completed may have added spins the answer leaves out).
+  const json afterFirst = storedSpins();
   auto again = _client->Post("/v1/functions/doSpin", headers, R"({ "noOfSpinsBet": 1 })", "application/json");
-  ASSERT_TRUE(first && again);
+  ASSERT_TRUE(again);
   EXPECT_EQ(first->status, 200);
   EXPECT_EQ(json::parse(again->body), json::parse(first->body));
-  EXPECT_EQ(Post("/v1/player-data", R"({"keys":["spins"]})", ticket).second["data"]["data"]["spins"], "49");
+  EXPECT_EQ(storedSpins(), afterFirst) << "the retry applied nothing";
   auto other = _client->Post("/v1/functions/doSpin", headers, R"({"noOfSpinsBet":2})", "application/json");
   ASSERT_TRUE(other);
   EXPECT_EQ(other->status, 422);
