@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "online/backend_connector.h"
 #include "online/ui_error_panel.h"
@@ -16,6 +15,8 @@
 #include "scenes/game_scenes.h"
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
+#include "tests/support/pass_through_sdk.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ using Zorbel::Online::ErrorType;
 
 // Passes calls to the real SDK, and can instead stay silent on log-in, refuse it, or drop a key
 // from player-data answers. Records the server functions called.
-class SteeredSdk : public BackendSdk {
+class SteeredSdk : public test_support::PassThroughSdk {
  public:
-  explicit SteeredSdk(std::shared_ptr<BackendSdk> inner) : _inner(std::move(inner)) {}
+  using PassThroughSdk::PassThroughSdk;
   // Late holds the log-in back until ReleaseLogin.
   enum class Login { Pass, Silent, Refuse, Late } login = Login::Pass;
   std::string dropKey;
@@ -41,7 +42,7 @@ class SteeredSdk : public BackendSdk {
                                 BackendErrorCallback error) override {
     if (login == Login::Silent) return;
     if (login == Login::Late) {
-      _heldLogin = [this, deviceId, create, ok, error] { _inner->LoginWithAndroidDeviceID(deviceId, create, ok, error); };
+      _heldLogin = [this, deviceId, create, ok, error] { inner().LoginWithAndroidDeviceID(deviceId, create, ok, error); };
       return;
     }
     if (login == Login::Refuse) {
@@ -50,9 +51,8 @@ class SteeredSdk : public BackendSdk {
       });
       return;
     }
-    _inner->LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
+    inner().LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
   }
-  bool IsClientLoggedIn() const override { return _inner->IsClientLoggedIn(); }
   void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
                        BackendErrorCallback error) override {
     functions.emplace_back(name, args);
@@ -61,12 +61,12 @@ class SteeredSdk : public BackendSdk {
       Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [ok, answer = *versionAnswer] { ok(answer); });
       return;
     }
-    _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
+    inner().ExecuteFunction(name, args, std::move(ok), std::move(error));
   }
   void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
                    std::function<void(const DataResult&)> ok, BackendErrorCallback error) override {
     ++dataReads;
-    _inner->GetUserData(playerId, keys,
+    inner().GetUserData(playerId, keys,
                         [this, ok](const DataResult& answer) {
                           DataResult changed = answer;
                           if (changed.Data) changed.Data->erase(dropKey);
@@ -74,32 +74,13 @@ class SteeredSdk : public BackendSdk {
                         },
                         std::move(error));
   }
-  void GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> ok,
-                    BackendErrorCallback error) override {
-    _inner->GetTitleData(keys, std::move(ok), std::move(error));
-  }
-  void GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> ok, BackendErrorCallback error) override {
-    _inner->GetUserInventory(std::move(ok), std::move(error));
-  }
-  void GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> ok, BackendErrorCallback error) override {
-    _inner->GetCatalogItems(std::move(ok), std::move(error));
-  }
-  const std::string& TitleId() const override { return _inner->TitleId(); }
   void ReleaseLogin() {
     if (_heldLogin) std::exchange(_heldLogin, nullptr)();
   }
 
  private:
-  std::shared_ptr<BackendSdk> _inner;
   std::function<void()> _heldLogin;
 };
-
-std::filesystem::path FreshFolder() {
-  std::random_device random;
-  auto folder = std::filesystem::temp_directory_path() / ("zorbel-login-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 // One run of the game from the login scene.
 class GameRun {
@@ -148,12 +129,9 @@ class GameRun {
 
 class LoginFlow : public ::testing::Test {
  protected:
-  ~LoginFlow() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
   LogCapture engineLog;
-  std::filesystem::path folder = FreshFolder();
+  test_support::TempFolder dataFolder;
+  const std::filesystem::path folder = dataFolder.path();
 };
 
 TEST_F(LoginFlow, ANewDeviceLogsInSyncsFillsTheBarAndLoadsTheMainScene) {
@@ -258,10 +236,11 @@ TEST_F(LoginFlow, AHeadlessRunExitsNonZeroWithTheReasonWhenItCannotReachTheGame)
                         {SteeredSdk::Login::Pass, "0.0.9", 1, "this version is too old, an update is needed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
+    test_support::TempFolder caseFolder;
     RunnerOptions options;
     options.frames = 600;
     options.contentFolder = ZORBEL_CONTENT_DIR;
-    options.dataFolder = FreshFolder();
+    options.dataFolder = caseFolder.path();
     options.version = c.version;
     options.seed = 5;
     options.startScene = GameScenes::LOGIN_SCENE;
@@ -277,8 +256,6 @@ TEST_F(LoginFlow, AHeadlessRunExitsNonZeroWithTheReasonWhenItCannotReachTheGame)
       EXPECT_EQ(runner.engine().scene().name() == GameScenes::MAIN_SCENE, c.exitCode == 0);
     }
     ZorbelManagers::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(options.dataFolder, ignored);
     EXPECT_EQ(engineLog.Contains(LogLevel::Error, "zorbel-park: the game was not reached: " + c.reason), c.exitCode != 0);
   }
 }
@@ -343,9 +320,9 @@ TEST_F(LoginFlow, TheVersionAnswerDecidesBetweenUpdateAndTheMainScene) {
       {nlohmann::json::value_t::discarded, 0, 0, true},  // no answer: on after 10 s
   };
   for (const auto& expected : cases) {
-    const auto caseFolder = FreshFolder();
+    test_support::TempFolder caseFolder;
     {
-      GameRun run(caseFolder, "1.2.3");
+      GameRun run(caseFolder.path(), "1.2.3");
       run.sdk->versionAnswer = expected.answer;
       run.Start();
       run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
@@ -364,8 +341,6 @@ TEST_F(LoginFlow, TheVersionAnswerDecidesBetweenUpdateAndTheMainScene) {
       EXPECT_EQ(canUpdate, expected.canUpdate) << expected.answer.dump();
       EXPECT_EQ(run.InMainScene(), expected.mainScene) << expected.answer.dump();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(caseFolder, ignored);
   }
 }
 
@@ -389,7 +364,8 @@ TEST_F(LoginFlow, TheErrorCounterCountsEveryErrorOfTheRunAndThePanelOpensOnce) {
   run.Errors().Type.SetValue(ErrorType::MERGE_ERROR);
   EXPECT_EQ(run.Errors().NoOfRetries, 2);  // still counting after the login scene has gone
 
-  GameRun other(FreshFolder());
+  test_support::TempFolder otherFolder;
+  GameRun other(otherFolder.path());
   other.sdk->login = SteeredSdk::Login::Silent;
   other.Start();
   other.RunUntil([&] { return other.Panel() != nullptr && other.Model()->LoadingPercent != nullptr; }, 1.0f);
@@ -397,8 +373,6 @@ TEST_F(LoginFlow, TheErrorCounterCountsEveryErrorOfTheRunAndThePanelOpensOnce) {
   other.Errors().Type.SetValue(ErrorType::DATA_ERROR);
   EXPECT_EQ(other.Errors().NoOfRetries, 2);
   EXPECT_EQ(other.Panel()->OpenCount(), 1);
-  std::error_code ignored;
-  std::filesystem::remove_all(other.engine->settings().dataFolder, ignored);
 }
 
 }  // namespace

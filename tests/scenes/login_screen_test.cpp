@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 #include "data/language_data.h"
 #include "data/ui_text_replace.h"
@@ -30,6 +29,8 @@
 #include "scenes/game_scenes.h"
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
+#include "tests/support/pass_through_sdk.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -53,39 +54,18 @@ const SpriteLibrary& Art() {
 Color Palette(const char* name) { return Art().Colors().Resolve(name); }
 
 // The embedded backend, except that "versionRequest" is answered with a given version object.
-class VersionAnswerSdk : public BackendSdk {
+class VersionAnswerSdk : public test_support::PassThroughSdk {
  public:
   VersionAnswerSdk(std::shared_ptr<BackendSdk> inner, nlohmann::json answer)
-      : _inner(std::move(inner)), _answer(std::move(answer)) {}
+      : PassThroughSdk(std::move(inner)), _answer(std::move(answer)) {}
 
-  void LoginWithAndroidDeviceID(const std::string& deviceId, bool create, std::function<void(const LoginResult&)> ok,
-                                BackendErrorCallback error) override {
-    _inner->LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
-  }
-  bool IsClientLoggedIn() const override { return _inner->IsClientLoggedIn(); }
   void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
                        BackendErrorCallback error) override {
-    if (name != "versionRequest") return _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
+    if (name != "versionRequest") return PassThroughSdk::ExecuteFunction(name, args, std::move(ok), std::move(error));
     Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [ok, answer = _answer] { ok(answer); });
   }
-  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
-                   std::function<void(const DataResult&)> ok, BackendErrorCallback error) override {
-    _inner->GetUserData(playerId, keys, std::move(ok), std::move(error));
-  }
-  void GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> ok,
-                    BackendErrorCallback error) override {
-    _inner->GetTitleData(keys, std::move(ok), std::move(error));
-  }
-  void GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> ok, BackendErrorCallback error) override {
-    _inner->GetUserInventory(std::move(ok), std::move(error));
-  }
-  void GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> ok, BackendErrorCallback error) override {
-    _inner->GetCatalogItems(std::move(ok), std::move(error));
-  }
-  const std::string& TitleId() const override { return _inner->TitleId(); }
 
  private:
-  std::shared_ptr<BackendSdk> _inner;
   nlohmann::json _answer;
 };
 
@@ -94,11 +74,11 @@ class VersionAnswerSdk : public BackendSdk {
 class DrawnGame {
  public:
   explicit DrawnGame(int width = 540, int height = 960, std::optional<nlohmann::json> versionAnswer = std::nullopt)
-      : _folder(FreshFolder()), target(width, height) {
+      : target(width, height) {
     Screen::SetSize(width, height);
     Screen::ClearSafeArea();
     EngineSettings settings;
-    settings.dataFolder = _folder;
+    settings.dataFolder = _folder.path();
     settings.contentFolder = ZORBEL_CONTENT_DIR;
     settings.version = "0.1.0";
     settings.seed = 3;
@@ -112,8 +92,6 @@ class DrawnGame {
   ~DrawnGame() {
     engine.reset();
     ZorbelManagers::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(_folder, ignored);
   }
 
   template <class Done>
@@ -166,13 +144,7 @@ class DrawnGame {
   }
 
  private:
-  static std::filesystem::path FreshFolder() {
-    std::random_device random;
-    auto folder = std::filesystem::temp_directory_path() / ("zorbel-screen-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    return folder;
-  }
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder;
 
  public:
   SoftwareTarget target;
