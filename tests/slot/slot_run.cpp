@@ -21,44 +21,23 @@ namespace SlotTest {
 
 using namespace Zorbel::Platform;
 
-void SpinSteeringSdk::LoginWithAndroidDeviceID(const std::string& deviceId, bool create,
-                                               std::function<void(const LoginResult&)> ok, BackendErrorCallback error) {
-  _inner->LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
-}
-
 void SpinSteeringSdk::ExecuteFunction(const std::string& name, const nlohmann::json& args,
                                       std::function<void(const nlohmann::json&)> ok, BackendErrorCallback error) {
-  if (name != "doSpin") return _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
+  if (name != "doSpin") return PassThroughSdk::ExecuteFunction(name, args, std::move(ok), std::move(error));
   if (spin == Spin::Drop) return;
   auto recording = [this, ok](const nlohmann::json& answer) {
     answers.push_back(answer);
     ok(answer);
   };
   if (spin == Spin::Hold) {
-    _held = [this, name, args, recording, error] { _inner->ExecuteFunction(name, args, recording, error); };
+    _held = [this, name, args, recording, error] { inner().ExecuteFunction(name, args, recording, error); };
     return;
   }
-  _inner->ExecuteFunction(name, args, recording, std::move(error));
+  inner().ExecuteFunction(name, args, recording, std::move(error));
 }
 
 void SpinSteeringSdk::ReleaseHeldSpin() {
   if (_held) std::exchange(_held, nullptr)();
-}
-
-void SpinSteeringSdk::GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
-                                  std::function<void(const DataResult&)> ok, BackendErrorCallback error) {
-  _inner->GetUserData(playerId, keys, std::move(ok), std::move(error));
-}
-void SpinSteeringSdk::GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> ok,
-                                   BackendErrorCallback error) {
-  _inner->GetTitleData(keys, std::move(ok), std::move(error));
-}
-void SpinSteeringSdk::GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> ok,
-                                       BackendErrorCallback error) {
-  _inner->GetUserInventory(std::move(ok), std::move(error));
-}
-void SpinSteeringSdk::GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> ok, BackendErrorCallback error) {
-  _inner->GetCatalogItems(std::move(ok), std::move(error));
 }
 
 SlotRun::SlotRun(bool drawn, int width, int height) {

@@ -20,38 +20,24 @@
 #include "server/backend.h"
 #include "slot/slot.h"
 #include "tests/support/common_layer_player.h"
+#include "tests/support/pass_through_sdk.h"
 
 namespace SlotTest {
 
 // Passes every call to the embedded backend; "doSpin" can instead be held until released or dropped.
-class SpinSteeringSdk : public Zorbel::Platform::BackendSdk {
+class SpinSteeringSdk : public test_support::PassThroughSdk {
  public:
-  explicit SpinSteeringSdk(std::shared_ptr<Zorbel::Platform::BackendSdk> inner) : _inner(std::move(inner)) {}
+  using PassThroughSdk::PassThroughSdk;
   enum class Spin { Pass, Hold, Drop } spin = Spin::Pass;
   // Every "doSpin" answer, in order.
   std::vector<nlohmann::json> answers;
 
-  void LoginWithAndroidDeviceID(const std::string& deviceId, bool create,
-                                std::function<void(const Zorbel::Platform::LoginResult&)> ok,
-                                Zorbel::Platform::BackendErrorCallback error) override;
-  bool IsClientLoggedIn() const override { return _inner->IsClientLoggedIn(); }
   void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
                        Zorbel::Platform::BackendErrorCallback error) override;
-  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
-                   std::function<void(const Zorbel::Platform::DataResult&)> ok,
-                   Zorbel::Platform::BackendErrorCallback error) override;
-  void GetTitleData(const std::vector<std::string>& keys, std::function<void(const Zorbel::Platform::DataResult&)> ok,
-                    Zorbel::Platform::BackendErrorCallback error) override;
-  void GetUserInventory(std::function<void(const std::vector<Zorbel::Platform::InventoryItem>&)> ok,
-                        Zorbel::Platform::BackendErrorCallback error) override;
-  void GetCatalogItems(std::function<void(const std::vector<Zorbel::Platform::CatalogItem>&)> ok,
-                       Zorbel::Platform::BackendErrorCallback error) override;
-  const std::string& TitleId() const override { return _inner->TitleId(); }
   // Sends the held spin now.
   void ReleaseHeldSpin();
 
  private:
-  std::shared_ptr<Zorbel::Platform::BackendSdk> _inner;
   std::function<void()> _held;
 };
 
