@@ -17,6 +17,7 @@
 #include "startup/zorbel_managers.h"
 #include "tests/support/pass_through_sdk.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/whole_game.h"
 
 namespace {
 
@@ -82,39 +83,14 @@ class SteeredSdk : public test_support::PassThroughSdk {
   std::function<void()> _heldLogin;
 };
 
-// One run of the game from the login scene.
-class GameRun {
+// One run of the game from the login scene, its backend steered by a SteeredSdk.
+class GameRun : public test_support::WholeGame {
  public:
-  explicit GameRun(const std::filesystem::path& folder, const std::string& version = "0.1.0") {
-    EngineSettings settings;
-    settings.dataFolder = folder;
-    settings.contentFolder = ZORBEL_CONTENT_DIR;
-    settings.version = version;
-    settings.seed = 5;
-    engine = std::make_unique<Engine>(settings);
-    EXPECT_EQ(engine->assets().LoadArt(ZORBEL_CONTENT_DIR), "");
-    assets = GameScenes::RegisterGameScenes(*engine);
+  explicit GameRun(const std::filesystem::path& folder, const std::string& version = "0.1.0")
+      : WholeGame(Settings(folder, version)) {
     sdk = std::make_shared<SteeredSdk>(assets->Sdk);
     assets->Sdk = sdk;
   }
-  ~GameRun() {
-    engine.reset();
-    ZorbelManagers::Reset();
-  }
-  void Start() { engine->LoadScene(GameScenes::LOGIN_SCENE); }
-  // Ticks frames of 1/60 s until `done` or `seconds` of game time have passed.
-  template <class Done>
-  bool RunUntil(Done done, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-      if (done()) return true;
-      engine->Tick(1.0f / 60.0f);
-    }
-    return done();
-  }
-  void RunSeconds(float seconds) {
-    RunUntil([] { return false; }, seconds);
-  }
-  bool InMainScene() const { return engine->scene().name() == GameScenes::MAIN_SCENE; }
   LogInM* Model() const { return engine->scene().FindObjectOfType<LogInM>(true); }
   Zorbel::Online::GameError& Errors() const { return *assets->ErrorTracker; }
   Zorbel::Online::UIErrorPanel* Panel() const {
@@ -122,9 +98,16 @@ class GameRun {
   }
   std::string PlayerId() const { return assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerId").Value(); }
 
-  std::unique_ptr<Engine> engine;
-  std::shared_ptr<GameScenes::SharedAssets> assets;
   std::shared_ptr<SteeredSdk> sdk;
+
+ private:
+  static test_support::WholeGameSettings Settings(const std::filesystem::path& folder, const std::string& version) {
+    test_support::WholeGameSettings settings;
+    settings.seed = 5;
+    settings.version = version;
+    settings.dataFolder = folder;
+    return settings;
+  }
 };
 
 class LoginFlow : public ::testing::Test {
@@ -136,7 +119,7 @@ class LoginFlow : public ::testing::Test {
 
 TEST_F(LoginFlow, ANewDeviceLogsInSyncsFillsTheBarAndLoadsTheMainScene) {
   GameRun run(folder);
-  run.Start();
+  run.StartLogin();
   std::vector<int> percents;
   ASSERT_TRUE(run.RunUntil(
       [&] {
@@ -173,12 +156,12 @@ TEST_F(LoginFlow, AReturningPlayerKeepsTheSameAccount) {
   std::string first;
   {
     GameRun run(folder);
-    run.Start();
+    run.StartLogin();
     ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
     first = run.PlayerId();
   }
   GameRun again(folder);
-  again.Start();
+  again.StartLogin();
   ASSERT_TRUE(again.RunUntil([&] { return again.InMainScene(); }, 10.0f));
   EXPECT_EQ(again.PlayerId(), first);
 }
@@ -186,7 +169,7 @@ TEST_F(LoginFlow, AReturningPlayerKeepsTheSameAccount) {
 TEST_F(LoginFlow, ASilentBackendTimesOutAfterTwentySecondsAndOpensThePanelOnce) {
   GameRun run(folder);
   run.sdk->login = SteeredSdk::Login::Silent;
-  run.Start();
+  run.StartLogin();
   run.RunSeconds(19.5f);
   EXPECT_EQ(run.Errors().Type.Value(), ErrorType::NONE);
   run.RunSeconds(1.0f);
@@ -202,7 +185,7 @@ TEST_F(LoginFlow, ASilentBackendTimesOutAfterTwentySecondsAndOpensThePanelOnce) 
 TEST_F(LoginFlow, ALoginAnswerAfterTheTimeOutStillLogsInAndLoadsTheMainScene) {
   GameRun run(folder);
   run.sdk->login = SteeredSdk::Login::Late;
-  run.Start();
+  run.StartLogin();
   run.RunSeconds(21.0f);
   ASSERT_EQ(run.Errors().Type.Value(), ErrorType::LOGIN_TIMEOUT);
   run.sdk->ReleaseLogin();
@@ -214,7 +197,7 @@ TEST_F(LoginFlow, ALoginAnswerAfterTheTimeOutStillLogsInAndLoadsTheMainScene) {
 TEST_F(LoginFlow, ARefusedLoginRaisesLoginErrorAndReloadQuits) {
   GameRun run(folder);
   run.sdk->login = SteeredSdk::Login::Refuse;
-  run.Start();
+  run.StartLogin();
   run.RunSeconds(1.0f);
   EXPECT_EQ(run.Errors().Type.Value(), ErrorType::LOGIN_ERROR);
   ASSERT_NE(run.Panel(), nullptr);
@@ -262,7 +245,7 @@ TEST_F(LoginFlow, AHeadlessRunExitsNonZeroWithTheReasonWhenItCannotReachTheGame)
 
 TEST_F(LoginFlow, AMinimumVersionAboveOursAsksForAnUpdate) {
   GameRun run(folder, "0.0.9");
-  run.Start();
+  run.StartLogin();
   int needUpdate = 0;
   run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
   run.engine->scene().FindObjectOfType<LogInC>()->_needUpdate.AddListener([&] { ++needUpdate; });
@@ -274,7 +257,7 @@ TEST_F(LoginFlow, AMinimumVersionAboveOursAsksForAnUpdate) {
 TEST_F(LoginFlow, AMissingTutorialIdKeepsTheSyncAskingEveryThreeSeconds) {
   GameRun run(folder);
   run.sdk->dropKey = "current_tutorial_id";
-  run.Start();
+  run.StartLogin();
   run.RunSeconds(3.0f);
   const int early = run.sdk->dataReads;
   run.RunSeconds(9.0f);
@@ -286,7 +269,7 @@ TEST_F(LoginFlow, AMissingTutorialIdKeepsTheSyncAskingEveryThreeSeconds) {
 
 TEST_F(LoginFlow, SixBuildingActionsWithinFiveSecondsGoAsOneMergeRequest) {
   GameRun run(folder);
-  run.Start();
+  run.StartLogin();
   ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
   // The first screen's transition and the daily bonus request (which sends the queue first).
   run.RunSeconds(3.0f);
@@ -324,7 +307,7 @@ TEST_F(LoginFlow, TheVersionAnswerDecidesBetweenUpdateAndTheMainScene) {
     {
       GameRun run(caseFolder.path(), "1.2.3");
       run.sdk->versionAnswer = expected.answer;
-      run.Start();
+      run.StartLogin();
       run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
       int needUpdate = 0, canUpdate = 0;
       auto* controller = run.engine->scene().FindObjectOfType<LogInC>();
@@ -349,7 +332,7 @@ TEST_F(LoginFlow, StartingTheLoginClearsOldErrorsButKeepsLoginFailures) {
            {ErrorType::SPIN_ERROR, ErrorType::NONE}, {ErrorType::LOGIN_TIMEOUT, ErrorType::LOGIN_TIMEOUT}}) {
     GameRun run(folder);
     run.Errors().Type.SetValue(before);
-    run.Start();
+    run.StartLogin();
     run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
     run.RunSeconds(0.2f);
     EXPECT_EQ(run.Errors().Type.Value(), after) << Zorbel::Online::ErrorTypeName(before);
@@ -358,7 +341,7 @@ TEST_F(LoginFlow, StartingTheLoginClearsOldErrorsButKeepsLoginFailures) {
 
 TEST_F(LoginFlow, TheErrorCounterCountsEveryErrorOfTheRunAndThePanelOpensOnce) {
   GameRun run(folder);
-  run.Start();
+  run.StartLogin();
   ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
   run.Errors().Type.SetValue(ErrorType::MERGE_ERROR);
   run.Errors().Type.SetValue(ErrorType::MERGE_ERROR);
@@ -367,7 +350,7 @@ TEST_F(LoginFlow, TheErrorCounterCountsEveryErrorOfTheRunAndThePanelOpensOnce) {
   test_support::TempFolder otherFolder;
   GameRun other(otherFolder.path());
   other.sdk->login = SteeredSdk::Login::Silent;
-  other.Start();
+  other.StartLogin();
   other.RunUntil([&] { return other.Panel() != nullptr && other.Model()->LoadingPercent != nullptr; }, 1.0f);
   other.Errors().Type.SetValue(ErrorType::DATA_ERROR);
   other.Errors().Type.SetValue(ErrorType::DATA_ERROR);

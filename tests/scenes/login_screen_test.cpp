@@ -30,7 +30,7 @@
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
 #include "tests/support/pass_through_sdk.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/whole_game.h"
 
 namespace {
 
@@ -71,39 +71,12 @@ class VersionAnswerSdk : public test_support::PassThroughSdk {
 
 // One run of the game from the login scene, drawn into a picture of the given size; with a version
 // answer, the backend gives that instead of its own.
-class DrawnGame {
+class DrawnGame : public test_support::WholeGame {
  public:
   explicit DrawnGame(int width = 540, int height = 960, std::optional<nlohmann::json> versionAnswer = std::nullopt)
-      : target(width, height) {
-    Screen::SetSize(width, height);
-    Screen::ClearSafeArea();
-    EngineSettings settings;
-    settings.dataFolder = _folder.path();
-    settings.contentFolder = ZORBEL_CONTENT_DIR;
-    settings.version = "0.1.0";
-    settings.seed = 3;
-    engine = std::make_unique<Engine>(settings);
-    engine->SetRenderer(std::make_unique<SdlRenderer>(target.renderer()));
-    EXPECT_EQ(engine->assets().LoadArt(ZORBEL_CONTENT_DIR), "");
-    assets = GameScenes::RegisterGameScenes(*engine);
+      : WholeGame(Settings(width, height)) {
     if (versionAnswer) assets->Sdk = std::make_shared<VersionAnswerSdk>(assets->Sdk, *versionAnswer);
-    engine->LoadScene(GameScenes::LOGIN_SCENE);
-  }
-  ~DrawnGame() {
-    engine.reset();
-    ZorbelManagers::Reset();
-  }
-
-  template <class Done>
-  bool RunUntil(Done done, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-      if (done()) return true;
-      engine->Tick(1.0f / 60.0f);
-    }
-    return done();
-  }
-  void RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Tick(1.0f / 60.0f);
+    StartLogin();
   }
 
   LogInM& Model() const { return *engine->scene().FindObjectOfType<LogInM>(true); }
@@ -124,7 +97,7 @@ class DrawnGame {
   }
   // The picture's pixel at a screen point (y up).
   Color PixelAt(Vector2 screen) const {
-    return target.PixelAt(static_cast<int>(screen.x), target.height() - 1 - static_cast<int>(screen.y));
+    return picture().PixelAt(static_cast<int>(screen.x), picture().height() - 1 - static_cast<int>(screen.y));
   }
   // A point inside the error window, near its left edge (clear of its texts and buttons).
   Vector2 InsideErrorWindow() const {
@@ -144,12 +117,13 @@ class DrawnGame {
   }
 
  private:
-  test_support::TempFolder _folder;
-
- public:
-  SoftwareTarget target;
-  std::unique_ptr<Engine> engine;
-  std::shared_ptr<GameScenes::SharedAssets> assets;
+  static test_support::WholeGameSettings Settings(int width, int height) {
+    test_support::WholeGameSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.drawn = true;
+    return settings;
+  }
 };
 
 TEST(LoginScreen, TheBarFillsWithTheLoadingAndThePercentTextFollowsIt) {
