@@ -21,6 +21,7 @@
 #include "slot/slot.h"
 #include "tests/support/common_layer_player.h"
 #include "tests/support/pass_through_sdk.h"
+#include "tests/support/whole_game.h"
 
 namespace SlotTest {
 
@@ -41,17 +42,12 @@ class SpinSteeringSdk : public test_support::PassThroughSdk {
   std::function<void()> _held;
 };
 
-class SlotRun {
+class SlotRun : public test_support::WholeGame {
  public:
   // With a picture of `width` x `height` when `drawn`.
   explicit SlotRun(bool drawn = false, int width = 540, int height = 960);
-  ~SlotRun();
 
   bool StartToSlotScreen();
-  // What the player does about the common layer's popup and panels on the way.
-  test_support::CommonLayerPlayer CommonLayer();
-  void RunFrames(int frames);
-  bool RunUntil(const std::function<bool()>& done, float seconds);
 
   SlotMachineM& Model() const { return *_model; }
   SlotMachineV& View() const { return *_view; }
@@ -68,15 +64,10 @@ class SlotRun {
   void SavePicture(const std::filesystem::path& file);
 
   std::shared_ptr<SpinSteeringSdk> sdk;
-  std::unique_ptr<Zorbel::Platform::Engine> engine;
-  std::shared_ptr<GameScenes::SharedAssets> assets;
 
  private:
   Zorbel::Platform::Vector2 CentreOf(const std::string& element) const;
 
-  std::filesystem::path _folder;
-  std::optional<Zorbel::Platform::SoftwareTarget> _target;
-  std::unique_ptr<Zorbel::Platform::PointerInput> _pointer;
   std::unique_ptr<Zorbel::Server::Backend> _developer;
   std::string _ticket;
   SlotMachineM* _model = nullptr;

@@ -64,4 +64,10 @@ PointerInput& WholeGame::pointer() {
   return *_pointer;
 }
 
+CommonLayerPlayer WholeGame::CommonLayer() {
+  return CommonLayerPlayer(*engine, pointer(), [this](const std::function<bool()>& done, float seconds) {
+    return RunUntil(done, seconds);
+  });
+}
+
 }  // namespace test_support

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/input/pointer_input.h"
 #include "scenes/game_scenes.h"
+#include "tests/support/common_layer_player.h"
 #include "tests/support/temp_folder.h"
 
 namespace test_support {
@@ -48,6 +49,9 @@ class WholeGame {
   const std::filesystem::path& dataFolder() const { return _folder; }
   // The engine's pointer input (made on first use).
   Zorbel::Platform::PointerInput& pointer();
+  // What the player does about the common layer's popup and panels (taps through pointer()).
+  CommonLayerPlayer CommonLayer();
+  bool drawn() const { return _picture.has_value(); }
   // The picture of a drawn run.
   Zorbel::Platform::SoftwareTarget& picture() { return *_picture; }
   const Zorbel::Platform::SoftwareTarget& picture() const { return *_picture; }
