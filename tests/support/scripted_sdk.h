@@ -10,7 +10,6 @@
 
 namespace test_support {
 
-// An SDK that keeps every call until the test answers it.
 class ScriptedSdk : public Zorbel::Platform::BackendSdk {
  public:
   struct Call {
