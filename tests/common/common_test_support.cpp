@@ -1,7 +1,5 @@
 #include "tests/common/common_test_support.h"
 
-#include <random>
-
 #include "data/content_loader.h"
 #include "online/backend_connector.h"
 #include "platform/scene.h"
@@ -65,14 +63,9 @@ std::shared_ptr<Zorbel::Task::ZbTask<Zorbel::Ads::ShowAdResult>> PickedAds::Show
       [picked](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<Zorbel::Ads::ShowAdResult> { co_return picked; });
 }
 
-CommonWorld::CommonWorld(std::filesystem::path folder) : _folder(std::move(folder)) {
-  if (_folder.empty()) {
-    std::random_device random;
-    _folder = std::filesystem::temp_directory_path() / ("zorbel-common-" + std::to_string(random()));
-  }
-  std::filesystem::create_directories(_folder);
+CommonWorld::CommonWorld(const std::filesystem::path& folder) {
   EngineSettings settings;
-  settings.dataFolder = _folder;
+  settings.dataFolder = folder.empty() ? _freshFolder.path() : folder;
   settings.contentFolder = ZORBEL_CONTENT_DIR;
   settings.seed = 3;
   _engine = std::make_unique<Engine>(settings);
@@ -90,8 +83,6 @@ CommonWorld::~CommonWorld() {
   CommonV::SceneReady = false;
   Zorbel::Audio::PlaySfxOnInvoke::SceneReady = nullptr;
   ZorbelManagers::Reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(_folder, ignored);
 }
 
 void CommonWorld::Run(int frames, float dt) {

@@ -14,6 +14,7 @@
 #include "online/backend_interfaces.h"
 #include "platform/engine.h"
 #include "services/ads_manager.h"
+#include "tests/support/temp_folder.h"
 
 namespace common_test {
 
@@ -55,8 +56,8 @@ class PickedAds : public Zorbel::Ads::AdsManager {
 
 class CommonWorld {
  public:
-  // A fresh data folder, or `folder` (kept from an earlier run; removed afterwards).
-  explicit CommonWorld(std::filesystem::path folder = {});
+  // A fresh data folder, or `folder` (the caller's, kept from an earlier run).
+  explicit CommonWorld(const std::filesystem::path& folder = {});
   ~CommonWorld();
 
   Zorbel::Platform::Engine& engine() { return *_engine; }
@@ -77,7 +78,7 @@ class CommonWorld {
   CommonV* view = nullptr;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _freshFolder;  // declared first: the engine goes before it
   std::unique_ptr<Zorbel::Platform::Engine> _engine;
 };
 

@@ -212,18 +212,18 @@ TEST_F(View, TheSettingsTogglesChangeTheMutesAndTheNotificationPreferenceAtOnce)
 }
 
 TEST(SettingsKept, TheMutesAndTheNotificationChoiceSurviveARestart) {
-  std::filesystem::path folder;
+  test_support::TempFolder kept;
   {
     CommonWorld first;
-    folder = first.engine().settings().dataFolder;
+    const std::filesystem::path folder = first.engine().settings().dataFolder;
     auto& audio = Zorbel::Audio::AudioManager::Instance();
     audio.MuteEffect(true);
     auto& panelObject = first.engine().scene().CreateGameObject("Settings");
     panelObject.AddComponent<UISettingPanel>().OnNotificationToggled(false);
     // The next run reads what this one stored.
-    std::filesystem::copy(folder, folder.string() + "-kept", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(folder, kept.path(), std::filesystem::copy_options::recursive);
   }
-  CommonWorld second(folder.string() + "-kept");
+  CommonWorld second(kept.path());
   auto& audio = Zorbel::Audio::AudioManager::Instance();
   EXPECT_TRUE(audio.IsEffectMuted());
   EXPECT_FALSE(audio.IsBGMMuted());

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "foundation/zb_event.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/log_capture.h"
 
 using Zorbel::Base::HookEvent;
 using Zorbel::Base::ZbAction;
 using Zorbel::Base::ZbEvent;
-using zorbel_test::LogCapture;
+using test_support::LogCapture;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "foundation/engine_log.h"
 #include "foundation/zb_log.h"
 #include "platform/engine_log.h"
+#include "tests/support/log_capture.h"
 
 using Zorbel::Base::AppVersionData;
 using Zorbel::Base::ZbLog;
@@ -72,16 +73,9 @@ TEST(EngineLogTest, OnlyErrorsReachTheEngineLog) {
 }
 
 TEST(ZbLogTest, LogsThePrintedFormOfObjects) {
-  struct Records : Zorbel::Base::ZbLogInstance {
-    std::vector<std::string> logs;
-    void Log(const std::string& text) override { logs.push_back(text); }
-    void Warning(const std::string&) override {}
-    void Error(const std::string&) override {}
-  };
   enum class Mode : int32_t { IDLE = 0, SPIN = 2 };
   struct Opaque {};
-  auto records = std::make_shared<Records>();
-  ZbLog::Init(records);
+  test_support::LogCapture records;
   ZbLog::Log(Zorbel::Base::BigInteger::Parse("-12"));  // its own ToString
   ZbLog::Log(true);
   ZbLog::Log(Mode::SPIN);
@@ -90,14 +84,14 @@ TEST(ZbLogTest, LogsThePrintedFormOfObjects) {
   ZbLog::Log(0.1f);
   ZbLog::Log(Opaque{});
   ZbLog::Log("plain text");
-  ZbLog::Init(nullptr);
-  ASSERT_EQ(records->logs.size(), 8u);
-  EXPECT_EQ(records->logs[0], "-12");
-  EXPECT_EQ(records->logs[1], "True");
-  EXPECT_EQ(records->logs[2], "2");
-  EXPECT_EQ(records->logs[3], "2.5");
-  EXPECT_EQ(records->logs[4], "0.1234567");
-  EXPECT_EQ(records->logs[5], "0.1");
-  EXPECT_NE(records->logs[6].find("Opaque"), std::string::npos);
-  EXPECT_EQ(records->logs[7], "plain text");
+  const std::vector<std::string>& logs = records.Logs();
+  ASSERT_EQ(logs.size(), 8u);
+  EXPECT_EQ(logs[0], "-12");
+  EXPECT_EQ(logs[1], "True");
+  EXPECT_EQ(logs[2], "2");
+  EXPECT_EQ(logs[3], "2.5");
+  EXPECT_EQ(logs[4], "0.1234567");
+  EXPECT_EQ(logs[5], "0.1");
+  EXPECT_NE(logs[6].find("Opaque"), std::string::npos);
+  EXPECT_EQ(logs[7], "plain text");
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "common/common.h"
 #include "platform/game_object.h"
@@ -14,7 +13,6 @@
 #include "online/backend_connector.h"
 #include "online/sdk/backend_client.h"
 #include "online/sdk/embedded_transport.h"
-#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/input/pointer_input.h"
 #include "platform/graphics/screen.h"
@@ -27,6 +25,8 @@
 #include "server/game_content.h"
 #include "server/sqlite_storage.h"
 #include "startup/zorbel_managers.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/whole_game.h"
 
 namespace {
 
@@ -51,34 +51,11 @@ class BackendDays {
 };
 
 // One start of the game on the same device, from the login scene to the main scene.
-class GameStart {
+class GameStart : public test_support::WholeGame {
  public:
-  GameStart(const std::filesystem::path& folder, BackendDays& days) {
-    EngineSettings settings;
-    settings.dataFolder = folder;
-    settings.contentFolder = ZORBEL_CONTENT_DIR;
-    settings.version = "0.1.0";
-    settings.seed = 9;
-    engine = std::make_unique<Engine>(settings);
-    EXPECT_EQ(engine->assets().LoadArt(ZORBEL_CONTENT_DIR), "");
-    assets = GameScenes::RegisterGameScenes(*engine);
+  GameStart(const std::filesystem::path& folder, BackendDays& days) : WholeGame(Settings(folder)) {
     assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, days.backend), "ZorbelDays");
-    engine->LoadScene(GameScenes::LOGIN_SCENE);
-  }
-  ~GameStart() {
-    engine.reset();
-    ZorbelManagers::Reset();
-  }
-  template <class Done>
-  bool RunUntil(Done done, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-      if (done()) return true;
-      engine->Tick(1.0f / 60.0f);
-    }
-    return done();
-  }
-  void RunSeconds(float seconds) {
-    RunUntil([] { return false; }, seconds);
+    StartLogin();
   }
   CommonV* View() const { return engine->scene().FindObjectOfType<CommonV>(true); }
   DailyLoginPopup* Popup() const { return engine->scene().FindObjectOfType<DailyLoginPopup>(true); }
@@ -89,9 +66,8 @@ class GameStart {
   }
   void TapTheMiddle() { TapAt({Screen::width() / 2.0f, Screen::height() / 2.0f}); }
   void TapAt(Vector2 point) {
-    PointerInput input(*engine);
-    input.PointerDown(-1, point);
-    input.PointerUp(-1, point);
+    pointer().PointerDown(-1, point);
+    pointer().PointerUp(-1, point);
   }
   // Taps the middle of a named element of the common screen.
   void Tap(const std::string& path) {
@@ -104,21 +80,17 @@ class GameStart {
   int Spins() const { return assets->Data.Field<DataFieldInt>("PlayerSpins").Value(); }
   std::string PlayerId() const { return assets->Data.Field<DataFieldString>("PlayerId").Value(); }
 
-  std::unique_ptr<Engine> engine;
-  std::shared_ptr<GameScenes::SharedAssets> assets;
+ private:
+  static test_support::WholeGameSettings Settings(const std::filesystem::path& folder) {
+    test_support::WholeGameSettings settings;
+    settings.seed = 9;
+    settings.dataFolder = folder;
+    return settings;
+  }
 };
 
 class CommonLayerRun : public ::testing::Test {
  protected:
-  CommonLayerRun() {
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("zorbel-days-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-  }
-  ~CommonLayerRun() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
 
   struct Claim {
     bool opened = false;
@@ -144,7 +116,8 @@ class CommonLayerRun : public ::testing::Test {
     return claim;
   }
 
-  std::filesystem::path folder;
+  test_support::TempFolder dataFolder;
+  const std::filesystem::path folder = dataFolder.path();
 };
 
 TEST_F(CommonLayerRun, OneClaimADayAndAMissedDayStartsTheWeekAgain) {

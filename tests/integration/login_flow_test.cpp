@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "online/backend_connector.h"
 #include "online/ui_error_panel.h"
@@ -16,6 +15,9 @@
 #include "scenes/game_scenes.h"
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
+#include "tests/support/pass_through_sdk.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/whole_game.h"
 
 namespace {
 
@@ -25,9 +27,9 @@ using Zorbel::Online::ErrorType;
 
 // Passes calls to the real SDK, and can instead stay silent on log-in, refuse it, or drop a key
 // from player-data answers. Records the server functions called.
-class SteeredSdk : public BackendSdk {
+class SteeredSdk : public test_support::PassThroughSdk {
  public:
-  explicit SteeredSdk(std::shared_ptr<BackendSdk> inner) : _inner(std::move(inner)) {}
+  using PassThroughSdk::PassThroughSdk;
   // Late holds the log-in back until ReleaseLogin.
   enum class Login { Pass, Silent, Refuse, Late } login = Login::Pass;
   std::string dropKey;
@@ -41,7 +43,7 @@ class SteeredSdk : public BackendSdk {
                                 BackendErrorCallback error) override {
     if (login == Login::Silent) return;
     if (login == Login::Late) {
-      _heldLogin = [this, deviceId, create, ok, error] { _inner->LoginWithAndroidDeviceID(deviceId, create, ok, error); };
+      _heldLogin = [this, deviceId, create, ok, error] { inner().LoginWithAndroidDeviceID(deviceId, create, ok, error); };
       return;
     }
     if (login == Login::Refuse) {
@@ -50,9 +52,8 @@ class SteeredSdk : public BackendSdk {
       });
       return;
     }
-    _inner->LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
+    inner().LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
   }
-  bool IsClientLoggedIn() const override { return _inner->IsClientLoggedIn(); }
   void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
                        BackendErrorCallback error) override {
     functions.emplace_back(name, args);
@@ -61,12 +62,12 @@ class SteeredSdk : public BackendSdk {
       Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [ok, answer = *versionAnswer] { ok(answer); });
       return;
     }
-    _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
+    inner().ExecuteFunction(name, args, std::move(ok), std::move(error));
   }
   void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
                    std::function<void(const DataResult&)> ok, BackendErrorCallback error) override {
     ++dataReads;
-    _inner->GetUserData(playerId, keys,
+    inner().GetUserData(playerId, keys,
                         [this, ok](const DataResult& answer) {
                           DataResult changed = answer;
                           if (changed.Data) changed.Data->erase(dropKey);
@@ -74,66 +75,22 @@ class SteeredSdk : public BackendSdk {
                         },
                         std::move(error));
   }
-  void GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> ok,
-                    BackendErrorCallback error) override {
-    _inner->GetTitleData(keys, std::move(ok), std::move(error));
-  }
-  void GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> ok, BackendErrorCallback error) override {
-    _inner->GetUserInventory(std::move(ok), std::move(error));
-  }
-  void GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> ok, BackendErrorCallback error) override {
-    _inner->GetCatalogItems(std::move(ok), std::move(error));
-  }
-  const std::string& TitleId() const override { return _inner->TitleId(); }
   void ReleaseLogin() {
     if (_heldLogin) std::exchange(_heldLogin, nullptr)();
   }
 
  private:
-  std::shared_ptr<BackendSdk> _inner;
   std::function<void()> _heldLogin;
 };
 
-std::filesystem::path FreshFolder() {
-  std::random_device random;
-  auto folder = std::filesystem::temp_directory_path() / ("zorbel-login-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-// One run of the game from the login scene.
-class GameRun {
+// One run of the game from the login scene, its backend steered by a SteeredSdk.
+class GameRun : public test_support::WholeGame {
  public:
-  explicit GameRun(const std::filesystem::path& folder, const std::string& version = "0.1.0") {
-    EngineSettings settings;
-    settings.dataFolder = folder;
-    settings.contentFolder = ZORBEL_CONTENT_DIR;
-    settings.version = version;
-    settings.seed = 5;
-    engine = std::make_unique<Engine>(settings);
-    EXPECT_EQ(engine->assets().LoadArt(ZORBEL_CONTENT_DIR), "");
-    assets = GameScenes::RegisterGameScenes(*engine);
+  explicit GameRun(const std::filesystem::path& folder, const std::string& version = "0.1.0")
+      : WholeGame(Settings(folder, version)) {
     sdk = std::make_shared<SteeredSdk>(assets->Sdk);
     assets->Sdk = sdk;
   }
-  ~GameRun() {
-    engine.reset();
-    ZorbelManagers::Reset();
-  }
-  void Start() { engine->LoadScene(GameScenes::LOGIN_SCENE); }
-  // Ticks frames of 1/60 s until `done` or `seconds` of game time have passed.
-  template <class Done>
-  bool RunUntil(Done done, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-      if (done()) return true;
-      engine->Tick(1.0f / 60.0f);
-    }
-    return done();
-  }
-  void RunSeconds(float seconds) {
-    RunUntil([] { return false; }, seconds);
-  }
-  bool InMainScene() const { return engine->scene().name() == GameScenes::MAIN_SCENE; }
   LogInM* Model() const { return engine->scene().FindObjectOfType<LogInM>(true); }
   Zorbel::Online::GameError& Errors() const { return *assets->ErrorTracker; }
   Zorbel::Online::UIErrorPanel* Panel() const {
@@ -141,24 +98,28 @@ class GameRun {
   }
   std::string PlayerId() const { return assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerId").Value(); }
 
-  std::unique_ptr<Engine> engine;
-  std::shared_ptr<GameScenes::SharedAssets> assets;
   std::shared_ptr<SteeredSdk> sdk;
+
+ private:
+  static test_support::WholeGameSettings Settings(const std::filesystem::path& folder, const std::string& version) {
+    test_support::WholeGameSettings settings;
+    settings.seed = 5;
+    settings.version = version;
+    settings.dataFolder = folder;
+    return settings;
+  }
 };
 
 class LoginFlow : public ::testing::Test {
  protected:
-  ~LoginFlow() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
   LogCapture engineLog;
-  std::filesystem::path folder = FreshFolder();
+  test_support::TempFolder dataFolder;
+  const std::filesystem::path folder = dataFolder.path();
 };
 
 TEST_F(LoginFlow, ANewDeviceLogsInSyncsFillsTheBarAndLoadsTheMainScene) {
   GameRun run(folder);
-  run.Start();
+  run.StartLogin();
   std::vector<int> percents;
   ASSERT_TRUE(run.RunUntil(
       [&] {
@@ -195,12 +156,12 @@ TEST_F(LoginFlow, AReturningPlayerKeepsTheSameAccount) {
   std::string first;
   {
     GameRun run(folder);
-    run.Start();
+    run.StartLogin();
     ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
     first = run.PlayerId();
   }
   GameRun again(folder);
-  again.Start();
+  again.StartLogin();
   ASSERT_TRUE(again.RunUntil([&] { return again.InMainScene(); }, 10.0f));
   EXPECT_EQ(again.PlayerId(), first);
 }
@@ -208,7 +169,7 @@ TEST_F(LoginFlow, AReturningPlayerKeepsTheSameAccount) {
 TEST_F(LoginFlow, ASilentBackendTimesOutAfterTwentySecondsAndOpensThePanelOnce) {
   GameRun run(folder);
   run.sdk->login = SteeredSdk::Login::Silent;
-  run.Start();
+  run.StartLogin();
   run.RunSeconds(19.5f);
   EXPECT_EQ(run.Errors().Type.Value(), ErrorType::NONE);
   run.RunSeconds(1.0f);
@@ -224,7 +185,7 @@ TEST_F(LoginFlow, ASilentBackendTimesOutAfterTwentySecondsAndOpensThePanelOnce) 
 TEST_F(LoginFlow, ALoginAnswerAfterTheTimeOutStillLogsInAndLoadsTheMainScene) {
   GameRun run(folder);
   run.sdk->login = SteeredSdk::Login::Late;
-  run.Start();
+  run.StartLogin();
   run.RunSeconds(21.0f);
   ASSERT_EQ(run.Errors().Type.Value(), ErrorType::LOGIN_TIMEOUT);
   run.sdk->ReleaseLogin();
@@ -236,7 +197,7 @@ TEST_F(LoginFlow, ALoginAnswerAfterTheTimeOutStillLogsInAndLoadsTheMainScene) {
 TEST_F(LoginFlow, ARefusedLoginRaisesLoginErrorAndReloadQuits) {
   GameRun run(folder);
   run.sdk->login = SteeredSdk::Login::Refuse;
-  run.Start();
+  run.StartLogin();
   run.RunSeconds(1.0f);
   EXPECT_EQ(run.Errors().Type.Value(), ErrorType::LOGIN_ERROR);
   ASSERT_NE(run.Panel(), nullptr);
@@ -258,10 +219,11 @@ TEST_F(LoginFlow, AHeadlessRunExitsNonZeroWithTheReasonWhenItCannotReachTheGame)
                         {SteeredSdk::Login::Pass, "0.0.9", 1, "this version is too old, an update is needed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
+    test_support::TempFolder caseFolder;
     RunnerOptions options;
     options.frames = 600;
     options.contentFolder = ZORBEL_CONTENT_DIR;
-    options.dataFolder = FreshFolder();
+    options.dataFolder = caseFolder.path();
     options.version = c.version;
     options.seed = 5;
     options.startScene = GameScenes::LOGIN_SCENE;
@@ -277,15 +239,13 @@ TEST_F(LoginFlow, AHeadlessRunExitsNonZeroWithTheReasonWhenItCannotReachTheGame)
       EXPECT_EQ(runner.engine().scene().name() == GameScenes::MAIN_SCENE, c.exitCode == 0);
     }
     ZorbelManagers::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(options.dataFolder, ignored);
     EXPECT_EQ(engineLog.Contains(LogLevel::Error, "zorbel-park: the game was not reached: " + c.reason), c.exitCode != 0);
   }
 }
 
 TEST_F(LoginFlow, AMinimumVersionAboveOursAsksForAnUpdate) {
   GameRun run(folder, "0.0.9");
-  run.Start();
+  run.StartLogin();
   int needUpdate = 0;
   run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
   run.engine->scene().FindObjectOfType<LogInC>()->_needUpdate.AddListener([&] { ++needUpdate; });
@@ -297,7 +257,7 @@ TEST_F(LoginFlow, AMinimumVersionAboveOursAsksForAnUpdate) {
 TEST_F(LoginFlow, AMissingTutorialIdKeepsTheSyncAskingEveryThreeSeconds) {
   GameRun run(folder);
   run.sdk->dropKey = "current_tutorial_id";
-  run.Start();
+  run.StartLogin();
   run.RunSeconds(3.0f);
   const int early = run.sdk->dataReads;
   run.RunSeconds(9.0f);
@@ -309,7 +269,7 @@ TEST_F(LoginFlow, AMissingTutorialIdKeepsTheSyncAskingEveryThreeSeconds) {
 
 TEST_F(LoginFlow, SixBuildingActionsWithinFiveSecondsGoAsOneMergeRequest) {
   GameRun run(folder);
-  run.Start();
+  run.StartLogin();
   ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
   // The first screen's transition and the daily bonus request (which sends the queue first).
   run.RunSeconds(3.0f);
@@ -343,11 +303,11 @@ TEST_F(LoginFlow, TheVersionAnswerDecidesBetweenUpdateAndTheMainScene) {
       {nlohmann::json::value_t::discarded, 0, 0, true},  // no answer: on after 10 s
   };
   for (const auto& expected : cases) {
-    const auto caseFolder = FreshFolder();
+    test_support::TempFolder caseFolder;
     {
-      GameRun run(caseFolder, "1.2.3");
+      GameRun run(caseFolder.path(), "1.2.3");
       run.sdk->versionAnswer = expected.answer;
-      run.Start();
+      run.StartLogin();
       run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
       int needUpdate = 0, canUpdate = 0;
       auto* controller = run.engine->scene().FindObjectOfType<LogInC>();
@@ -364,8 +324,6 @@ TEST_F(LoginFlow, TheVersionAnswerDecidesBetweenUpdateAndTheMainScene) {
       EXPECT_EQ(canUpdate, expected.canUpdate) << expected.answer.dump();
       EXPECT_EQ(run.InMainScene(), expected.mainScene) << expected.answer.dump();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(caseFolder, ignored);
   }
 }
 
@@ -374,7 +332,7 @@ TEST_F(LoginFlow, StartingTheLoginClearsOldErrorsButKeepsLoginFailures) {
            {ErrorType::SPIN_ERROR, ErrorType::NONE}, {ErrorType::LOGIN_TIMEOUT, ErrorType::LOGIN_TIMEOUT}}) {
     GameRun run(folder);
     run.Errors().Type.SetValue(before);
-    run.Start();
+    run.StartLogin();
     run.RunUntil([&] { return run.engine->scene().FindObjectOfType<LogInC>() != nullptr; }, 1.0f);
     run.RunSeconds(0.2f);
     EXPECT_EQ(run.Errors().Type.Value(), after) << Zorbel::Online::ErrorTypeName(before);
@@ -383,22 +341,21 @@ TEST_F(LoginFlow, StartingTheLoginClearsOldErrorsButKeepsLoginFailures) {
 
 TEST_F(LoginFlow, TheErrorCounterCountsEveryErrorOfTheRunAndThePanelOpensOnce) {
   GameRun run(folder);
-  run.Start();
+  run.StartLogin();
   ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
   run.Errors().Type.SetValue(ErrorType::MERGE_ERROR);
   run.Errors().Type.SetValue(ErrorType::MERGE_ERROR);
   EXPECT_EQ(run.Errors().NoOfRetries, 2);  // still counting after the login scene has gone
 
-  GameRun other(FreshFolder());
+  test_support::TempFolder otherFolder;
+  GameRun other(otherFolder.path());
   other.sdk->login = SteeredSdk::Login::Silent;
-  other.Start();
+  other.StartLogin();
   other.RunUntil([&] { return other.Panel() != nullptr && other.Model()->LoadingPercent != nullptr; }, 1.0f);
   other.Errors().Type.SetValue(ErrorType::DATA_ERROR);
   other.Errors().Type.SetValue(ErrorType::DATA_ERROR);
   EXPECT_EQ(other.Errors().NoOfRetries, 2);
   EXPECT_EQ(other.Panel()->OpenCount(), 1);
-  std::error_code ignored;
-  std::filesystem::remove_all(other.engine->settings().dataFolder, ignored);
 }
 
 }  // namespace

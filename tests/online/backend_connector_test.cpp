@@ -5,13 +5,15 @@
 #include "online/backend_connector.h"
 #include "platform/engine_log.h"
 #include "tests/online/online_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scripted_sdk.h"
 
 namespace {
 
 using namespace Zorbel::Online;
-using online_test::ScriptedSdk;
+using test_support::ScriptedSdk;
 using online_test::TestEngine;
-using online_test::ZbLogRecorder;
+using test_support::LogCapture;
 using nlohmann::json;
 
 class ConnectorTest : public ::testing::Test {
@@ -30,7 +32,7 @@ class ConnectorTest : public ::testing::Test {
   }
 
   TestEngine test;
-  ZbLogRecorder log;
+  LogCapture log;
   Zorbel::Platform::LogCapture engineLog;
   std::shared_ptr<ScriptedSdk> sdk = std::make_shared<ScriptedSdk>();
   std::shared_ptr<GameError> tracker = std::make_shared<GameError>();
@@ -159,9 +161,9 @@ TEST_F(ConnectorTest, LoginTimesOutAfterTwentySecondsAndALateAnswerStillLogsIn) 
   int errors = 0;
   connector->LogInWithDeviceID("device-1", [&](const std::string& id, bool) { playerId = id; }, [&] { ++errors; });
   EXPECT_EQ(sdk->Last().request, json({{"deviceId", "device-1"}, {"createAccount", true}}));
-  test.RunSeconds(19.5f);
+  test.RunSeconds(19.5f, 0.1f);
   EXPECT_TRUE(raised.empty());
-  test.RunSeconds(1.0f);
+  test.RunSeconds(1.0f, 0.1f);
   EXPECT_EQ(raised, std::vector<ErrorType>{ErrorType::LOGIN_TIMEOUT});
   sdk->Succeed({{"playerId", "P9"}, {"newlyCreated", true}});
   EXPECT_EQ(playerId, "P9");
@@ -171,14 +173,14 @@ TEST_F(ConnectorTest, LoginTimesOutAfterTwentySecondsAndALateAnswerStillLogsIn) 
 TEST_F(ConnectorTest, AnsweredLoginStopsTheTimeoutAndAFailedOneRaisesLoginErrorBeforeOnError) {
   connector->LogInWithDeviceID("device-1", [](const std::string&, bool) {}, [] {});
   sdk->Succeed({{"playerId", "P1"}});
-  test.RunSeconds(25.0f);
+  test.RunSeconds(25.0f, 0.1f);
   EXPECT_TRUE(raised.empty());
 
   std::vector<ErrorType> seenByOnError;
   connector->LogInWithDeviceID("device-1", [](const std::string&, bool) { FAIL(); },
                                [&] { seenByOnError = raised; });
   sdk->Fail(1001, "unknown device");
-  test.RunSeconds(25.0f);
+  test.RunSeconds(25.0f, 0.1f);
   EXPECT_EQ(seenByOnError, std::vector<ErrorType>{ErrorType::LOGIN_ERROR});
   EXPECT_EQ(raised, std::vector<ErrorType>{ErrorType::LOGIN_ERROR});
 }
@@ -301,7 +303,7 @@ TEST_F(SpinTest, AFailedOutcomeOrAMissingAnswerCallsNothingAndRaisesSpinError) {
 TEST_F(SpinTest, NoAnswerWithinTheTimeoutRaisesSpinTimeoutAndALateAnswerIsStillHandled) {
   LogIn();
   Spin();
-  test.RunSeconds(20.5f);
+  test.RunSeconds(20.5f, 0.1f);
   EXPECT_EQ(raised, std::vector<ErrorType>{ErrorType::SPIN_TIMEOUT});
   sdk->Succeed({{"bonus", 0}, {"coin", "10"}});
   EXPECT_EQ(spin.order, (std::vector<std::string>{"spin", "quest", "data"}));
@@ -325,7 +327,7 @@ class MergeBatchTest : public ConnectorTest {
 
 TEST_F(MergeBatchTest, SixActionsWithinTheIntervalGoAsOneRequestOfSix) {
   LogIn();
-  test.RunSeconds(1.0f);
+  test.RunSeconds(1.0f, 0.1f);
   for (int i = 0; i < 5; ++i) connector->BuildingItemRequest(BuildingItemRequestType::MERGE, "1_" + std::to_string(i));
   EXPECT_TRUE(sdk->calls.empty());
   EXPECT_FALSE(connector->IsMergeSynced());
@@ -347,7 +349,7 @@ TEST_F(MergeBatchTest, SixActionsWithinTheIntervalGoAsOneRequestOfSix) {
 
 TEST_F(MergeBatchTest, AnActionAfterTheIntervalGoesAloneAndBuyOrSellSetsHasBuySell) {
   LogIn();
-  test.RunSeconds(5.5f);
+  test.RunSeconds(5.5f, 0.1f);
   connector->BuildingItemRequest(BuildingItemRequestType::BUY, "2_1");
   ASSERT_EQ(sdk->calls.size(), 1u);
   EXPECT_EQ(sdk->Last().request["requests"].size(), 1u);

@@ -11,12 +11,10 @@ namespace {
 class ParkDataTest : public ::testing::Test {
  protected:
   ParkDataTest() : files(dir()) {
-    Zorbel::Base::ZbLog::Init(log);
     data.Attach(&files, "AB12", "1.0.7");
     data.SetRule({12, [](const std::string& id) { return id == "1_1" || id == "2_3" || id == "1_0"; }});
   }
   ~ParkDataTest() override {
-    Zorbel::Base::ZbLog::Init(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(files.root(), ignored);
   }
@@ -26,7 +24,7 @@ class ParkDataTest : public ::testing::Test {
   }
   std::string Read(const std::string& name) { return files.ReadAllText(name).value_or("<none>"); }
 
-  std::shared_ptr<LogRecords> log = std::make_shared<LogRecords>();
+  test_support::LogCapture log;
   Zorbel::Platform::DataFolder files;
   ParkData data;
 };
@@ -50,7 +48,7 @@ TEST_F(ParkDataTest, SaveBuildingToChangesEntryNMinusOneAndRefusesBadIds) {
     EXPECT_EQ(data.GetBuildingAt(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(std::count(data.BuildingOnBlock->begin(), data.BuildingOnBlock->end(), "1_1"), 0);
-  EXPECT_TRUE(log->HasWarning("Not a valid block id"));
+  EXPECT_TRUE(log.HasWarning("Not a valid block id"));
   EXPECT_EQ(data.GetBuildingAt("5"), "2_3");
 }
 
@@ -82,13 +80,13 @@ TEST_F(ParkDataTest, VersionRule) {
     EXPECT_EQ(data.HasSaveFile, c.used) << c.stored;
     EXPECT_EQ(data.BuildingOnBlock.has_value(), c.used) << c.stored;
     if (*c.log) {
-      EXPECT_TRUE(log->HasLog(c.log)) << c.stored;
+      EXPECT_TRUE(log.HasLog(c.log)) << c.stored;
     }
   }
   files.Delete("client-versionAB12");
   data.LoadFromSave();
   EXPECT_FALSE(data.HasSaveFile);
-  EXPECT_TRUE(log->HasLog("Local save version not available"));
+  EXPECT_TRUE(log.HasLog("Local save version not available"));
 }
 
 TEST_F(ParkDataTest, ADamagedOrForeignSaveIsNotUsed) {
@@ -98,19 +96,19 @@ TEST_F(ParkDataTest, ADamagedOrForeignSaveIsNotUsed) {
                                   std::string("not json"), std::string("{\"array\":[1,2]}"), std::string("[]"),
                                   std::string("{\"array\":[") + twelve + ",\"\",\"\"]}"}) {
     files.WriteAllText("vandu-saveAB12", text);
-    log->errors.clear();
+    log.Errors().clear();
     data.LoadFromSave();
     EXPECT_FALSE(data.HasSaveFile) << text;
     EXPECT_FALSE(data.BuildingOnBlock) << text;
-    EXPECT_TRUE(log->ErrorContains("The park save vandu-saveAB12 is not used")) << text;
+    EXPECT_TRUE(log.ErrorContains("The park save vandu-saveAB12 is not used")) << text;
   }
   // Without an "array" member, or with an empty one: no layout and no complaint.
   for (const std::string& text : {std::string("{}"), std::string("{\"array\":[]}")}) {
     files.WriteAllText("vandu-saveAB12", text);
-    log->errors.clear();
+    log.Errors().clear();
     data.LoadFromSave();
     EXPECT_FALSE(data.HasSaveFile) << text;
-    EXPECT_TRUE(log->errors.empty()) << text;
+    EXPECT_TRUE(log.Errors().empty()) << text;
   }
 }
 
@@ -118,10 +116,10 @@ TEST_F(ParkDataTest, ClearSavesDeletesTheLayoutOnlyAndNothingIsWrittenAfter) {
   data.Init(12);
   data.SaveToFile();
   data.ClearSaves();
-  EXPECT_TRUE(log->HasWarning("Deleting park set up"));
+  EXPECT_TRUE(log.HasWarning("Deleting park set up"));
   data.SaveToFile();
   data.SaveBuildingTo("1_1", "1");
-  EXPECT_TRUE(log->HasWarning("Park save not initialised."));
+  EXPECT_TRUE(log.HasWarning("Park save not initialised."));
   EXPECT_FALSE(files.Exists("vandu-saveAB12"));
   EXPECT_EQ(Read("client-versionAB12"), "1.0.7");
   EXPECT_EQ(data.GetBuildingAt("1"), std::nullopt);

@@ -1,8 +1,6 @@
 #include "tests/park/park_fixture.h"
 
-#include <algorithm>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "park/park_ids.h"
@@ -63,19 +61,7 @@ void FakeParkBackend::GetPlayerData(const std::string&, const std::vector<std::s
   });
 }
 
-bool LogRecords::Has(const std::vector<std::string>& list, const std::string& text) const {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-bool LogRecords::ErrorContains(const std::string& text) const {
-  return std::any_of(errors.begin(), errors.end(), [&](const auto& e) { return e.find(text) != std::string::npos; });
-}
-
 ParkFixture::ParkFixture() {
-  std::random_device random;
-  folder = std::filesystem::temp_directory_path() / ("zorbel-park-" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(folder);
-  Zorbel::Base::ZbLog::Init(log);
   assets = Zorbel::Data::ContentLoader::LoadDataAssets(ZORBEL_CONTENT_DIR);
   const Zorbel::Data::DataTable& catalogue = assets.Table("BuildingXpTable");
   for (int row = 0; row < catalogue.NoOfRows(); ++row) {
@@ -90,9 +76,6 @@ ParkFixture::ParkFixture() {
 
 ParkFixture::~ParkFixture() {
   engine.reset();
-  Zorbel::Base::ZbLog::Init(nullptr);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 
 void ParkFixture::StartPark() {

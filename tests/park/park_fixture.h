@@ -16,6 +16,8 @@
 #include "online/backend_connector.h"
 #include "park/park.h"
 #include "platform/engine.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace park_test {
 
@@ -51,18 +53,6 @@ class FakeParkBackend : public Zorbel::Online::IShop, public Zorbel::Online::IMe
   void GetTitleDataText(const std::string&, const std::string&, std::function<void(const std::string&)>) override {}
 };
 
-// Records every ZbLog message while it lives.
-struct LogRecords : Zorbel::Base::ZbLogInstance {
-  std::vector<std::string> logs, warnings, errors;
-  void Log(const std::string& text) override { logs.push_back(text); }
-  void Warning(const std::string& text) override { warnings.push_back(text); }
-  void Error(const std::string& text) override { errors.push_back(text); }
-  bool Has(const std::vector<std::string>& list, const std::string& text) const;
-  bool HasLog(const std::string& text) const { return Has(logs, text); }
-  bool HasWarning(const std::string& text) const { return Has(warnings, text); }
-  bool ErrorContains(const std::string& text) const;
-};
-
 class ParkFixture : public ::testing::Test {
  protected:
   ParkFixture();
@@ -85,8 +75,9 @@ class ParkFixture : public ::testing::Test {
   std::string ReadFile(const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& text) const;
 
-  std::filesystem::path folder;
-  std::shared_ptr<LogRecords> log = std::make_shared<LogRecords>();
+  test_support::TempFolder dataFolder;
+  const std::filesystem::path folder = dataFolder.path();
+  test_support::LogCapture log;
   std::unique_ptr<Zorbel::Platform::Engine> engine;
   Zorbel::Data::DataAssets assets;
   FlagObject dragging, shopOpened;

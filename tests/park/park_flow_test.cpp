@@ -13,18 +13,12 @@
 #include "platform/game_object.h"
 #include "platform/ui/selectable.h"
 #include "tests/park/park_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace park_test {
 namespace {
 
 using namespace Zorbel::Platform;
-
-std::filesystem::path FreshFolder() {
-  std::random_device random;
-  auto folder = std::filesystem::temp_directory_path() / ("zorbel-parkflow-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 void Picture(ParkRun& run, const char* name) {
   if (const char* dir = std::getenv("ZORBEL_PARK_PICTURES")) run.Picture(std::filesystem::path(dir) / name);
@@ -32,11 +26,6 @@ void Picture(ParkRun& run, const char* name) {
 
 class ParkFlow : public ::testing::Test {
  protected:
-  ~ParkFlow() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-
   // What a player can do, each through the pointer.
   struct Player {
     ParkRun& run;
@@ -244,7 +233,8 @@ class ParkFlow : public ::testing::Test {
   }
 
   LogCapture engineLog;
-  std::filesystem::path folder = FreshFolder();
+  test_support::TempFolder dataFolder;
+  const std::filesystem::path folder = dataFolder.path();
 };
 
 TEST_F(ParkFlow, RandomActionsThroughThePointerKeepClientAndBackendInStepAndSurviveKills) {

@@ -11,7 +11,6 @@
 #include "server/backend.h"
 #include "server/game_content.h"
 #include "server/sqlite_storage.h"
-#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/graphics/screen.h"
 #include "desktop/sdl_renderer.h"
@@ -20,30 +19,26 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world/box_collider_2d.h"
 #include "platform/world/camera.h"
-#include "startup/zorbel_managers.h"
 #include "tests/support/common_layer_player.h"
 
 namespace park_test {
 
 using namespace Zorbel::Platform;
 
-ParkRun::ParkRun(const std::filesystem::path& folder) {
-  Screen::SetSize(540, 960);
-  Screen::ClearSafeArea();
-  EngineSettings settings;
-  settings.dataFolder = folder;
-  settings.contentFolder = ZORBEL_CONTENT_DIR;
-  settings.version = "0.1.0";
+namespace {
+test_support::WholeGameSettings RunSettings(const std::filesystem::path& folder) {
+  test_support::WholeGameSettings settings;
   settings.seed = 7;
-  engine = std::make_unique<Engine>(settings);
+  settings.dataFolder = folder;
+  return settings;
+}
+}  // namespace
+
+ParkRun::ParkRun(const std::filesystem::path& folder) : WholeGame(RunSettings(folder)) {
   engine->SetTriggerStep(std::make_unique<TriggerContacts>());
-  if (const std::string error = engine->assets().LoadArt(ZORBEL_CONTENT_DIR); !error.empty()) {
-    throw std::runtime_error(error);
-  }
-  assets = GameScenes::RegisterGameScenes(*engine);
   // The deployment's embedded backend, in developer mode so that the test may hand out coins.
   using namespace Zorbel::Server;
-  auto backend = std::make_shared<Backend>(std::make_shared<SqliteStorage>((folder / "backend.db").string()),
+  auto backend = std::make_shared<Backend>(std::make_shared<SqliteStorage>((dataFolder() / "backend.db").string()),
                                            GameContent::Load(ZORBEL_CONTENT_DIR), [] {
     BackendOptions options;
     options.developerMode = true;
@@ -51,18 +46,10 @@ ParkRun::ParkRun(const std::filesystem::path& folder) {
   }());
   const std::string titleId = assets->Sdk->TitleId();
   assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, backend), titleId);
-  input = std::make_unique<PointerInput>(*engine);
-}
-
-// Ends the run the way a killed process does: no pause, no quit, nothing saved on the way out.
-ParkRun::~ParkRun() {
-  input.reset();
-  engine.reset();
-  ZorbelManagers::Reset();
 }
 
 bool ParkRun::StartGame() {
-  engine->LoadScene(GameScenes::LOGIN_SCENE);
+  StartLogin();
   if (!Until([&] { return engine->scene().name() == GameScenes::MAIN_SCENE; }, 15.0f)) return false;
   if (!ReachThePark()) return false;
   return Until(
@@ -77,14 +64,8 @@ bool ParkRun::StartGame() {
 // As a player does after the start: through the daily popup to the slot screen, then the switch
 // button to the park.
 bool ParkRun::ReachThePark() {
-  test_support::CommonLayerPlayer player(*engine, *input, [this](const std::function<bool()>& done, float seconds) {
-    return Until(done, seconds);
-  });
+  test_support::CommonLayerPlayer player = CommonLayer();
   return player.ReachTheSlotScreen() && player.SwitchToThePark();
-}
-
-void ParkRun::Frames(int frames) {
-  for (int i = 0; i < frames; ++i) engine->Tick(1.0f / 60.0f);
 }
 
 void ParkRun::Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
@@ -113,20 +94,18 @@ Vector2 ParkRun::BuildingPoint(const std::string& internalId) const {
 }
 
 void ParkRun::Press(int64_t finger, Vector2 point) {
-  test_support::CommonLayerPlayer(*engine, *input, [this](const std::function<bool()>& done, float seconds) {
-    return Until(done, seconds);
-  }).ClearTheWayTo(point);
-  input->PointerDown(finger, point);
+  CommonLayer().ClearTheWayTo(point);
+  pointer().PointerDown(finger, point);
   Frames(1);
 }
 
 void ParkRun::Move(int64_t finger, Vector2 point) {
-  input->PointerMove(finger, point);
+  pointer().PointerMove(finger, point);
   Frames(1);
 }
 
 void ParkRun::Release(int64_t finger, Vector2 point) {
-  input->PointerUp(finger, point);
+  pointer().PointerUp(finger, point);
   Frames(1);
 }
 

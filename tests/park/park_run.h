@@ -17,28 +17,24 @@
 #include "platform/input/pointer_input.h"
 #include "desktop/software_target.h"
 #include "scenes/game_scenes.h"
+#include "tests/support/whole_game.h"
 
 namespace park_test {
 
-class ParkRun {
+class ParkRun : public test_support::WholeGame {
  public:
   explicit ParkRun(const std::filesystem::path& folder);
-  ~ParkRun();
+  // Ends the run the way a killed process does: no pause, no quit, nothing saved on the way out.
+  ~ParkRun() override = default;
 
   // Logs in and waits until the park has checked its layout and its shop is ready.
   bool StartGame();
   // From the slot screen the common layer opens on, through the daily popup, to the park.
   bool ReachThePark();
-  void Frames(int frames);
+  // The park tests' names for RunFrames and RunUntil; Seconds rounds to the nearest frame.
+  void Frames(int frames) { RunFrames(frames); }
   void Seconds(float seconds);
-  template <class Done>
-  bool Until(Done done, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
-  }
+  bool Until(const std::function<bool()>& done, float seconds = 10.0f) { return RunUntil(done, seconds); }
 
   ThemeParkM& Model() const;
   ThemeParkC& Controller() const;
@@ -69,10 +65,6 @@ class ParkRun {
   std::map<std::string, int> OwnedCounts() const;
   // Saves a picture of the next frame.
   void Picture(const std::filesystem::path& file);
-
-  std::unique_ptr<Zorbel::Platform::Engine> engine;
-  std::shared_ptr<GameScenes::SharedAssets> assets;
-  std::unique_ptr<Zorbel::Platform::PointerInput> input;
 
  private:
   bool CallFunction(const std::string& name, const nlohmann::json& args, nlohmann::json& answer);

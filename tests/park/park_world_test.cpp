@@ -2,8 +2,6 @@
 // hover that does not come back on re-entry, and placeholders that neither move nor open early.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "park/block.h"
 #include "park/park_ids.h"
 #include "platform/engine_log.h"
@@ -13,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "platform/world/box_collider_2d.h"
 #include "tests/park/park_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace park_test {
 namespace {
@@ -21,17 +20,7 @@ using namespace Zorbel::Platform;
 
 class ParkWorld : public ::testing::Test {
  protected:
-  ParkWorld() {
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("zorbel-parkworld-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    run = std::make_unique<ParkRun>(folder);
-  }
-  ~ParkWorld() override {
-    run.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
+  ParkWorld() : run(std::make_unique<ParkRun>(folder.path())) {}
   Block& B(const std::string& id) const { return *run->View().BlockOf(id); }
   std::string Placeholder(int type) const {
     for (const auto& [internalId, itemId] : run->Model().AllBuildings) {
@@ -41,7 +30,7 @@ class ParkWorld : public ::testing::Test {
   }
 
   LogCapture engineLog;
-  std::filesystem::path folder;
+  test_support::TempFolder folder;
   std::unique_ptr<ParkRun> run;
 };
 

@@ -261,7 +261,7 @@ TEST_F(ThemeParkCTest, ARefusedBatchRebuildsEverythingFromTheBackendOnce) {
 TEST_F(ThemeParkCTest, AStoredParkThatDiffersFromTheBackendIsRebuilt) {
   backend.inventory = {"1_2"};
   StartWith({{1, "1_1"}, {3, "1_1"}}, {{1, 2}}, 1, false);
-  EXPECT_TRUE(log->ErrorContains("The stored park differs from the backend: 1_1: 2 in the park, 0 on the backend"));
+  EXPECT_TRUE(log.ErrorContains("The stored park differs from the backend: 1_1: 2 in the park, 0 on the backend"));
   EXPECT_EQ(BuildingOn("1"), "1_2");
   EXPECT_EQ(model->AllBuildings.Count(), 1 + 3);
   EXPECT_FALSE(model->ParkInputLocked.Value());
@@ -276,7 +276,7 @@ TEST_F(ThemeParkCTest, AMalformedSaveIsRebuiltFromTheBackend) {
   assets.Field<Zorbel::Data::DataFieldInt>("PlayerXp").SetValue(50);
   StartPark();
   Settle();
-  EXPECT_TRUE(log->ErrorContains("The park save vandu-saveTEST is not used"));
+  EXPECT_TRUE(log.ErrorContains("The park save vandu-saveTEST is not used"));
   EXPECT_EQ(BuildingOn("1"), "1_1");
   EXPECT_EQ(BuildingOn("7"), "2_0");
 }
@@ -300,7 +300,7 @@ TEST_F(ThemeParkCTest, TheModelKeepsTheFirstLookOfAStateAndSavesOnEveryNotice) {
   };
   StartPark();
   Settle();
-  EXPECT_TRUE(log->HasWarning("Repeating block state set up."));
+  EXPECT_TRUE(log.HasWarning("Repeating block state set up."));
   EXPECT_EQ(model->AllBlocksAvailDict.at(BlockState::UNLOCKED).TileColour.r, 1.0f);
   EXPECT_EQ(model->AllBuildingsData.GetData("3_77"), nullptr);
   ASSERT_NE(model->AllBuildingsData.GetData("3_7"), nullptr);

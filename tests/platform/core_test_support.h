@@ -1,26 +1,17 @@
 #pragma once
-// Shared fixture pieces for the engine core tests: an engine with its own data folder, and a
-// component that records its life-cycle calls.
-#include <filesystem>
+// Shared fixture pieces for the engine core tests: engine settings over a test's own data folder,
+// and a component that records its life-cycle calls.
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace core_test {
 
 using namespace Zorbel::Platform;
 
-// A fresh data folder per test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
+using test_support::TempFolder;
 
 EngineSettings SettingsIn(const TempFolder& folder, uint32_t seed = 7);
 

@@ -2,36 +2,14 @@
 
 #include "platform/graphics/screen.h"
 
-#include <atomic>
-#include <unistd.h>
-
 namespace desktop_test {
 
-namespace {
-std::filesystem::path FreshFolder() {
-  static std::atomic<int> counter{0};
-  auto path = std::filesystem::temp_directory_path() /
-              ("zorbel-desktop-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-  return path;
-}
-}  // namespace
-
-EngineFixture::EngineFixture(int screenWidth, int screenHeight) : _folder(FreshFolder()) {
-  Screen::SetSize(screenWidth, screenHeight);
+EngineFixture::ScreenSetup::ScreenSetup(int width, int height) {
+  Screen::SetSize(width, height);
   Screen::ClearSafeArea();
-  EngineSettings settings;
-  settings.dataFolder = _folder;
-  settings.seed = 7;
-  _engine = std::make_unique<Engine>(settings);
 }
 
-EngineFixture::~EngineFixture() {
-  _engine.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(_folder, ec);
-}
+EngineFixture::EngineFixture(int screenWidth, int screenHeight) : _screen(screenWidth, screenHeight) {}
 
 Canvas& EngineFixture::MakeOverlayCanvas(const std::string& name) {
   GameObject& object = scene().CreateGameObject(name);

@@ -1,11 +1,11 @@
 #pragma once
-// Shared pieces for the UI, world, render and input tests: an engine with a throw-away data folder
-// and helpers that build small UI trees.
+// Shared pieces for the UI, world, render and input tests: the test engine on a screen of a given
+// size, and helpers that build small UI trees.
 #include "platform/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/support/test_engine.h"
 
-#include <filesystem>
 #include <string>
 
 namespace desktop_test {
@@ -15,13 +15,12 @@ using namespace Zorbel::Platform;
 class EngineFixture {
  public:
   explicit EngineFixture(int screenWidth = 540, int screenHeight = 960);
-  ~EngineFixture();
   EngineFixture(const EngineFixture&) = delete;
   EngineFixture& operator=(const EngineFixture&) = delete;
 
-  Engine& engine() { return *_engine; }
-  Scene& scene() { return _engine->scene(); }
-  void Tick(float seconds = 1.0f / 60.0f) { _engine->Tick(seconds); }
+  Engine& engine() { return _test.engine(); }
+  Scene& scene() { return _test.scene(); }
+  void Tick(float seconds = test_support::kFrameSeconds) { _test.Tick(seconds); }
 
   // A root overlay canvas (constant pixel size: one canvas unit is one screen pixel).
   Canvas& MakeOverlayCanvas(const std::string& name = "Canvas");
@@ -31,8 +30,11 @@ class EngineFixture {
                           Vector2 pivot = {0.5f, 0.5f});
 
  private:
-  std::filesystem::path _folder;
-  std::unique_ptr<Engine> _engine;
+  // Sets the screen up before the engine is made.
+  struct ScreenSetup {
+    ScreenSetup(int width, int height);
+  } _screen;
+  test_support::TestEngine _test;
 };
 
 }  // namespace desktop_test

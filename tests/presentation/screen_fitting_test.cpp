@@ -9,6 +9,7 @@
 #include "presentation/screen_anchors.h"
 #include "presentation/screen_fitters.h"
 #include "tests/presentation/presentation_test_support.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ using Zorbel::Platform::Rect;
 using Zorbel::Platform::Screen;
 using Zorbel::Platform::Vector3;
 using presentation_test::TestEngine;
-using presentation_test::ZbLogScope;
 
 class ScreenFittingTest : public ::testing::Test {
  protected:
@@ -35,7 +35,7 @@ class ScreenFittingTest : public ::testing::Test {
     fitter._cameraAlignment = alignment;
     return camera;
   }
-  ZbLogScope log;
+  test_support::LogCapture log;
   TestEngine test;
   ScreenSetUp setUp;
 };
@@ -150,7 +150,7 @@ TEST_F(ScreenFittingTest, AHeldUIAnchorFollowsItsWorldObjectWithOneRoutineUntilR
   auto& lost = test.MakeUi("Lost").AddComponent<UIAnchorToWorld>();
   test.Run(1);
   (void)lost;
-  EXPECT_EQ(log.records->warnings.back(), "Lost's world anchor not found.");
+  EXPECT_EQ(log.Warnings().back(), "Lost's world anchor not found.");
 }
 
 TEST_F(ScreenFittingTest, ASizeNoticeReachesEveryDynamicCanvasBelowHiddenOnesIncluded) {

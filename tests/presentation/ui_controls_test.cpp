@@ -5,6 +5,7 @@
 #include "data/data_field.h"
 #include "presentation/presentation.h"
 #include "tests/presentation/presentation_test_support.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ using Zorbel::Platform::Slider;
 using Zorbel::Platform::Sprite;
 using Zorbel::Platform::Text;
 using presentation_test::TestEngine;
-using presentation_test::ZbLogScope;
 
 Sprite Named(const char* name) {
   Sprite sprite;
@@ -31,7 +31,7 @@ class UITextTest : public ::testing::Test {
     uiText = &object.AddComponent<UIText>();
     uiText->_uiText = text;
   }
-  ZbLogScope log;
+  test_support::LogCapture log;
   LanguageData language;  // outlives the engine, whose teardown lets the texts leave it
   TestEngine test;
   Text* text = nullptr;
@@ -54,7 +54,7 @@ TEST_F(UITextTest, ALocalisedDynamicTextFillsItsPlaceholdersFromFieldsAndFollows
   language.SetLanguageKey("de");
   EXPECT_EQ(text->text(), "Stufe 4 von 40");
   uiText->UpdateDyString(2, "x");
-  EXPECT_EQ(log.records->warnings, std::vector<std::string>{"UI Text doest not have enough dynamic placements: Stufe {1} von {2}"});
+  EXPECT_EQ(log.Warnings(), std::vector<std::string>{"UI Text doest not have enough dynamic placements: Stufe {1} von {2}"});
 }
 
 TEST_F(UITextTest, ATextSetUpOnAnObjectNeverShownLeavesTheLanguageWhenDestroyed) {
@@ -88,7 +88,7 @@ TEST_F(UITextTest, MissingLanguageDataOrKeysAreReportedWithTheExactWarnings) {
   orphan._isLocalised = true;
   test.Run(1);
   EXPECT_EQ(otherText.text(), "level");
-  EXPECT_EQ(log.records->warnings,
+  EXPECT_EQ(log.Warnings(),
             (std::vector<std::string>{"Localisation key not found : nokey", "Orphan: No language data"}));
 }
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 #include "data/language_data.h"
 #include "data/ui_text_replace.h"
@@ -30,6 +29,8 @@
 #include "scenes/game_scenes.h"
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
+#include "tests/support/pass_through_sdk.h"
+#include "tests/support/whole_game.h"
 
 namespace {
 
@@ -53,79 +54,29 @@ const SpriteLibrary& Art() {
 Color Palette(const char* name) { return Art().Colors().Resolve(name); }
 
 // The embedded backend, except that "versionRequest" is answered with a given version object.
-class VersionAnswerSdk : public BackendSdk {
+class VersionAnswerSdk : public test_support::PassThroughSdk {
  public:
   VersionAnswerSdk(std::shared_ptr<BackendSdk> inner, nlohmann::json answer)
-      : _inner(std::move(inner)), _answer(std::move(answer)) {}
+      : PassThroughSdk(std::move(inner)), _answer(std::move(answer)) {}
 
-  void LoginWithAndroidDeviceID(const std::string& deviceId, bool create, std::function<void(const LoginResult&)> ok,
-                                BackendErrorCallback error) override {
-    _inner->LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
-  }
-  bool IsClientLoggedIn() const override { return _inner->IsClientLoggedIn(); }
   void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
                        BackendErrorCallback error) override {
-    if (name != "versionRequest") return _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
+    if (name != "versionRequest") return PassThroughSdk::ExecuteFunction(name, args, std::move(ok), std::move(error));
     Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [ok, answer = _answer] { ok(answer); });
   }
-  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
-                   std::function<void(const DataResult&)> ok, BackendErrorCallback error) override {
-    _inner->GetUserData(playerId, keys, std::move(ok), std::move(error));
-  }
-  void GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> ok,
-                    BackendErrorCallback error) override {
-    _inner->GetTitleData(keys, std::move(ok), std::move(error));
-  }
-  void GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> ok, BackendErrorCallback error) override {
-    _inner->GetUserInventory(std::move(ok), std::move(error));
-  }
-  void GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> ok, BackendErrorCallback error) override {
-    _inner->GetCatalogItems(std::move(ok), std::move(error));
-  }
-  const std::string& TitleId() const override { return _inner->TitleId(); }
 
  private:
-  std::shared_ptr<BackendSdk> _inner;
   nlohmann::json _answer;
 };
 
 // One run of the game from the login scene, drawn into a picture of the given size; with a version
 // answer, the backend gives that instead of its own.
-class DrawnGame {
+class DrawnGame : public test_support::WholeGame {
  public:
   explicit DrawnGame(int width = 540, int height = 960, std::optional<nlohmann::json> versionAnswer = std::nullopt)
-      : _folder(FreshFolder()), target(width, height) {
-    Screen::SetSize(width, height);
-    Screen::ClearSafeArea();
-    EngineSettings settings;
-    settings.dataFolder = _folder;
-    settings.contentFolder = ZORBEL_CONTENT_DIR;
-    settings.version = "0.1.0";
-    settings.seed = 3;
-    engine = std::make_unique<Engine>(settings);
-    engine->SetRenderer(std::make_unique<SdlRenderer>(target.renderer()));
-    EXPECT_EQ(engine->assets().LoadArt(ZORBEL_CONTENT_DIR), "");
-    assets = GameScenes::RegisterGameScenes(*engine);
+      : WholeGame(Settings(width, height)) {
     if (versionAnswer) assets->Sdk = std::make_shared<VersionAnswerSdk>(assets->Sdk, *versionAnswer);
-    engine->LoadScene(GameScenes::LOGIN_SCENE);
-  }
-  ~DrawnGame() {
-    engine.reset();
-    ZorbelManagers::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(_folder, ignored);
-  }
-
-  template <class Done>
-  bool RunUntil(Done done, float seconds = 10.0f) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-      if (done()) return true;
-      engine->Tick(1.0f / 60.0f);
-    }
-    return done();
-  }
-  void RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Tick(1.0f / 60.0f);
+    StartLogin();
   }
 
   LogInM& Model() const { return *engine->scene().FindObjectOfType<LogInM>(true); }
@@ -146,7 +97,7 @@ class DrawnGame {
   }
   // The picture's pixel at a screen point (y up).
   Color PixelAt(Vector2 screen) const {
-    return target.PixelAt(static_cast<int>(screen.x), target.height() - 1 - static_cast<int>(screen.y));
+    return picture().PixelAt(static_cast<int>(screen.x), picture().height() - 1 - static_cast<int>(screen.y));
   }
   // A point inside the error window, near its left edge (clear of its texts and buttons).
   Vector2 InsideErrorWindow() const {
@@ -166,18 +117,13 @@ class DrawnGame {
   }
 
  private:
-  static std::filesystem::path FreshFolder() {
-    std::random_device random;
-    auto folder = std::filesystem::temp_directory_path() / ("zorbel-screen-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    return folder;
+  static test_support::WholeGameSettings Settings(int width, int height) {
+    test_support::WholeGameSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.drawn = true;
+    return settings;
   }
-  std::filesystem::path _folder;
-
- public:
-  SoftwareTarget target;
-  std::unique_ptr<Engine> engine;
-  std::shared_ptr<GameScenes::SharedAssets> assets;
 };
 
 TEST(LoginScreen, TheBarFillsWithTheLoadingAndThePercentTextFollowsIt) {

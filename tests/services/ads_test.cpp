@@ -7,12 +7,13 @@
 #include "services/ads_button_pressed.h"
 #include "services/ads_manager.h"
 #include "tasks/task_extensions.h"
-#include "tests/services/services_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/test_engine.h"
 
 namespace {
 
 using namespace Zorbel::Ads;
-using services_test::TestEngine;
+using test_support::TestEngine;
 
 class AdsTest : public ::testing::Test {
  protected:
@@ -25,8 +26,8 @@ class AdsTest : public ::testing::Test {
     MediatedAdsManager::AdUnits = {{"AdsforCoin", "00000000000000c1"}, {"doublecoin", "00000000000000d2"}};
   }
   ~AdsTest() override { AdMediationSdk::Settings = {}; }
-  TestEngine test;
-  services_test::ZbLogScope log;
+  TestEngine test{3, ZORBEL_CONTENT_DIR};
+  test_support::LogCapture log;
   MediatedAdsManager ads;
 };
 

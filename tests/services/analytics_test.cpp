@@ -9,12 +9,12 @@
 #include "services/ads_button_pressed.h"
 #include "services/slot_analytics_manager.h"
 #include "tasks/task_extensions.h"
-#include "tests/services/services_test_support.h"
+#include "tests/support/test_engine.h"
 
 namespace {
 
 using namespace Zorbel::Analytics;
-using services_test::TestEngine;
+using test_support::TestEngine;
 
 std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
   std::vector<nlohmann::json> lines;
@@ -24,7 +24,7 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
 }
 
 TEST(AnalyticsTest, CreateNeedsTheTemplate) {
-  TestEngine test;
+  TestEngine test{3, ZORBEL_CONTENT_DIR};
   try {
     SlotAnalyticsManager::Create();
     FAIL() << "no error";
@@ -34,7 +34,7 @@ TEST(AnalyticsTest, CreateNeedsTheTemplate) {
 }
 
 TEST(AnalyticsTest, InitStartsTheThreeBackendsAndValuesGoOutNumbered) {
-  TestEngine test;
+  TestEngine test{3, ZORBEL_CONTENT_DIR};
   test.engine().templates().Register("AnalyticsManager", [](Zorbel::Platform::GameObject& root) {
     root.AddComponent<SlotAnalyticsManager>();
   });
@@ -53,26 +53,26 @@ TEST(AnalyticsTest, InitStartsTheThreeBackendsAndValuesGoOutNumbered) {
   hub.SendEventWithValue("SPIN_END", values);
   hub.SendCustomEvent("tok001");
 
-  const auto engineLines = Lines(test.folder() / "analytics-engine.jsonl");
+  const auto engineLines = Lines(test.dataFolder() / "analytics-engine.jsonl");
   ASSERT_EQ(engineLines.size(), 1u);
   const auto& data = engineLines[0]["data"];
   EXPECT_EQ(data.size(), 12u);
   EXPECT_EQ(data["value_01"], 1);
   EXPECT_EQ(data["value_11"], 11);
   EXPECT_EQ(data["value_15"], "ZB7F3");
-  EXPECT_EQ(Lines(test.folder() / "analytics-app.jsonl").size(), 1u);
-  const auto attribution = Lines(test.folder() / "analytics-attribution.jsonl");
+  EXPECT_EQ(Lines(test.dataFolder() / "analytics-app.jsonl").size(), 1u);
+  const auto attribution = Lines(test.dataFolder() / "analytics-attribution.jsonl");
   ASSERT_EQ(attribution.size(), 1u);
   EXPECT_EQ(attribution[0]["token"], "tok001");
   // The app secret never reaches a file.
-  std::ifstream in(test.folder() / "analytics-attribution.jsonl");
+  std::ifstream in(test.dataFolder() / "analytics-attribution.jsonl");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.find("22222"), std::string::npos);
 }
 
 TEST(AnalyticsTest, EventFilesCreateAMissingDataFolder) {
-  TestEngine test;
-  const auto file = test.folder() / "fresh" / "player" / "analytics-engine.jsonl";
+  TestEngine test{3, ZORBEL_CONTENT_DIR};
+  const auto file = test.dataFolder() / "fresh" / "player" / "analytics-engine.jsonl";
   EventLogFile log(file);
   EXPECT_TRUE(log.Append({{"event", "LOGIN"}}));
   EXPECT_TRUE(log.Append({{"event", "SPIN_START"}}));
@@ -81,8 +81,8 @@ TEST(AnalyticsTest, EventFilesCreateAMissingDataFolder) {
   EXPECT_EQ(lines[1]["event"], "SPIN_START");
 
   // A folder that cannot be made is reported, not thrown.
-  std::ofstream(test.folder() / "not-a-folder") << "x";
-  EXPECT_FALSE(EventLogFile(test.folder() / "not-a-folder" / "events.jsonl").Append({{"event", "LOGIN"}}));
+  std::ofstream(test.dataFolder() / "not-a-folder") << "x";
+  EXPECT_FALSE(EventLogFile(test.dataFolder() / "not-a-folder" / "events.jsonl").Append({{"event", "LOGIN"}}));
 }
 
 class HubTest : public ::testing::Test {
@@ -100,15 +100,15 @@ class HubTest : public ::testing::Test {
   }
   std::vector<std::string> EngineEvents() const {
     std::vector<std::string> names;
-    for (const auto& line : Lines(test.folder() / "analytics-engine.jsonl")) names.push_back(line["event"]);
+    for (const auto& line : Lines(test.dataFolder() / "analytics-engine.jsonl")) names.push_back(line["event"]);
     return names;
   }
   std::vector<std::string> Tokens() const {
     std::vector<std::string> tokens;
-    for (const auto& line : Lines(test.folder() / "analytics-attribution.jsonl")) tokens.push_back(line["token"]);
+    for (const auto& line : Lines(test.dataFolder() / "analytics-attribution.jsonl")) tokens.push_back(line["token"]);
     return tokens;
   }
-  TestEngine test;
+  TestEngine test{3, ZORBEL_CONTENT_DIR};
   Zorbel::Data::DataFieldInt level{"level", 4};
   SlotAnalyticsManager* hub = nullptr;
 };
@@ -143,7 +143,7 @@ TEST_F(HubTest, AdvertButtonPressesAreSentAsOpenAdsWithTheirOrigin) {
   std::size_t sent = 0;
   for (const Case& c : cases) {
     c.pressed.Invoke();
-    const auto lines = Lines(test.folder() / "analytics-engine.jsonl");
+    const auto lines = Lines(test.dataFolder() / "analytics-engine.jsonl");
     ASSERT_EQ(lines.size(), ++sent) << c.origin;
     EXPECT_EQ(lines.back()["event"], "OPEN_ADS");
     EXPECT_EQ(lines.back()["data"]["value_06"], c.origin) << "after the common five values";
@@ -154,7 +154,7 @@ TEST_F(HubTest, AdvertButtonPressesAreSentAsOpenAdsWithTheirOrigin) {
   test.engine().scene().Destroy(hub->gameObject());
   test.Run(1);
   AdsCoinButtonPressed::Event.Invoke();
-  EXPECT_EQ(Lines(test.folder() / "analytics-engine.jsonl").size(), sent);
+  EXPECT_EQ(Lines(test.dataFolder() / "analytics-engine.jsonl").size(), sent);
 }
 
 TEST_F(HubTest, MilestonesGoByTokenOnlyForTheirLevelsAndTypes) {

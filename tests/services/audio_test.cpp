@@ -4,13 +4,13 @@
 
 #include "services/audio_manager.h"
 #include "tasks/task_extensions.h"
-#include "tests/services/services_test_support.h"
+#include "tests/support/test_engine.h"
 
 namespace {
 
 using namespace Zorbel::Audio;
 using Zorbel::Platform::AudioClip;
-using services_test::TestEngine;
+using test_support::TestEngine;
 
 AudioClip Clip(float seconds) {
   return AudioClip("beep", std::vector<int16_t>(static_cast<std::size_t>(seconds * AudioClip::kFrequency) * 2, 0));
@@ -18,7 +18,7 @@ AudioClip Clip(float seconds) {
 
 class AudioTest : public ::testing::Test {
  protected:
-  TestEngine test;
+  TestEngine test{3, ZORBEL_CONTENT_DIR};
   AudioClip shortClip = Clip(0.5f);
 };
 

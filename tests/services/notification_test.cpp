@@ -3,12 +3,13 @@
 
 #include "services/notification_manager.h"
 #include "tasks/task_extensions.h"
-#include "tests/services/services_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/test_engine.h"
 
 namespace {
 
 using namespace Zorbel::Notification;
-using services_test::TestEngine;
+using test_support::TestEngine;
 
 NotificationData Reminder(const std::string& title, std::chrono::seconds in, bool repeat = false) {
   NotificationData data;
@@ -26,13 +27,13 @@ class NotificationTest : public ::testing::Test {
     auto init = manager.Init();
     Zorbel::Task::TaskExtensions::Start(init);
   }
-  TestEngine test;
-  services_test::ZbLogScope log;
+  TestEngine test{3, ZORBEL_CONTENT_DIR};
+  test_support::LogCapture log;
   AndroidNotificationManager manager;
 };
 
 TEST_F(NotificationTest, ChannelIsRegisteredAndPermissionCompletesAtOnce) {
-  EXPECT_EQ(log.records->logs.front(), "channel id zorbel, channel name zorbel, channel description zorbel");
+  EXPECT_EQ(log.Logs().front(), "channel id zorbel, channel name zorbel, channel description zorbel");
   auto permission = manager.RequestPermission();
   Zorbel::Task::TaskExtensions::Start(permission);
   EXPECT_TRUE(permission->IsSuccess());
@@ -75,8 +76,8 @@ TEST_F(NotificationTest, UnreadableEntriesOfTheStoredFileAreDroppedAndTheRestIsS
 }
 
 TEST(ReviewTest, TheDesktopReviewFlowCompletesWithoutError) {
-  TestEngine test;
-  services_test::ZbLogScope log;
+  TestEngine test{3, ZORBEL_CONTENT_DIR};
+  test_support::LogCapture log;
   struct Runner : Zorbel::Platform::Component {
     bool done = false;
     Zorbel::Platform::FrameRoutine Run(Zorbel::InAppReview::InAppReviewManager& review) {
@@ -89,8 +90,8 @@ TEST(ReviewTest, TheDesktopReviewFlowCompletesWithoutError) {
   runner.StartCoroutine(runner.Run(review));
   test.Run(5);
   EXPECT_TRUE(runner.done);
-  EXPECT_TRUE(log.records->errors.empty());
-  EXPECT_EQ(log.records->logs.back(), "[RATE] launch review finished 0");
+  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_EQ(log.Logs().back(), "[RATE] launch review finished 0");
 }
 
 }  // namespace

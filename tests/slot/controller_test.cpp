@@ -10,7 +10,7 @@
 #include "slot/slot_machine_c.h"
 #include "slot/spin_results.h"
 #include "startup/zorbel_managers.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/slot/slot_test_support.h"
 
 namespace {
@@ -118,7 +118,7 @@ class ControllerTest : public ::testing::Test {
     controller->AllMatchesCleared();
   }
 
-  zorbel_test::LogCapture log;
+  test_support::LogCapture log;
   Zorbel::Platform::Engine engine;
   SlotTest::ModelAssets assets;
   SlotTest::Generator generator;

@@ -10,7 +10,7 @@
 
 #include "foundation/big_integer.h"
 #include "platform/engine_log.h"
-#include "tests/foundation/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/slot/slot_run.h"
 
 namespace {
@@ -79,7 +79,7 @@ class SlotFlow : public ::testing::Test {
 
   bool AtRest() { return run.Model().State->Value() == SlotMachineState::IDLE; }
 
-  zorbel_test::LogCapture log;
+  test_support::LogCapture log;
   Zorbel::Platform::LogCapture engineLog;
   SlotRun run;
   int idleEntries = 0;

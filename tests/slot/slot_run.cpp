@@ -1,114 +1,57 @@
 #include "tests/slot/slot_run.h"
 
-#include <random>
 #include <stdexcept>
 #include <sstream>
 
 #include "cascade/board_state.h"
-#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/input/pointer_input.h"
-#include "platform/graphics/screen.h"
-#include "desktop/sdl_renderer.h"
 #include "platform/scene.h"
 #include "platform/ui/rect_transform.h"
 #include "server/game_content.h"
 #include "server/sqlite_storage.h"
-#include "startup/zorbel_managers.h"
-#include "tests/support/common_layer_player.h"
 
 namespace SlotTest {
 
 using namespace Zorbel::Platform;
 
-void SpinSteeringSdk::LoginWithAndroidDeviceID(const std::string& deviceId, bool create,
-                                               std::function<void(const LoginResult&)> ok, BackendErrorCallback error) {
-  _inner->LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
-}
-
 void SpinSteeringSdk::ExecuteFunction(const std::string& name, const nlohmann::json& args,
                                       std::function<void(const nlohmann::json&)> ok, BackendErrorCallback error) {
-  if (name != "doSpin") return _inner->ExecuteFunction(name, args, std::move(ok), std::move(error));
+  if (name != "doSpin") return PassThroughSdk::ExecuteFunction(name, args, std::move(ok), std::move(error));
   if (spin == Spin::Drop) return;
   auto recording = [this, ok](const nlohmann::json& answer) {
     answers.push_back(answer);
     ok(answer);
   };
   if (spin == Spin::Hold) {
-    _held = [this, name, args, recording, error] { _inner->ExecuteFunction(name, args, recording, error); };
+    _held = [this, name, args, recording, error] { inner().ExecuteFunction(name, args, recording, error); };
     return;
   }
-  _inner->ExecuteFunction(name, args, recording, std::move(error));
+  inner().ExecuteFunction(name, args, recording, std::move(error));
 }
 
 void SpinSteeringSdk::ReleaseHeldSpin() {
   if (_held) std::exchange(_held, nullptr)();
 }
 
-void SpinSteeringSdk::GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
-                                  std::function<void(const DataResult&)> ok, BackendErrorCallback error) {
-  _inner->GetUserData(playerId, keys, std::move(ok), std::move(error));
-}
-void SpinSteeringSdk::GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> ok,
-                                   BackendErrorCallback error) {
-  _inner->GetTitleData(keys, std::move(ok), std::move(error));
-}
-void SpinSteeringSdk::GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> ok,
-                                       BackendErrorCallback error) {
-  _inner->GetUserInventory(std::move(ok), std::move(error));
-}
-void SpinSteeringSdk::GetCatalogItems(std::function<void(const std::vector<CatalogItem>&)> ok, BackendErrorCallback error) {
-  _inner->GetCatalogItems(std::move(ok), std::move(error));
-}
-
-SlotRun::SlotRun(bool drawn, int width, int height) {
-  std::random_device random;
-  _folder = std::filesystem::temp_directory_path() / ("zorbel-slot-" + std::to_string(random()));
-  std::filesystem::create_directories(_folder);
-  Screen::SetSize(width, height);
-  Screen::ClearSafeArea();
-  EngineSettings settings;
-  settings.dataFolder = _folder;
-  settings.contentFolder = ZORBEL_CONTENT_DIR;
-  settings.version = "0.1.0";
+namespace {
+test_support::WholeGameSettings RunSettings(bool drawn, int width, int height) {
+  test_support::WholeGameSettings settings;
   settings.seed = 11;
-  engine = std::make_unique<Engine>(settings);
-  if (drawn) {
-    _target.emplace(width, height);
-    engine->SetRenderer(std::make_unique<SdlRenderer>(_target->renderer()));
-  }
-  if (const std::string error = engine->assets().LoadArt(ZORBEL_CONTENT_DIR); !error.empty()) {
-    throw std::runtime_error(error);
-  }
-  assets = GameScenes::RegisterGameScenes(*engine);
-  _pointer = std::make_unique<PointerInput>(*engine);
+  settings.width = width;
+  settings.height = height;
+  settings.drawn = drawn;
+  return settings;
+}
+}  // namespace
+
+SlotRun::SlotRun(bool drawn, int width, int height) : WholeGame(RunSettings(drawn, width, height)) {
   sdk = std::make_shared<SpinSteeringSdk>(assets->Sdk);
   assets->Sdk = sdk;
 }
 
-SlotRun::~SlotRun() {
-  _pointer.reset();
-  engine.reset();
-  ZorbelManagers::Reset();
-  _developer.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(_folder, ignored);
-}
-
-void SlotRun::RunFrames(int frames) {
-  for (int i = 0; i < frames; ++i) engine->Tick(1.0f / 60.0f);
-}
-
-bool SlotRun::RunUntil(const std::function<bool()>& done, float seconds) {
-  for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-    if (done()) return true;
-    engine->Tick(1.0f / 60.0f);
-  }
-  return done();
-}
-
 bool SlotRun::StartToSlotScreen() {
-  engine->LoadScene(GameScenes::LOGIN_SCENE);
+  StartLogin();
   const bool started = RunUntil(
       [&] {
         if (engine->scene().name() != GameScenes::MAIN_SCENE) return false;
@@ -124,7 +67,7 @@ bool SlotRun::StartToSlotScreen() {
   using namespace Zorbel::Server;
   BackendOptions developer;
   developer.developerMode = true;
-  _developer = std::make_unique<Backend>(std::make_shared<SqliteStorage>((_folder / "backend.db").string()),
+  _developer = std::make_unique<Backend>(std::make_shared<SqliteStorage>((dataFolder() / "backend.db").string()),
                                          GameContent::Load(ZORBEL_CONTENT_DIR), developer);
   const Response login = _developer->LoginWithDeviceId({{"deviceId", engine->application().deviceUniqueIdentifier()},
                                                         {"createAccount", false}});
@@ -140,17 +83,11 @@ Vector2 SlotRun::CentreOf(const std::string& element) const {
   return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
 }
 
-test_support::CommonLayerPlayer SlotRun::CommonLayer() {
-  return test_support::CommonLayerPlayer(*engine, *_pointer, [this](const std::function<bool()>& done, float seconds) {
-    return RunUntil(done, seconds);
-  });
-}
-
 void SlotRun::Press(const std::string& element) {
   CommonLayer().ClearTheWayTo(CentreOf(element));
-  _pointer->PointerDown(-1, CentreOf(element));
+  pointer().PointerDown(-1, CentreOf(element));
 }
-void SlotRun::Release(const std::string& element) { _pointer->PointerUp(-1, CentreOf(element)); }
+void SlotRun::Release(const std::string& element) { pointer().PointerUp(-1, CentreOf(element)); }
 void SlotRun::Click(const std::string& element) {
   Press(element);
   Release(element);
@@ -168,7 +105,7 @@ void SlotRun::GrantSpins(int spins) {
 }
 
 void SlotRun::SavePicture(const std::filesystem::path& file) {
-  if (_target) _target->SavePng(file.string());
+  if (drawn()) picture().SavePng(file.string());
 }
 
 std::string ReplayedFinalBoard(const std::string& board, const nlohmann::ordered_json& result, int width, int height) {

@@ -20,52 +20,34 @@
 #include "server/backend.h"
 #include "slot/slot.h"
 #include "tests/support/common_layer_player.h"
+#include "tests/support/pass_through_sdk.h"
+#include "tests/support/whole_game.h"
 
 namespace SlotTest {
 
 // Passes every call to the embedded backend; "doSpin" can instead be held until released or dropped.
-class SpinSteeringSdk : public Zorbel::Platform::BackendSdk {
+class SpinSteeringSdk : public test_support::PassThroughSdk {
  public:
-  explicit SpinSteeringSdk(std::shared_ptr<Zorbel::Platform::BackendSdk> inner) : _inner(std::move(inner)) {}
+  using PassThroughSdk::PassThroughSdk;
   enum class Spin { Pass, Hold, Drop } spin = Spin::Pass;
   // Every "doSpin" answer, in order.
   std::vector<nlohmann::json> answers;
 
-  void LoginWithAndroidDeviceID(const std::string& deviceId, bool create,
-                                std::function<void(const Zorbel::Platform::LoginResult&)> ok,
-                                Zorbel::Platform::BackendErrorCallback error) override;
-  bool IsClientLoggedIn() const override { return _inner->IsClientLoggedIn(); }
   void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
                        Zorbel::Platform::BackendErrorCallback error) override;
-  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
-                   std::function<void(const Zorbel::Platform::DataResult&)> ok,
-                   Zorbel::Platform::BackendErrorCallback error) override;
-  void GetTitleData(const std::vector<std::string>& keys, std::function<void(const Zorbel::Platform::DataResult&)> ok,
-                    Zorbel::Platform::BackendErrorCallback error) override;
-  void GetUserInventory(std::function<void(const std::vector<Zorbel::Platform::InventoryItem>&)> ok,
-                        Zorbel::Platform::BackendErrorCallback error) override;
-  void GetCatalogItems(std::function<void(const std::vector<Zorbel::Platform::CatalogItem>&)> ok,
-                       Zorbel::Platform::BackendErrorCallback error) override;
-  const std::string& TitleId() const override { return _inner->TitleId(); }
   // Sends the held spin now.
   void ReleaseHeldSpin();
 
  private:
-  std::shared_ptr<Zorbel::Platform::BackendSdk> _inner;
   std::function<void()> _held;
 };
 
-class SlotRun {
+class SlotRun : public test_support::WholeGame {
  public:
   // With a picture of `width` x `height` when `drawn`.
   explicit SlotRun(bool drawn = false, int width = 540, int height = 960);
-  ~SlotRun();
 
   bool StartToSlotScreen();
-  // What the player does about the common layer's popup and panels on the way.
-  test_support::CommonLayerPlayer CommonLayer();
-  void RunFrames(int frames);
-  bool RunUntil(const std::function<bool()>& done, float seconds);
 
   SlotMachineM& Model() const { return *_model; }
   SlotMachineV& View() const { return *_view; }
@@ -82,15 +64,10 @@ class SlotRun {
   void SavePicture(const std::filesystem::path& file);
 
   std::shared_ptr<SpinSteeringSdk> sdk;
-  std::unique_ptr<Zorbel::Platform::Engine> engine;
-  std::shared_ptr<GameScenes::SharedAssets> assets;
 
  private:
   Zorbel::Platform::Vector2 CentreOf(const std::string& element) const;
 
-  std::filesystem::path _folder;
-  std::optional<Zorbel::Platform::SoftwareTarget> _target;
-  std::unique_ptr<Zorbel::Platform::PointerInput> _pointer;
   std::unique_ptr<Zorbel::Server::Backend> _developer;
   std::string _ticket;
   SlotMachineM* _model = nullptr;

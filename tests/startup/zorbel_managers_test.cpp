@@ -4,7 +4,6 @@
 
 #include <array>
 #include <fstream>
-#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +14,7 @@
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
 #include "tasks/task_extensions.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,9 +23,6 @@ using namespace Zorbel::Platform;
 class ManagersTest : public ::testing::Test {
  protected:
   ManagersTest() {
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("zorbel-startup-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
     EngineSettings settings;
     settings.dataFolder = folder;
     settings.contentFolder = ZORBEL_CONTENT_DIR;
@@ -36,15 +33,14 @@ class ManagersTest : public ::testing::Test {
     Zorbel::Base::ZbLog::Init(nullptr);
     Zorbel::Ads::AdMediationSdk::Settings = {};
     engine.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
   void RegisterHub() {
     engine->templates().Register("AnalyticsManager", [](GameObject& root) {
       root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
     });
   }
-  std::filesystem::path folder;
+  test_support::TempFolder dataFolder;
+  const std::filesystem::path folder = dataFolder.path();
   std::unique_ptr<Engine> engine;
 };
 

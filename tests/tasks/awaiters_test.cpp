@@ -265,7 +265,7 @@ TEST_F(Awaiters, TheWayBackGoesToTheEngineThatSwitchedEvenWhenAnotherIsCurrent) 
   while (!onWorker) std::this_thread::yield();
   // A second engine, made while the first one's worker runs, is now Engine::Current().
   Zorbel::Platform::EngineSettings settings;
-  settings.dataFolder = dataFolder / "second";
+  settings.dataFolder = engine->dataFolder() / "second";
   Zorbel::Platform::Engine second(settings);
   ASSERT_EQ(Zorbel::Platform::Engine::Current(), &second);
   mayReturn = true;

@@ -218,7 +218,7 @@ TEST_F(Containers, DelaysCountScaledFrameTimeAndAZeroDelayDoesNotWait) {
   for (const Case& c : {Case{0.1f, 0.05f, 1.0f, 3}, Case{0.0f, 0.05f, 1.0f, 0}, Case{-1.0f, 0.05f, 1.0f, 1},
                         Case{0.5f, 0.125f, 2.0f, 3}, Case{0.25f, 0.125f, 0.0f, -1}}) {
     SCOPED_TRACE(std::to_string(c.duration) + "s at scale " + std::to_string(c.timeScale));
-    engine->clock().SetTimeScale(c.timeScale);
+    engine->engine().clock().SetTimeScale(c.timeScale);
     const int64_t startFrame = FrameCount();
     int64_t resumedAt = -1;
     auto delay = std::make_shared<DelayTask>(c.duration);
@@ -331,7 +331,7 @@ TEST_F(Containers, EventTasksOnAnotherTasksEventsMayBeCancelledAfterThatTaskEnde
   EXPECT_EQ(progress->Status(), ZbTaskStatus::CANCEL);
   EXPECT_EQ(started->Status(), ZbTaskStatus::CANCEL);
   EXPECT_EQ(started->GetResult(), nullptr);
-  EXPECT_TRUE(log->warnings.empty()) << log->warnings.front();
+  EXPECT_TRUE(log.Warnings().empty()) << log.Warnings().front();
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(Factories, ParallelTaskFactoryBuildsAnOrOrAnAndGroup) {
   auto first = orFactory.CreateTask();
   ASSERT_NE(std::dynamic_pointer_cast<ParallelOrTask>(first), nullptr);
   EXPECT_EQ(FramesUntilDone(first), 9);  // 1 s at 1/8 s frames, not 2 s
-  EXPECT_TRUE(log->logs.empty());
+  EXPECT_TRUE(log.Logs().empty());
 
   auto& both = Object("both");
   auto& andFactory = both.AddComponent<ParallelTaskFactory>();
@@ -74,7 +74,7 @@ TEST_F(Factories, ParallelTaskFactoryBuildsAnOrOrAnAndGroup) {
   auto all = andFactory.CreateTask();
   ASSERT_NE(std::dynamic_pointer_cast<ParallelAndTask>(all), nullptr);
   EXPECT_EQ(FramesUntilDone(all) - start, 5);
-  EXPECT_THAT(log->logs, ElementsAre(HasSubstr("factory is both ("), HasSubstr("factory is both (")));
+  EXPECT_THAT(log.Logs(), ElementsAre(HasSubstr("factory is both ("), HasSubstr("factory is both (")));
 }
 
 TEST_F(Factories, GroupTaskPointerFactoryMakesAGroupAuthoredElsewhereOneChild) {

@@ -77,7 +77,7 @@ TEST_F(Recycling, AnEventWhoseListenerRaisedIsNotHandedOn) {
     TaskExtensions::Start(next);
   }
   EXPECT_EQ(broken, 1);
-  EXPECT_EQ(log->errors.size(), 1u);
+  EXPECT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(journal.size(), 6u);
 }
 

@@ -43,7 +43,7 @@ TEST_F(TaskCore, BodyErrorsEndTheRunInErrorAndTheCallerStillResumes) {
   for (const Case& c : {Case{"zb at once", false, false}, Case{"zb after a frame", true, false},
                         Case{"other at once", false, true}, Case{"other after a frame", true, true}}) {
     SCOPED_TRACE(c.name);
-    log->errors.clear();
+    log.Errors().clear();
     auto failing = MakeTask<int>([&](CancelTokenPtr) -> ZbAsync<int> {
       if (c.afterAFrame) co_await FrameUpdate::NextUpdate();
       if (c.unexpected) throw std::runtime_error("disk full");
@@ -69,7 +69,7 @@ TEST_F(TaskCore, BodyErrorsEndTheRunInErrorAndTheCallerStillResumes) {
     EXPECT_EQ(failing->Error()->Message(), c.unexpected ? "disk full" : "no row named bonus_3");
     EXPECT_EQ(failing->Error()->ErrorCode, c.unexpected ? 0 : 7);
     // Only the unexpected kind is a fault worth an error log.
-    EXPECT_EQ(log->errors.size(), c.unexpected ? 1u : 0u);
+    EXPECT_EQ(log.Errors().size(), c.unexpected ? 1u : 0u);
     try {
       TaskExtensions::EnsureSuccess(*failing);
       ADD_FAILURE() << "EnsureSuccess let a failed task pass";
@@ -333,9 +333,9 @@ TEST_F(TaskCore, ACallbackThatRaisesIsReportedAndTheRunStillEnds) {
   auto plain = std::make_shared<DelayTask>(0.0f);
   plain->OnCompleted([] { throw std::runtime_error("callback broke"); });
   EXPECT_EQ(plain->Status(), ZbTaskStatus::SUCCESS);
-  ASSERT_EQ(log->errors.size(), 2u);
-  EXPECT_THAT(log->errors[0], HasSubstr("listener broke"));
-  EXPECT_THAT(log->errors[1], HasSubstr("callback broke"));
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_THAT(log.Errors()[0], HasSubstr("listener broke"));
+  EXPECT_THAT(log.Errors()[1], HasSubstr("callback broke"));
 }
 
 // Runs still waiting when a test ends (their engine and event gone) are neither freed under the

@@ -1,18 +1,17 @@
 #pragma once
 // Shared pieces of the task runtime tests: an engine whose clock the test steps by hand, a journal
-// that records the order of what happens, and a log back end that keeps what ZbLog reports.
+// that records the order of what happens, and a capture of what ZbLog reports.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "foundation/zb_log.h"
-#include "platform/engine.h"
 #include "tasks/tasks.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/test_engine.h"
 
 namespace Zorbel::Task {
 inline void PrintTo(ZbTaskStatus status, std::ostream* out) { *out << ToString(status); }
@@ -23,26 +22,14 @@ namespace tasks_test {
 using namespace Zorbel::Task;
 using Zorbel::Base::ZbException;
 
-// Keeps every message logged through ZbLog.
-class KeptLog : public Zorbel::Base::ZbLogInstance {
- public:
-  void Log(const std::string& log) override { logs.push_back(log); }
-  void Warning(const std::string& warning) override { warnings.push_back(warning); }
-  void Error(const std::string& error) override { errors.push_back(error); }
-  std::vector<std::string> logs, warnings, errors;
-};
-
 class TaskTest : public ::testing::Test {
  protected:
-  TaskTest();
-  ~TaskTest() override;
-
   // One frame of `seconds` unscaled time.
   void Frame(float seconds = 0.05f) { engine->Tick(seconds); }
   void Frames(int count, float seconds = 0.05f) {
     for (int i = 0; i < count; ++i) Frame(seconds);
   }
-  int64_t FrameCount() const { return engine->clock().frameCount(); }
+  int64_t FrameCount() { return engine->engine().clock().frameCount(); }
 
   void Note(std::string entry) { journal.push_back(std::move(entry)); }
   // Notes "<label> start" and "<label> finished <STATUS>" from the task's events.
@@ -54,9 +41,10 @@ class TaskTest : public ::testing::Test {
     return std::make_shared<ZbTask<T>>(AsyncFunc<T>(std::move(body)));
   }
 
-  std::filesystem::path dataFolder;
-  std::unique_ptr<Zorbel::Platform::Engine> engine;
-  std::shared_ptr<KeptLog> log = std::make_shared<KeptLog>();
+  // A test may end the engine early (engine.reset()).
+  std::unique_ptr<test_support::TestEngine> engine =
+      std::make_unique<test_support::TestEngine>(1);
+  test_support::LogCapture log;
   std::vector<std::string> journal;
 };
 

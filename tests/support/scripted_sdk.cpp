@@ -1,53 +1,12 @@
-#include "tests/online/online_test_support.h"
+#include "tests/support/scripted_sdk.h"
 
-#include <algorithm>
-#include <random>
+#include <map>
 
 #include <gtest/gtest.h>
 
-namespace online_test {
+namespace test_support {
 
 using namespace Zorbel::Platform;
-
-TestEngine::TestEngine() {
-  std::random_device random;
-  _folder = std::filesystem::temp_directory_path() /
-            ("zorbel-online-" + std::to_string(random()) + "-" + std::to_string(random()));
-  std::filesystem::create_directories(_folder);
-  EngineSettings settings;
-  settings.dataFolder = _folder;
-  settings.contentFolder = ZORBEL_CONTENT_DIR;
-  settings.version = "1.2.3";
-  settings.seed = 11;
-  _engine = std::make_unique<Engine>(settings);
-}
-
-TestEngine::~TestEngine() {
-  _engine.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(_folder, ignored);
-}
-
-void TestEngine::Run(int frames, float dt) {
-  for (int i = 0; i < frames; ++i) _engine->Tick(dt);
-}
-
-void TestEngine::RunSeconds(float seconds, float dt) {
-  Run(static_cast<int>(seconds / dt + 0.5f), dt);
-}
-
-namespace {
-bool Contains(const std::vector<std::string>& list, const std::string& text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-}  // namespace
-
-bool ZbLogRecorder::HasLog(const std::string& text) const { return Contains(records->logs, text); }
-bool ZbLogRecorder::HasWarning(const std::string& text) const { return Contains(records->warnings, text); }
-bool ZbLogRecorder::ErrorContains(const std::string& text) const {
-  return std::any_of(records->errors.begin(), records->errors.end(),
-                     [&](const std::string& error) { return error.find(text) != std::string::npos; });
-}
 
 void ScriptedSdk::Succeed(const nlohmann::json& value) {
   ASSERT_FALSE(calls.empty()) << "no call waits for an answer";
@@ -124,4 +83,4 @@ void ScriptedSdk::GetCatalogItems(std::function<void(const std::vector<CatalogIt
                    onError});
 }
 
-}  // namespace online_test
+}  // namespace test_support
