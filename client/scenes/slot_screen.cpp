@@ -5,9 +5,9 @@
 
 #include "data/data_assets.h"
 #include "platform/asset_libraries.h"
-#include "platform/engine.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
+#include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/graphics/sprite.h"
 #include "platform/scene.h"
@@ -38,6 +38,53 @@ class SlotScreenAssets : public Component {
   SpinResults Results;
   SlotMachineAnimationConfig Timings;
   SlotMachineStateObject State;
+};
+
+// The award panel and the quest meter live as long as the screen: the queue shows one award at a time
+// on the panel, which closes on a tap or, left alone, after a few seconds.
+class SlotAwardFurniture : public Component {
+ public:
+  static constexpr float AUTO_CLOSE_SECONDS = 3.0f;
+  std::unique_ptr<AwardQueue> Awards;
+  std::unique_ptr<QuestPresenter> Quests;
+  SlotMachineM* Model = nullptr;
+  GameObject* Panel = nullptr;
+  Text* PanelText = nullptr;
+
+  void Show(int spins, const Zorbel::Base::BigInteger& coins) {
+    std::string text;
+    if (spins > 0) text = "+" + std::to_string(spins) + " SPINS";
+    if (coins > 0) text += (text.empty() ? "+" : "  +") + coins.ToGroupedString() + " COINS";
+    PanelText->SetText(text);
+    Panel->SetActive(true);
+    _shownFor = 0.0f;
+  }
+  void Close() {
+    if (!Panel->activeSelf()) return;
+    Panel->SetActive(false);
+    Awards->PanelClosed();
+  }
+
+ protected:
+  void Update() override {
+    RefreshQuestMeter();
+    if (Panel == nullptr || !Panel->activeSelf()) return;
+    _shownFor += engine().clock().deltaTime();
+    if (_shownFor >= AUTO_CLOSE_SECONDS) Close();
+  }
+
+ private:
+  // The meter follows the player's quest except while completed quests are being granted.
+  void RefreshQuestMeter() {
+    if (!Quests || Model == nullptr || Model->IsAwarding || !Model->CompletedQuests.empty()) return;
+    const std::pair<int, int> quest{Model->PlayerQuestId->Value(), Model->PlayerQuestPoints->Value()};
+    if (quest == _shownQuest) return;
+    _shownQuest = quest;
+    Quests->UpdateCurrentQuestProgress();
+  }
+
+  float _shownFor = 0.0f;
+  std::pair<int, int> _shownQuest{-1, -1};
 };
 
 std::string ReadText(const std::filesystem::path& file) {
@@ -284,6 +331,28 @@ void BuildCoinBanner(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, Sl
   });
 }
 
+// The quest meter by the spin button and the award panel over the machine.
+void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM& model, SlotMachineV& view,
+                         SlotAwardFurniture& furniture) {
+  furniture.Model = &model;
+  furniture.Awards = std::make_unique<AwardQueue>(model);
+  furniture.Quests = std::make_unique<QuestPresenter>(model, view, *furniture.Awards);
+  Button& meter = ui.MakeButton(screen, "QuestMeter", "");
+  furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");
+  furniture.Quests->RewardText = &ui.MakeText(meter.gameObject(), "QuestRewardText");
+  ui.MakeText(screen, "QuestCaption");
+  furniture.Quests->SpinHighlightText = &ui.MakeText(screen, "SpinHighlightText");
+  Button& panel = ui.MakeButton(screen, "AwardPanel", "");
+  ui.MakeText(panel.gameObject(), "AwardTitle");
+  furniture.PanelText = &ui.MakeText(panel.gameObject(), "AwardText");
+  ui.MakeText(panel.gameObject(), "AwardHint");
+  furniture.Panel = &panel.gameObject();
+  furniture.Panel->SetActive(false);
+  SlotAwardFurniture* owner = &furniture;
+  panel.onClick.AddListener([owner] { owner->Close(); });
+  furniture.Awards->_hookShowPanel.AddListener([owner](int spins, const Zorbel::Base::BigInteger& coins) { owner->Show(spins, coins); });
+}
+
 }  // namespace
 
 GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFrame& frame) {
@@ -315,7 +384,6 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   view._waitForCollectionBeforeDrop = data.Field<Zorbel::Data::DataFieldBool>("WaitForCollectionBeforeDrop").Value();
   view._hookSpinFullStop.AddListener([&controller] { controller.SpinFullStop(); });
   view._hookAllOutcomesPlayed.AddListener([&controller] { controller.AllMatchesCleared(); });
-  view._hookQuestTotalsChanged.AddListener([&controller] { controller.UpdateSpinData(); });
 
   GameObject& screen = UiFactory::MakeStretched(scene, *frame.Frame, "SlotScreen").gameObject();
   ui.MakeImage(screen, "Sky");
@@ -345,6 +413,8 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   hud.BetText = bet.gameObject().Find("Label")->GetComponent<Text>();
   bet.onClick.AddListener([&hud] { hud.CycleBet(); });
   ui.MakeText(screen, "BetCaption");
+  auto& furniture = root.AddComponent<SlotAwardFurniture>();
+  BuildAwardFurniture(ui, screen, model, view, furniture);
 
   auto& domain = root.AddComponent<SlotMachine>();
   domain.SetParts(&model, &controller, &view);

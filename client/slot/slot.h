@@ -1,9 +1,12 @@
 #pragma once
 // The slot machine screen: model, board generator, spin controller, reels and symbols, the view with
 // its clearing sequence, the award presentation and the screen's counters.
+#include "slot/award_queue.h"
 #include "slot/collection.h"
+#include "slot/quest_presenter.h"
 #include "slot/quest_tables.h"
 #include "slot/reel.h"
+#include "slot/reward_groups.h"
 #include "slot/slot_hud.h"
 #include "slot/slot_machine_c.h"
 #include "slot/slot_machine_m.h"

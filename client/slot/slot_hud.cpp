@@ -31,7 +31,7 @@ std::vector<int> SlotHud::OfferedBets() const {
 }
 
 void SlotHud::CycleBet() {
-  if (Model->State->Value() != SlotMachineState::IDLE) return;
+  if (Model->State->Value() != SlotMachineState::IDLE || Model->IsAwarding) return;
   const std::vector<int> bets = OfferedBets();
   auto current = std::find(bets.begin(), bets.end(), Model->BetMultiplier->Value());
   const int next = (current == bets.end() || current + 1 == bets.end()) ? bets.front() : *(current + 1);
