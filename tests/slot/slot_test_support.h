@@ -54,7 +54,12 @@ struct ModelAssets {
   TestTable Levels;
   TestTable Combo;
   TestTable Sizes;
+  // Quest 1 pays group 501 (500 coins, then 5 spins), quest 2 group 502 (99999999999 coins); levels
+  // 1-3 pay groups 601 (99999999999 coins), 602 (5 spins, 2 spins) and 603 (500 coins, 99999999999 coins).
   TestTable Quests;
+  TestTable LevelUps;
+  TestTable RewardGroups;
+  TestTable RewardItems;
   TestTable QuestPoints;
   SlotMachineStateObject SharedState;
   FlagObject Idle{true};

@@ -242,3 +242,76 @@ TEST_F(CollectionTest, ThreeCollectedSymbolsPayTheirBonusOrOnlyFlyWhenTheyWereAF
   EXPECT_EQ(view->CollectionIndex(), 3);
   EXPECT_EQ(bonuses.size(), 1u);
 }
+
+TEST_F(ViewTest, RewardGroupsPayTheLastItemOfEachTypeForAQuestAndEveryLevelGainedForALevelUp) {
+  const GroupReward quest = RewardGroups::QuestReward(*model, 501);
+  EXPECT_EQ(quest.Spins, 5);
+  EXPECT_EQ(quest.Coins, BigInteger(500));
+  EXPECT_EQ(quest.LastItemAmount, "5");
+  EXPECT_EQ(quest.Items, 2);
+  struct Case {
+    int level, times, spins;
+    const char* coins;
+  };
+  for (const Case& c : {Case{3, 1, 0, "100000000499"}, Case{3, 2, 7, "100000000499"}, Case{3, 3, 7, "200000000498"},
+                        Case{2, 1, 7, "0"}}) {
+    const GroupReward levelUp = RewardGroups::LevelUpReward(*model, c.level, c.times);
+    EXPECT_EQ(levelUp.Spins, c.spins) << c.level << " x" << c.times;
+    EXPECT_EQ(levelUp.Coins.ToString(), c.coins) << c.level << " x" << c.times;
+  }
+}
+
+// Completed quests of a spin are shown one at a time and each is added to the totals once, when its
+// panel closes; the spin ends only after the last, and nothing can spin or switch screens meanwhile.
+TEST_F(ViewTest, CompletedQuestsPayInOrderThroughTheAwardPanelAndHoldTheMachineUntilCollected) {
+  AwardQueue awards(*model);
+  QuestPresenter quests(*model, *view, awards);
+  std::vector<std::pair<int, std::string>> shown;
+  std::vector<int> granted;
+  awards._hookShowPanel.AddListener([&](int spins, const BigInteger& coins) { shown.emplace_back(spins, coins.ToString()); });
+  auto listener = Zorbel::Base::ZbAction<int, int, BigInteger>::FromCallable(
+      [&](const int& id, const int&, const BigInteger&) { granted.push_back(id); });
+  QuestPresenter::QuestCompleteEvent.AddListener(listener);
+  model->CompletedQuests = {1, 2};
+  std::size_t closed = 0;
+  bool heldWhileShowing = true;
+  ASSERT_TRUE(Spin(1, 2, [&] {
+    if (shown.size() > closed) {
+      heldWhileShowing = heldWhileShowing && model->IsAwarding && !assets.Idle.Value &&
+                         model->State->Value() != SlotMachineState::IDLE;
+      ++closed;
+      awards.PanelClosed();
+    }
+  }));
+  QuestPresenter::QuestCompleteEvent.RemoveListener(listener);
+  EXPECT_TRUE(heldWhileShowing);
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{5, "500"}, {0, "99999999999"}}));
+  EXPECT_EQ(granted, (std::vector<int>{1, 2}));
+  EXPECT_EQ(assets.PlayerSpins.Value(), 25);
+  EXPECT_EQ(assets.PlayerCoins.Value(), "100000001499");
+  EXPECT_TRUE(model->CompletedQuests.empty());
+  EXPECT_FALSE(model->IsAwarding);
+  awards.PanelClosed();  // a stray close counts nothing
+  EXPECT_EQ(assets.PlayerCoins.Value(), "100000001499");
+  EXPECT_EQ(quests.ShownMeter(), "0/30");
+}
+
+TEST_F(ViewTest, AwardsArrivingTogetherAreShownInTurnAndEachCollectedOnce) {
+  AwardQueue awards(*model);
+  std::vector<int> shown;
+  std::vector<int> collected;
+  awards._hookShowPanel.AddListener([&](int spins, const BigInteger&) { shown.push_back(spins); });
+  awards.Enqueue({1, BigInteger(), [&] { collected.push_back(1); }});
+  awards.Enqueue({2, BigInteger(), [&] { collected.push_back(2); }});
+  EXPECT_EQ(shown, (std::vector<int>{1}));
+  EXPECT_TRUE(model->IsAwarding);
+  awards.PanelClosed();
+  awards.Enqueue({3, BigInteger(), [&] { collected.push_back(3); }});
+  awards.PanelClosed();
+  awards.PanelClosed();
+  awards.PanelClosed();
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(collected, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(awards.Busy());
+  EXPECT_TRUE(assets.Idle.Value);
+}
