@@ -3,7 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/common_v.h"
+#include "common/daily_login_popup.h"
 #include "data/data_assets.h"
+#include "foundation/zb_log.h"
 #include "platform/asset_libraries.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
@@ -47,6 +50,12 @@ class SlotAwardFurniture : public Component {
   static constexpr float AUTO_CLOSE_SECONDS = 3.0f;
   std::unique_ptr<AwardQueue> Awards;
   std::unique_ptr<QuestPresenter> Quests;
+  std::unique_ptr<LevelUpAwards> LevelUps;
+
+  SlotAwardFurniture() { DailyLoginPopup::DailyLoginCloseEvent.AddListener({this, &SlotAwardFurniture::OnDailyClosed}); }
+  ~SlotAwardFurniture() override {
+    DailyLoginPopup::DailyLoginCloseEvent.RemoveListener({this, &SlotAwardFurniture::OnDailyClosed});
+  }
   SlotMachineM* Model = nullptr;
   GameObject* Panel = nullptr;
   Text* PanelText = nullptr;
@@ -74,6 +83,10 @@ class SlotAwardFurniture : public Component {
   }
 
  private:
+  void OnDailyClosed(const Zorbel::Base::BigInteger& coins, const int& spins) {
+    if (LevelUps) LevelUps->OnDailyLoginClosed(coins, spins);
+  }
+
   // The meter follows the player's quest except while completed quests are being granted.
   void RefreshQuestMeter() {
     if (!Quests || Model == nullptr || Model->IsAwarding || !Model->CompletedQuests.empty()) return;
@@ -333,10 +346,16 @@ void BuildCoinBanner(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, Sl
 
 // The quest meter by the spin button and the award panel over the machine.
 void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM& model, SlotMachineV& view,
-                         SlotAwardFurniture& furniture) {
+                         const DataAssets& data, SlotAwardFurniture& furniture) {
   furniture.Model = &model;
   furniture.Awards = std::make_unique<AwardQueue>(model);
   furniture.Quests = std::make_unique<QuestPresenter>(model, view, *furniture.Awards);
+  furniture.LevelUps = std::make_unique<LevelUpAwards>(model, *furniture.Awards);
+  const Zorbel::Data::DataTable& gates = data.Table("SlotGatesTable");
+  for (int row = 0; row < gates.NoOfRows(); ++row) furniture.LevelUps->GateUnlockLevels.push_back(gates.CellValue<int>(row, "GateUnlockLevel"));
+  furniture.LevelUps->_hookGateUpgrade.AddListener([](int gate) {
+    Zorbel::Base::ZbLog::Log("The slot machine's gate is upgraded to " + std::to_string(gate));
+  });
   Button& meter = ui.MakeButton(screen, "QuestMeter", "");
   furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");
   furniture.Quests->RewardText = &ui.MakeText(meter.gameObject(), "QuestRewardText");
@@ -354,6 +373,11 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
 }
 
 }  // namespace
+
+void LinkSlotAwards(GameObject& slotRoot, CommonV& common) {
+  LevelUpAwards* levelUps = slotRoot.GetComponent<SlotAwardFurniture>()->LevelUps.get();
+  common._hookGateHasReward.AddListener([levelUps](int times) { levelUps->AwardLevelUps(times); });
+}
 
 GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFrame& frame) {
   const DataAssets& data = assets.Data;
@@ -414,7 +438,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   bet.onClick.AddListener([&hud] { hud.CycleBet(); });
   ui.MakeText(screen, "BetCaption");
   auto& furniture = root.AddComponent<SlotAwardFurniture>();
-  BuildAwardFurniture(ui, screen, model, view, furniture);
+  BuildAwardFurniture(ui, screen, model, view, data, furniture);
 
   auto& domain = root.AddComponent<SlotMachine>();
   domain.SetParts(&model, &controller, &view);

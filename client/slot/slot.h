@@ -3,6 +3,7 @@
 // its clearing sequence, the award presentation and the screen's counters.
 #include "slot/award_queue.h"
 #include "slot/collection.h"
+#include "slot/level_up_awards.h"
 #include "slot/quest_presenter.h"
 #include "slot/quest_tables.h"
 #include "slot/reel.h"
