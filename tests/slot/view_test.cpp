@@ -315,3 +315,41 @@ TEST_F(ViewTest, AwardsArrivingTogetherAreShownInTurnAndEachCollectedOnce) {
   EXPECT_FALSE(awards.Busy());
   EXPECT_TRUE(assets.Idle.Value);
 }
+
+TEST_F(ViewTest, TwoLevelsAtOncePayBothGroupsAndUpgradeTheGateOnceToTheHighestReached) {
+  AwardQueue awards(*model);
+  LevelUpAwards levelUps(*model, awards);
+  levelUps.GateUnlockLevels = {1, 2, 3};
+  levelUps.UpdateGate();
+  std::vector<std::pair<int, std::string>> shown;
+  std::vector<int> gates;
+  awards._hookShowPanel.AddListener([&](int spins, const BigInteger& coins) { shown.emplace_back(spins, coins.ToString()); });
+  levelUps._hookGateUpgrade.AddListener([&](int gate) { gates.push_back(gate); });
+  assets.PlayerLevel.SetValue(3);
+  levelUps.AwardLevelUps(2);
+  EXPECT_TRUE(gates.empty());  // the gate moves once the reward is collected
+  awards.PanelClosed();
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{7, "100000000499"}}));
+  EXPECT_EQ(gates, (std::vector<int>{2}));
+  EXPECT_EQ(assets.PlayerSpins.Value(), 27);
+  EXPECT_EQ(assets.PlayerCoins.Value(), "100000001499");
+  levelUps.AwardLevelUps(0);
+  EXPECT_FALSE(awards.Busy());
+}
+
+TEST_F(ViewTest, ADailyBonusIsOnlyShownAndAnnouncedWhenCollectedOrAtOnceWhenEmpty) {
+  AwardQueue awards(*model);
+  LevelUpAwards levelUps(*model, awards);
+  std::vector<std::pair<std::string, int>> finished;
+  auto listener = Zorbel::Base::ZbAction<BigInteger, int>::FromCallable(
+      [&](const BigInteger& coins, const int& spins) { finished.emplace_back(coins.ToString(), spins); });
+  LevelUpAwards::DailyLoginRewardAnimationFinishEvent.AddListener(listener);
+  levelUps.OnDailyLoginClosed(BigInteger(), 0);
+  levelUps.OnDailyLoginClosed(BigInteger(300), 3);
+  EXPECT_EQ(finished.size(), 1u);
+  EXPECT_TRUE(model->IsAwarding);
+  awards.PanelClosed();
+  LevelUpAwards::DailyLoginRewardAnimationFinishEvent.RemoveListener(listener);
+  EXPECT_EQ(finished, (std::vector<std::pair<std::string, int>>{{"0", 0}, {"300", 3}}));
+  EXPECT_EQ(assets.PlayerCoins.Value(), "1000");  // the common controller credits it
+}
