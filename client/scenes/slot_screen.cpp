@@ -377,6 +377,10 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
 void LinkSlotAwards(GameObject& slotRoot, CommonV& common) {
   LevelUpAwards* levelUps = slotRoot.GetComponent<SlotAwardFurniture>()->LevelUps.get();
   common._hookGateHasReward.AddListener([levelUps](int times) { levelUps->AwardLevelUps(times); });
+  // The common layer's spin advert button is the one the slot screen hints.
+  if (GameObject* adsSpin = slotRoot.scene().Find("Canvas/Screen/CommonUI/AdsSpinButton")) {
+    slotRoot.GetComponent<SlotHud>()->AdsSpinButton = &adsSpin->transform();
+  }
 }
 
 GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFrame& frame) {
@@ -426,6 +430,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   ui.MakeImage(spins.gameObject(), "SpinsIcon");
   hud.SpinsText = &ui.MakeText(spins.gameObject(), "SpinsText");
   hud.RechargeText = &ui.MakeText(screen, "RechargeText");
+  hud.SpinCaptionText = &ui.MakeText(screen, "SpinCaptionText");
 
   Button& spinButton = ui.MakeButton(screen, "SpinButton", "");
   auto& spinInput = spinButton.gameObject().AddComponent<SpinButtonInput>();
