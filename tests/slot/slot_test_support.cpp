@@ -29,10 +29,13 @@ ModelAssets::ModelAssets()
       RewardItems("RewardItemTable",
                   R"([{"RewardItemId[id]":1,"RewardItemType":2,"RewardItemAmount":"500"},{"RewardItemId[id]":2,"RewardItemType":1,"RewardItemAmount":"5"},)"
                   R"({"RewardItemId[id]":3,"RewardItemType":2,"RewardItemAmount":"99999999999"},{"RewardItemId[id]":4,"RewardItemType":1,"RewardItemAmount":"2"}])"),
+      BetOptions("BetOptionsTable", R"([{"BetSpinRangeLow":0,"BetOptionsCsv":"1,2"},{"BetSpinRangeLow":10,"BetOptionsCsv":"1,2,5"}])"),
       QuestPoints("QuestPointsTable", R"([{"QuestBonusType[id]":1,"QuestTriggerPoints":5},{"QuestBonusType[id]":2,"QuestTriggerPoints":3},{"QuestBonusType[id]":3,"QuestTriggerPoints":10}])") {
   Recharge.Add<DataFieldInt>("SpinRechargeAmt");
   Recharge.Add<DataFieldInt>("SpinRechargeIntervals");
   Recharge.Add<DataFieldInt>("SpinRechargeMax");
+  Recharge.Add<DataFieldInt>("SpinRechargeLvlMin");
+  Recharge.Add<DataFieldInt>("SpinRechargeLvlMax");
   Recharge.table.SetRow(0);
   Levels.Add<DataFieldInt>("Lv[id]");
   Levels.Add<DataFieldInt>("SpinLvlPayOut");
@@ -51,6 +54,8 @@ ModelAssets::ModelAssets()
   RewardItems.Add<DataFieldInt>("RewardItemId[id]");
   RewardItems.Add<DataFieldInt>("RewardItemType");
   RewardItems.Add<DataFieldString>("RewardItemAmount");
+  BetOptions.Add<DataFieldInt>("BetSpinRangeLow");
+  BetOptions.Add<DataFieldString>("BetOptionsCsv");
   QuestPoints.Add<DataFieldInt>("QuestBonusType[id]");
   QuestPoints.Add<DataFieldInt>("QuestTriggerPoints");
 }
@@ -80,6 +85,8 @@ void ModelAssets::Bind(SlotMachineM& model) {
   model.SpinRechargeAmt = FieldOf<DataFieldInt>(Recharge, 0);
   model.SpinRechargeIntervals = FieldOf<DataFieldInt>(Recharge, 1);
   model.SpinRechargeMax = FieldOf<DataFieldInt>(Recharge, 2);
+  model.SpinRechargeLvlMin = FieldOf<DataFieldInt>(Recharge, 3);
+  model.SpinRechargeLvlMax = FieldOf<DataFieldInt>(Recharge, 4);
   model.SpinLockTime = &SpinLockTime;
   model.PlayerLvlTable = &Levels.table;
   model.SpinLvlPayOut = FieldOf<DataFieldInt>(Levels, 1);
@@ -102,6 +109,9 @@ void ModelAssets::Bind(SlotMachineM& model) {
   model.QuestTriggerPoints = FieldOf<DataFieldInt>(QuestPoints, 1);
   model.QuestUnlockAtLvl = &QuestUnlockAtLvl;
   model.BetMultiplier = &BetMultiplier;
+  model.BetOptionsTable = &BetOptions.table;
+  model.BetSpinRangeLow = FieldOf<DataFieldInt>(BetOptions, 0);
+  model.BetOptionsCsv = FieldOf<DataFieldString>(BetOptions, 1);
 }
 
 Generator::Generator(const std::string& results, const std::string& indexRows, const std::string& tutorialResults)

@@ -60,6 +60,8 @@ struct ModelAssets {
   TestTable LevelUps;
   TestTable RewardGroups;
   TestTable RewardItems;
+  // Bets 1, 2 from 0 spins, 1, 2, 5 from 10.
+  TestTable BetOptions;
   TestTable QuestPoints;
   SlotMachineStateObject SharedState;
   FlagObject Idle{true};

@@ -353,3 +353,50 @@ TEST_F(ViewTest, ADailyBonusIsOnlyShownAndAnnouncedWhenCollectedOrAtOnceWhenEmpt
   EXPECT_EQ(finished, (std::vector<std::pair<std::string, int>>{{"0", 0}, {"300", 3}}));
   EXPECT_EQ(assets.PlayerCoins.Value(), "1000");  // the common controller credits it
 }
+
+// The bet button reads the last bet row the spins reach; spins that fall below a row change the options
+// but not the multiplier until the next cycle, which wraps to the first option.
+TEST_F(ViewTest, TheBetCyclesByIndexOverTheOffersOfTheSpinsAndWrapsToTheFirst) {
+  auto& hud = engine.scene().CreateGameObject("Hud").AddComponent<SlotHud>();
+  hud.Model = model;
+  Tick();
+  EXPECT_EQ(model->CurrentBetOption, (std::vector<int>{1, 2, 5}));
+  std::vector<int> seen;
+  for (int press = 0; press < 3; ++press) {
+    hud.CycleBet();
+    seen.push_back(assets.BetMultiplier.Value());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{2, 5, 1}));
+  hud.CycleBet();
+  hud.CycleBet();
+  ASSERT_EQ(assets.BetMultiplier.Value(), 5);
+  assets.PlayerSpins.SetValue(9);
+  Tick();
+  EXPECT_EQ(model->CurrentBetOption, (std::vector<int>{1, 2}));
+  EXPECT_EQ(assets.BetMultiplier.Value(), 5);
+  hud.CycleBet();
+  EXPECT_EQ(assets.BetMultiplier.Value(), 1);
+  model->IsAwarding = true;  // an award showing holds the bet
+  hud.CycleBet();
+  EXPECT_EQ(assets.BetMultiplier.Value(), 1);
+}
+
+TEST(SlotHudCaptions, TheSpinMeterShowsFullAtTheMaximumAndTheExtraSpinsAbove) {
+  struct Case {
+    int spins;
+    int shown;
+    const char* caption;
+  };
+  for (const Case& c : {Case{53, 50, "+3 EXTRA"}, Case{51, 50, "+1 EXTRA"}, Case{50, 50, "FULL"}, Case{7, 7, ""}}) {
+    const SpinMeterCaption caption = SlotHud::MeterCaption(c.spins, 50);
+    EXPECT_EQ(caption.Shown, c.shown) << c.spins;
+    EXPECT_EQ(caption.Caption, c.caption) << c.spins;
+  }
+}
+
+TEST(SlotHudCaptions, TheSpinAdvertIsHintedAtTheHintAmountAndNotAtOneMore) {
+  EXPECT_TRUE(SlotHud::HintsAdvert(5, 5, 3, 3));
+  EXPECT_TRUE(SlotHud::HintsAdvert(0, 5, 4, 3));
+  EXPECT_FALSE(SlotHud::HintsAdvert(6, 5, 3, 3));
+  EXPECT_FALSE(SlotHud::HintsAdvert(5, 5, 2, 3));  // adverts not unlocked yet
+}
