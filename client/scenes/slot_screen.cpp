@@ -59,6 +59,7 @@ class SlotAwardFurniture : public Component {
   SlotMachineM* Model = nullptr;
   GameObject* Panel = nullptr;
   Text* PanelText = nullptr;
+  Text* QuestCaption = nullptr;
 
   void Show(int spins, const Zorbel::Base::BigInteger& coins) {
     std::string text;
@@ -359,7 +360,7 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
   Button& meter = ui.MakeButton(screen, "QuestMeter", "");
   furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");
   furniture.Quests->RewardText = &ui.MakeText(meter.gameObject(), "QuestRewardText");
-  ui.MakeText(screen, "QuestCaption");
+  furniture.QuestCaption = &ui.MakeText(screen, "QuestCaption");
   furniture.Quests->SpinHighlightText = &ui.MakeText(screen, "SpinHighlightText");
   Button& panel = ui.MakeButton(screen, "AwardPanel", "");
   ui.MakeText(panel.gameObject(), "AwardTitle");
@@ -370,6 +371,18 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
   SlotAwardFurniture* owner = &furniture;
   panel.onClick.AddListener([owner] { owner->Close(); });
   furniture.Awards->_hookShowPanel.AddListener([owner](int spins, const Zorbel::Base::BigInteger& coins) { owner->Show(spins, coins); });
+}
+
+// Until their unlock is announced the quest meter and the bet button name the level that unlocks them.
+void BuildUnlockAnnouncements(GameObject& root, SlotMachineM& model, Text& betCaption, SlotAwardFurniture& furniture) {
+  auto& unlocks = root.AddComponent<UnlockAnnouncements>();
+  unlocks.Model = &model;
+  betCaption.SetText("LV " + std::to_string(model.BetUnlockAtLvl->Value()));
+  furniture.QuestCaption->SetText("LV " + std::to_string(model.QuestUnlockAtLvl->Value()));
+  Text* questCaption = furniture.QuestCaption;
+  unlocks._hookQuestUnlock.AddListener([questCaption] { questCaption->SetText("QUEST"); });
+  unlocks._hookBetButtonUnlock.AddListener([&betCaption] { betCaption.SetText("BET"); });
+  furniture.LevelUps->_hookLevelUpRewardDone.AddListener([&unlocks] { unlocks.CheckUnlocks(); });
 }
 
 }  // namespace
@@ -441,9 +454,10 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   Button& bet = ui.MakeButton(screen, "BetButton", "x1");
   hud.BetText = bet.gameObject().Find("Label")->GetComponent<Text>();
   bet.onClick.AddListener([&hud] { hud.CycleBet(); });
-  ui.MakeText(screen, "BetCaption");
+  Text& betCaption = ui.MakeText(screen, "BetCaption");
   auto& furniture = root.AddComponent<SlotAwardFurniture>();
   BuildAwardFurniture(ui, screen, model, view, data, furniture);
+  BuildUnlockAnnouncements(root, model, betCaption, furniture);
 
   auto& domain = root.AddComponent<SlotMachine>();
   domain.SetParts(&model, &controller, &view);

@@ -9,10 +9,11 @@ void LevelUpAwards::AwardLevelUps(int levelUpTimes) {
   const GroupReward reward = RewardGroups::LevelUpReward(_model, _model.PlayerLevel->Value(), levelUpTimes);
   _awards.Enqueue({reward.Spins, reward.Coins, [this, reward] {
                      MirrorGrantedTotals(_model, reward.Spins, reward.Coins);
-                     const int gate = GateIndexForLevel();
-                     if (gate == _gateIndex) return;
-                     _gateIndex = gate;
-                     _hookGateUpgrade.Invoke(gate);
+                     if (const int gate = GateIndexForLevel(); gate != _gateIndex) {
+                       _gateIndex = gate;
+                       _hookGateUpgrade.Invoke(gate);
+                     }
+                     _hookLevelUpRewardDone.Invoke();
                    }});
 }
 

@@ -26,6 +26,8 @@ class LevelUpAwards {
   // The unlock level of every gate, lowest gate first.
   std::vector<int> GateUnlockLevels;
   Zorbel::Base::HookEvent<int> _hookGateUpgrade;
+  // A level-up reward has been collected (after any gate upgrade).
+  Zorbel::Base::HookEvent<> _hookLevelUpRewardDone;
 
   void AwardLevelUps(int levelUpTimes);
   void OnDailyLoginClosed(const Zorbel::Base::BigInteger& coins, int spins);

@@ -19,3 +19,4 @@
 #include "slot/symbol.h"
 #include "slot/symbol_effects.h"
 #include "slot/ui_coin_banner.h"
+#include "slot/unlock_announcements.h"

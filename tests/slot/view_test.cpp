@@ -400,3 +400,22 @@ TEST(SlotHudCaptions, TheSpinAdvertIsHintedAtTheHintAmountAndNotAtOneMore) {
   EXPECT_FALSE(SlotHud::HintsAdvert(6, 5, 3, 3));
   EXPECT_FALSE(SlotHud::HintsAdvert(5, 5, 2, 3));  // adverts not unlocked yet
 }
+
+TEST_F(ViewTest, TheQuestUnlockIsAnnouncedHalfASecondAfterACheckOnceTheLevelReachesItAndOnlyOnce) {
+  auto& unlocks = engine.scene().CreateGameObject("Unlocks").AddComponent<UnlockAnnouncements>();
+  unlocks.Model = model;
+  int announced = 0;
+  unlocks._hookQuestUnlock.AddListener([&] { ++announced; });
+  Tick(60);
+  EXPECT_EQ(announced, 0);  // level 1, quests from 3
+  assets.PlayerLevel.SetValue(3);
+  unlocks.CheckUnlocks();
+  Tick(20);
+  EXPECT_EQ(announced, 0);
+  Tick(20);
+  EXPECT_EQ(announced, 1);
+  unlocks.CheckUnlocks();
+  Tick(120);
+  EXPECT_EQ(announced, 1);
+  EXPECT_TRUE(unlocks.QuestUnlocked());
+}
