@@ -60,6 +60,8 @@ class SlotAwardFurniture : public Component {
   GameObject* Panel = nullptr;
   Text* PanelText = nullptr;
   Text* QuestCaption = nullptr;
+  Button* QuestMeter = nullptr;
+  GameObject* QuestPanel = nullptr;
 
   void Show(int spins, const Zorbel::Base::BigInteger& coins) {
     std::string text;
@@ -352,12 +354,25 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
   furniture.Awards = std::make_unique<AwardQueue>(model);
   furniture.Quests = std::make_unique<QuestPresenter>(model, view, *furniture.Awards);
   furniture.LevelUps = std::make_unique<LevelUpAwards>(model, *furniture.Awards);
+  Button& questPanel = ui.MakeButton(screen, "QuestPanel", "");
+  auto& details = questPanel.gameObject().AddComponent<UIQuestPanel>();
+  ui.MakeText(questPanel.gameObject(), "QuestPanelTitle");
+  details._questProgressText = &ui.MakeText(questPanel.gameObject(), "QuestPanelProgress");
+  details._questInstructionText = &ui.MakeText(questPanel.gameObject(), "QuestPanelInstruction");
+  details._rewardText = &ui.MakeText(questPanel.gameObject(), "QuestPanelReward");
+  details._triggerPointsText = &ui.MakeText(questPanel.gameObject(), "QuestPanelPoints");
+  furniture.Quests->Panel = &details;
+  furniture.QuestPanel = &questPanel.gameObject();
+  furniture.QuestPanel->SetActive(false);
+  GameObject* panelObject = furniture.QuestPanel;
+  questPanel.onClick.AddListener([panelObject] { panelObject->SetActive(false); });
   const Zorbel::Data::DataTable& gates = data.Table("SlotGatesTable");
   for (int row = 0; row < gates.NoOfRows(); ++row) furniture.LevelUps->GateUnlockLevels.push_back(gates.CellValue<int>(row, "GateUnlockLevel"));
   furniture.LevelUps->_hookGateUpgrade.AddListener([](int gate) {
     Zorbel::Base::ZbLog::Log("The slot machine's gate is upgraded to " + std::to_string(gate));
   });
   Button& meter = ui.MakeButton(screen, "QuestMeter", "");
+  furniture.QuestMeter = &meter;
   furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");
   furniture.Quests->RewardText = &ui.MakeText(meter.gameObject(), "QuestRewardText");
   furniture.QuestCaption = &ui.MakeText(screen, "QuestCaption");
@@ -383,6 +398,19 @@ void BuildUnlockAnnouncements(GameObject& root, SlotMachineM& model, Text& betCa
   unlocks._hookQuestUnlock.AddListener([questCaption] { questCaption->SetText("QUEST"); });
   unlocks._hookBetButtonUnlock.AddListener([&betCaption] { betCaption.SetText("BET"); });
   furniture.LevelUps->_hookLevelUpRewardDone.AddListener([&unlocks] { unlocks.CheckUnlocks(); });
+  // The meter opens the quest details once quests are announced, before that the level they need.
+  SlotMachineM* m = &model;
+  SlotAwardFurniture* f = &furniture;
+  furniture.QuestMeter->onClick.AddListener([m, f, &unlocks, questCaption] {
+    if (m->State->Value() != SlotMachineState::IDLE || m->IsAwarding) return;
+    if (!unlocks.QuestUnlocked()) {
+      questCaption->SetText("UNLOCKS AT LV " + std::to_string(m->QuestUnlockAtLvl->Value()));
+      return;
+    }
+    f->Quests->ShowTriggerPoints();
+    f->Quests->UpdateCurrentQuestProgress();
+    f->QuestPanel->SetActive(true);
+  });
 }
 
 }  // namespace

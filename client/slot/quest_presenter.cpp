@@ -6,6 +6,7 @@
 #include "slot/slot_machine_m.h"
 #include "slot/slot_machine_v.h"
 #include "slot/slot_tutorial_hooks.h"
+#include "slot/ui_quest_panel.h"
 
 QuestPresenter::QuestPresenter(SlotMachineM& model, SlotMachineV& view, AwardQueue& awards)
     : _model(model), _view(view), _awards(awards) {
@@ -61,6 +62,20 @@ void QuestPresenter::CollectFront() {
 void QuestPresenter::ShowMeter(int points, int requirement) {
   _meter = std::to_string(points) + "/" + std::to_string(requirement);
   if (MeterText) MeterText->SetText(_meter);
+  if (Panel) {
+    Panel->SetQuestPointRequirement(requirement);
+    Panel->SetPlayerQuestPoint(points);
+  }
+}
+
+void QuestPresenter::ShowTriggerPoints() {
+  if (Panel == nullptr) return;
+  int points[3] = {};
+  for (int type = 1; type <= 3; ++type) {
+    _model.QuestPointsTable->SetRow(std::to_string(type));
+    points[type - 1] = _model.QuestTriggerPoints->Value();
+  }
+  Panel->SetTriggerQuestPoints(points[0], points[1], points[2]);
 }
 
 void QuestPresenter::ShowReward(int spins, const Zorbel::Base::BigInteger& coins) {
@@ -68,4 +83,5 @@ void QuestPresenter::ShowReward(int spins, const Zorbel::Base::BigInteger& coins
   if (spins > 0) _reward = std::to_string(spins) + " SPINS";
   if (coins > 0) _reward += (_reward.empty() ? "" : " + ") + coins.ToGroupedString() + " COINS";
   if (RewardText) RewardText->SetText(_reward);
+  if (Panel) Panel->SetNextReward(spins, coins);
 }

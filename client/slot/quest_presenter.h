@@ -15,6 +15,7 @@
 class AwardQueue;
 class SlotMachineM;
 class SlotMachineV;
+class UIQuestPanel;
 
 namespace Zorbel::Platform {
 class Text;
@@ -31,10 +32,13 @@ class QuestPresenter {
   Zorbel::Platform::Text* RewardText = nullptr;
   // "+{amount}" of the granted group's last item.
   Zorbel::Platform::Text* SpinHighlightText = nullptr;
+  UIQuestPanel* Panel = nullptr;
 
   // The meter and reward of the player's current quest.
   void UpdateCurrentQuestProgress();
   void GiveQuestRewards();
+  // The quest points per bet unit of bonus types 1, 2 and 3 onto the panel.
+  void ShowTriggerPoints();
   const std::string& ShownMeter() const { return _meter; }
   const std::string& ShownReward() const { return _reward; }
 

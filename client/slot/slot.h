@@ -19,4 +19,5 @@
 #include "slot/symbol.h"
 #include "slot/symbol_effects.h"
 #include "slot/ui_coin_banner.h"
+#include "slot/ui_quest_panel.h"
 #include "slot/unlock_announcements.h"
