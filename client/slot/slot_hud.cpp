@@ -82,12 +82,17 @@ void SlotHud::Update() {
   if (Model->PlayerSpins->Value() != _shownSpins) {
     _shownSpins = Model->PlayerSpins->Value();
     UpdateBetOptions();
+    _meterPending = true;
+  }
+  // The meter waits for the machine at rest, except while awards are paid out.
+  if (_meterPending && (Model->State->Value() == SlotMachineState::IDLE || Model->IsAwarding)) {
+    _meterPending = false;
     ShowSpinMeter();
   }
   const bool full = Model->PlayerSpins->Value() >= Model->SpinRechargeMax->Value();
   if (full != _shownFull) {
     _shownFull = full;
-    ShowSpinMeter();
+    _meterPending = true;
   }
   const std::string& countdown = full ? std::string() : Model->SpinRechargeCountdown->Value();
   if (RechargeText && countdown != _shownCountdown) {

@@ -6,7 +6,8 @@
 // release, which reach their listeners in the order they were added.
 //
 // The recharge band (the SpinRechargeTable row of the player's level) is selected whenever the level
-// changes. The spin meter shows the spins up to the recharge maximum with "FULL" at the maximum and
+// changes. The spin meter (updated when the machine is at rest, or at once while awards are paid out)
+// shows the spins up to the recharge maximum with "FULL" at the maximum and
 // "+{n} EXTRA" above it. The bet options are those of the last bet row (scanning from the end) whose
 // spin threshold the player's spins reach, re-read on every change of the spins; a change leaves the
 // multiplier as it is until the next cycle, which moves the bet index on and wraps to the first option.
@@ -78,6 +79,7 @@ class SlotHud : public Zorbel::Platform::Component {
 
   bool _listening = false;
   bool _shownFull = false;
+  bool _meterPending = true;
   float _hintTime = 0.0f;
   int _shownSpins = -1;
   int _shownBet = -1;
