@@ -3,10 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/common_v.h"
-#include "common/daily_login_popup.h"
 #include "data/data_assets.h"
-#include "foundation/zb_log.h"
 #include "platform/asset_libraries.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
@@ -22,6 +19,8 @@
 #include "platform/ui/ui_factory.h"
 #include "foundation/pool_mgr.h"
 #include "services/audio_manager.h"
+#include "scenes/slot_layout_builder.h"
+#include "scenes/slot_screen_awards.h"
 #include "slot/slot.h"
 
 namespace GameScenes {
@@ -43,66 +42,6 @@ class SlotScreenAssets : public Component {
   SlotMachineStateObject State;
 };
 
-// The award panel and the quest meter live as long as the screen: the queue shows one award at a time
-// on the panel, which closes on a tap or, left alone, after a few seconds.
-class SlotAwardFurniture : public Component {
- public:
-  static constexpr float AUTO_CLOSE_SECONDS = 3.0f;
-  std::unique_ptr<AwardQueue> Awards;
-  std::unique_ptr<QuestPresenter> Quests;
-  std::unique_ptr<LevelUpAwards> LevelUps;
-
-  SlotAwardFurniture() { DailyLoginPopup::DailyLoginCloseEvent.AddListener({this, &SlotAwardFurniture::OnDailyClosed}); }
-  ~SlotAwardFurniture() override {
-    DailyLoginPopup::DailyLoginCloseEvent.RemoveListener({this, &SlotAwardFurniture::OnDailyClosed});
-  }
-  SlotMachineM* Model = nullptr;
-  GameObject* Panel = nullptr;
-  Text* PanelText = nullptr;
-  Text* QuestCaption = nullptr;
-  Button* QuestMeter = nullptr;
-  GameObject* QuestPanel = nullptr;
-
-  void Show(int spins, const Zorbel::Base::BigInteger& coins) {
-    std::string text;
-    if (spins > 0) text = "+" + std::to_string(spins) + " SPINS";
-    if (coins > 0) text += (text.empty() ? "+" : "  +") + coins.ToGroupedString() + " COINS";
-    PanelText->SetText(text);
-    Panel->SetActive(true);
-    _shownFor = 0.0f;
-  }
-  void Close() {
-    if (!Panel->activeSelf()) return;
-    Panel->SetActive(false);
-    Awards->PanelClosed();
-  }
-
- protected:
-  void Update() override {
-    RefreshQuestMeter();
-    if (Panel == nullptr || !Panel->activeSelf()) return;
-    _shownFor += engine().clock().deltaTime();
-    if (_shownFor >= AUTO_CLOSE_SECONDS) Close();
-  }
-
- private:
-  void OnDailyClosed(const Zorbel::Base::BigInteger& coins, const int& spins) {
-    if (LevelUps) LevelUps->OnDailyLoginClosed(coins, spins);
-  }
-
-  // The meter follows the player's quest except while completed quests are being granted.
-  void RefreshQuestMeter() {
-    if (!Quests || Model == nullptr || Model->IsAwarding || !Model->CompletedQuests.empty()) return;
-    const std::pair<int, int> quest{Model->PlayerQuestId->Value(), Model->PlayerQuestPoints->Value()};
-    if (quest == _shownQuest) return;
-    _shownQuest = quest;
-    Quests->UpdateCurrentQuestProgress();
-  }
-
-  float _shownFor = 0.0f;
-  std::pair<int, int> _shownQuest{-1, -1};
-};
-
 std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot read " + file.string());
@@ -111,41 +50,6 @@ std::string ReadText(const std::filesystem::path& file) {
   return text.str();
 }
 
-
-// Places the elements of the slot layout.
-class SlotLayoutBuilder {
- public:
-  SlotLayoutBuilder(Scene& scene, const ScreenLayout& layout) : _scene(scene), _layout(layout) {}
-  const LayoutElement& Element(std::string_view name) const { return _layout.Element(name); }
-
-  Image& MakeImage(GameObject& parent, const std::string& name) {
-    const LayoutElement& e = Element(name);
-    Image& image = UiFactory::MakeImage(_scene, parent, name, e.sprite, e.size, e.position, e.anchor);
-    if (e.colour) image.color = *e.colour;
-    image.raycastTarget = false;
-    return image;
-  }
-  Text& MakeText(GameObject& parent, const std::string& name) {
-    const LayoutElement& e = Element(name);
-    Text& text = UiFactory::MakeText(_scene, parent, name, e.text, e.size, e.position, e.fontSize,
-                                     TextAnchor::MiddleCenter, e.anchor);
-    if (e.colour) text.color = *e.colour;
-    if (e.bold) text.fontStyle = TextStyle::Bold;
-    return text;
-  }
-  Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label) {
-    const LayoutElement& e = Element(name);
-    Button& button = UiFactory::MakeButton(_scene, parent, name, e.sprite, label, e.size, e.position, e.anchor);
-    if (GameObject* text = button.gameObject().Find("Label"); text && e.fontSize > 0) {
-      text->GetComponent<Text>()->fontSize = e.fontSize;
-    }
-    return button;
-  }
-
- private:
-  Scene& _scene;
-  const ScreenLayout& _layout;
-};
 
 void BindModel(SlotMachineM& model, const DataAssets& data, SharedAssets& assets, SlotScreenAssets& own) {
   model.StateDataObject = &own.State;
@@ -347,82 +251,7 @@ void BuildCoinBanner(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, Sl
   });
 }
 
-// The quest meter by the spin button and the award panel over the machine.
-void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM& model, SlotMachineV& view,
-                         const DataAssets& data, SlotAwardFurniture& furniture) {
-  furniture.Model = &model;
-  furniture.Awards = std::make_unique<AwardQueue>(model);
-  furniture.Quests = std::make_unique<QuestPresenter>(model, view, *furniture.Awards);
-  furniture.LevelUps = std::make_unique<LevelUpAwards>(model, *furniture.Awards);
-  Button& questPanel = ui.MakeButton(screen, "QuestPanel", "");
-  auto& details = questPanel.gameObject().AddComponent<UIQuestPanel>();
-  ui.MakeText(questPanel.gameObject(), "QuestPanelTitle");
-  details._questProgressText = &ui.MakeText(questPanel.gameObject(), "QuestPanelProgress");
-  details._questInstructionText = &ui.MakeText(questPanel.gameObject(), "QuestPanelInstruction");
-  details._rewardText = &ui.MakeText(questPanel.gameObject(), "QuestPanelReward");
-  details._triggerPointsText = &ui.MakeText(questPanel.gameObject(), "QuestPanelPoints");
-  furniture.Quests->Panel = &details;
-  furniture.QuestPanel = &questPanel.gameObject();
-  furniture.QuestPanel->SetActive(false);
-  GameObject* panelObject = furniture.QuestPanel;
-  questPanel.onClick.AddListener([panelObject] { panelObject->SetActive(false); });
-  const Zorbel::Data::DataTable& gates = data.Table("SlotGatesTable");
-  for (int row = 0; row < gates.NoOfRows(); ++row) furniture.LevelUps->GateUnlockLevels.push_back(gates.CellValue<int>(row, "GateUnlockLevel"));
-  furniture.LevelUps->_hookGateUpgrade.AddListener([](int gate) {
-    Zorbel::Base::ZbLog::Log("The slot machine's gate is upgraded to " + std::to_string(gate));
-  });
-  Button& meter = ui.MakeButton(screen, "QuestMeter", "");
-  furniture.QuestMeter = &meter;
-  furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");
-  furniture.Quests->RewardText = &ui.MakeText(meter.gameObject(), "QuestRewardText");
-  furniture.QuestCaption = &ui.MakeText(screen, "QuestCaption");
-  furniture.Quests->SpinHighlightText = &ui.MakeText(screen, "SpinHighlightText");
-  Button& panel = ui.MakeButton(screen, "AwardPanel", "");
-  ui.MakeText(panel.gameObject(), "AwardTitle");
-  furniture.PanelText = &ui.MakeText(panel.gameObject(), "AwardText");
-  ui.MakeText(panel.gameObject(), "AwardHint");
-  furniture.Panel = &panel.gameObject();
-  furniture.Panel->SetActive(false);
-  SlotAwardFurniture* owner = &furniture;
-  panel.onClick.AddListener([owner] { owner->Close(); });
-  furniture.Awards->_hookShowPanel.AddListener([owner](int spins, const Zorbel::Base::BigInteger& coins) { owner->Show(spins, coins); });
-}
-
-// Until their unlock is announced the quest meter and the bet button name the level that unlocks them.
-void BuildUnlockAnnouncements(GameObject& root, SlotMachineM& model, Text& betCaption, SlotAwardFurniture& furniture) {
-  auto& unlocks = root.AddComponent<UnlockAnnouncements>();
-  unlocks.Model = &model;
-  betCaption.SetText("LV " + std::to_string(model.BetUnlockAtLvl->Value()));
-  furniture.QuestCaption->SetText("LV " + std::to_string(model.QuestUnlockAtLvl->Value()));
-  Text* questCaption = furniture.QuestCaption;
-  unlocks._hookQuestUnlock.AddListener([questCaption] { questCaption->SetText("QUEST"); });
-  unlocks._hookBetButtonUnlock.AddListener([&betCaption] { betCaption.SetText("BET"); });
-  furniture.LevelUps->_hookLevelUpRewardDone.AddListener([&unlocks] { unlocks.CheckUnlocks(); });
-  // The meter opens the quest details once quests are announced, before that the level they need.
-  SlotMachineM* m = &model;
-  SlotAwardFurniture* f = &furniture;
-  furniture.QuestMeter->onClick.AddListener([m, f, &unlocks, questCaption] {
-    if (m->State->Value() != SlotMachineState::IDLE || m->IsAwarding) return;
-    if (!unlocks.QuestUnlocked()) {
-      questCaption->SetText("UNLOCKS AT LV " + std::to_string(m->QuestUnlockAtLvl->Value()));
-      return;
-    }
-    f->Quests->ShowTriggerPoints();
-    f->Quests->UpdateCurrentQuestProgress();
-    f->QuestPanel->SetActive(true);
-  });
-}
-
 }  // namespace
-
-void LinkSlotAwards(GameObject& slotRoot, CommonV& common) {
-  LevelUpAwards* levelUps = slotRoot.GetComponent<SlotAwardFurniture>()->LevelUps.get();
-  common._hookGateHasReward.AddListener([levelUps](int times) { levelUps->AwardLevelUps(times); });
-  // The common layer's spin advert button is the one the slot screen hints.
-  if (GameObject* adsSpin = slotRoot.scene().Find("Canvas/Screen/CommonUI/AdsSpinButton")) {
-    slotRoot.GetComponent<SlotHud>()->AdsSpinButton = &adsSpin->transform();
-  }
-}
 
 GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFrame& frame) {
   const DataAssets& data = assets.Data;
