@@ -23,6 +23,7 @@
 #include "presentation/ui_number_shortener.h"
 #include "presentation/ui_slider.h"
 #include "scenes/common_screen_builder.h"
+#include "slot/level_up_awards.h"
 
 namespace GameScenes {
 
@@ -103,14 +104,13 @@ std::string CommonLayoutBuilder::Translated(const std::string& key) const {
 
 namespace {
 
-// Credits the daily bonus once its popup has closed. The slot screen's award presentation goes in
-// between when it is built; until then the amounts reach the totals straight away.
+// Credits the daily bonus once the slot screen's award panel has shown it (at once when it was empty).
 class DailyRewardCredit : public Component {
  public:
   explicit DailyRewardCredit(CommonC& controller) : _controller(controller) {
-    DailyLoginPopup::DailyLoginCloseEvent.AddListener({this, &DailyRewardCredit::OnClosed});
+    LevelUpAwards::DailyLoginRewardAnimationFinishEvent.AddListener({this, &DailyRewardCredit::OnClosed});
   }
-  ~DailyRewardCredit() override { DailyLoginPopup::DailyLoginCloseEvent.RemoveListener({this, &DailyRewardCredit::OnClosed}); }
+  ~DailyRewardCredit() override { LevelUpAwards::DailyLoginRewardAnimationFinishEvent.RemoveListener({this, &DailyRewardCredit::OnClosed}); }
 
  private:
   void OnClosed(const Zorbel::Base::BigInteger& coins, const int& spins) {

@@ -1,10 +1,13 @@
 #include "scenes/game_scenes.h"
 
+#include "common/common_v.h"
+
 #include <chrono>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "common/common_v.h"
 #include "data/content_loader.h"
 #include "data/ui_text_replace.h"
 #include "online/backend_connector.h"
@@ -175,8 +178,9 @@ void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& la
 void BuildMainScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& layouts) {
   const ScreenFrame frame = BuildScreenFrame(scene, layouts.Main);
   // The three screens of the main scene, each built by its own wiring onto its own root.
-  BuildCommonScreen(scene, assets, frame);
-  BuildSlotScreen(scene, assets, frame);
+  GameObject& common = BuildCommonScreen(scene, assets, frame);
+  GameObject& slot = BuildSlotScreen(scene, assets, frame);
+  LinkSlotAwards(slot, *common.GetComponent<CommonV>());
   BuildParkScreen(scene, assets, frame);
   scene.engine().application().ClearBlocked();
   Debug::Log("MainThemePark loaded");

@@ -5,9 +5,9 @@
 
 #include "data/data_assets.h"
 #include "platform/asset_libraries.h"
-#include "platform/engine.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
+#include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/graphics/sprite.h"
 #include "platform/scene.h"
@@ -19,6 +19,8 @@
 #include "platform/ui/ui_factory.h"
 #include "foundation/pool_mgr.h"
 #include "services/audio_manager.h"
+#include "scenes/slot_layout_builder.h"
+#include "scenes/slot_screen_awards.h"
 #include "slot/slot.h"
 
 namespace GameScenes {
@@ -48,41 +50,6 @@ std::string ReadText(const std::filesystem::path& file) {
   return text.str();
 }
 
-
-// Places the elements of the slot layout.
-class SlotLayoutBuilder {
- public:
-  SlotLayoutBuilder(Scene& scene, const ScreenLayout& layout) : _scene(scene), _layout(layout) {}
-  const LayoutElement& Element(std::string_view name) const { return _layout.Element(name); }
-
-  Image& MakeImage(GameObject& parent, const std::string& name) {
-    const LayoutElement& e = Element(name);
-    Image& image = UiFactory::MakeImage(_scene, parent, name, e.sprite, e.size, e.position, e.anchor);
-    if (e.colour) image.color = *e.colour;
-    image.raycastTarget = false;
-    return image;
-  }
-  Text& MakeText(GameObject& parent, const std::string& name) {
-    const LayoutElement& e = Element(name);
-    Text& text = UiFactory::MakeText(_scene, parent, name, e.text, e.size, e.position, e.fontSize,
-                                     TextAnchor::MiddleCenter, e.anchor);
-    if (e.colour) text.color = *e.colour;
-    if (e.bold) text.fontStyle = TextStyle::Bold;
-    return text;
-  }
-  Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label) {
-    const LayoutElement& e = Element(name);
-    Button& button = UiFactory::MakeButton(_scene, parent, name, e.sprite, label, e.size, e.position, e.anchor);
-    if (GameObject* text = button.gameObject().Find("Label"); text && e.fontSize > 0) {
-      text->GetComponent<Text>()->fontSize = e.fontSize;
-    }
-    return button;
-  }
-
- private:
-  Scene& _scene;
-  const ScreenLayout& _layout;
-};
 
 void BindModel(SlotMachineM& model, const DataAssets& data, SharedAssets& assets, SlotScreenAssets& own) {
   model.StateDataObject = &own.State;
@@ -315,7 +282,6 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   view._waitForCollectionBeforeDrop = data.Field<Zorbel::Data::DataFieldBool>("WaitForCollectionBeforeDrop").Value();
   view._hookSpinFullStop.AddListener([&controller] { controller.SpinFullStop(); });
   view._hookAllOutcomesPlayed.AddListener([&controller] { controller.AllMatchesCleared(); });
-  view._hookQuestTotalsChanged.AddListener([&controller] { controller.UpdateSpinData(); });
 
   GameObject& screen = UiFactory::MakeStretched(scene, *frame.Frame, "SlotScreen").gameObject();
   ui.MakeImage(screen, "Sky");
@@ -329,6 +295,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   hud.Model = &model;
   // The coins and spins show in the common top bar; the slot adds the spins' recharge countdown.
   hud.RechargeText = &ui.MakeText(screen, "RechargeText");
+  hud.SpinCaptionText = &ui.MakeText(screen, "SpinCaptionText");
 
   Button& spinButton = ui.MakeButton(screen, "SpinButton", "");
   auto& spinInput = spinButton.gameObject().AddComponent<SpinButtonInput>();
@@ -339,7 +306,10 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   Button& bet = ui.MakeButton(screen, "BetButton", "x1");
   hud.BetText = bet.gameObject().Find("Label")->GetComponent<Text>();
   bet.onClick.AddListener([&hud] { hud.CycleBet(); });
-  ui.MakeText(screen, "BetCaption");
+  Text& betCaption = ui.MakeText(screen, "BetCaption");
+  auto& furniture = root.AddComponent<SlotAwardFurniture>();
+  BuildAwardFurniture(ui, screen, model, view, data, furniture);
+  BuildUnlockAnnouncements(root, model, betCaption, furniture);
 
   auto& domain = root.AddComponent<SlotMachine>();
   domain.SetParts(&model, &controller, &view);

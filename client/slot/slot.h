@@ -1,9 +1,13 @@
 #pragma once
 // The slot machine screen: model, board generator, spin controller, reels and symbols, the view with
 // its clearing sequence, the award presentation and the screen's counters.
+#include "slot/award_queue.h"
 #include "slot/collection.h"
+#include "slot/level_up_awards.h"
+#include "slot/quest_presenter.h"
 #include "slot/quest_tables.h"
 #include "slot/reel.h"
+#include "slot/reward_groups.h"
 #include "slot/slot_hud.h"
 #include "slot/slot_machine_c.h"
 #include "slot/slot_machine_m.h"
@@ -15,3 +19,5 @@
 #include "slot/symbol.h"
 #include "slot/symbol_effects.h"
 #include "slot/ui_coin_banner.h"
+#include "slot/ui_quest_panel.h"
+#include "slot/unlock_announcements.h"

@@ -86,7 +86,7 @@ FrameRoutine SlotMachineC::RechargeCountdown() {
       if (tempTimeLeft < 0) {
         // The stored coins and spins hold this spin's quest rewards only once they are granted, so a
         // refresh waits for a machine at rest with no quest waiting.
-        if (model.State->Value() == SlotMachineState::IDLE && model.CompletedQuests.empty()) {
+        if (model.State->Value() == SlotMachineState::IDLE && model.CompletedQuests.empty() && !model.IsAwarding) {
           _serverSpin->RefreshSpin([this] { UpdateSpinData(); });
           co_await WaitForSeconds{2.0f};
           continue;
@@ -111,7 +111,7 @@ void SlotMachineC::SpinButton(bool isPress) {
 void SlotMachineC::SpinButtonPress() {
   SlotMachineM& model = Model();
   if (model.IsSpinLock->Value()) model.IsSpinLock->SetValue(false);
-  if (model.State->Value() != SlotMachineState::IDLE) return;
+  if (model.State->Value() != SlotMachineState::IDLE || model.IsAwarding) return;
   if (model.PlayerSpins->Value() < model.BetMultiplier->Value()) {
     ReportInsufficientSpins();
     return;

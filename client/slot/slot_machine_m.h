@@ -44,6 +44,8 @@ class SlotMachineM : public Zorbel::MVC::BaseModel {
   std::shared_ptr<Zorbel::Online::GameError> ErrorTracker;
   bool SpinPauseBeforeMatch = false;
   bool SpinPauseBeforeReward = false;
+  // The award panel has awards to show: spin, bet and screen switching wait.
+  bool IsAwarding = false;
 
   // Board and symbols.
   std::vector<SymbolData> _allSymbols;

@@ -76,6 +76,14 @@ class GameStart : public test_support::WholeGame {
     const auto corners = element->GetComponent<RectTransform>()->GetWorldCorners();
     TapAt({(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f});
   }
+  // The daily bonus is collected from the slot screen's award panel, which holds screen switching.
+  void CollectSlotAwards() {
+    GameObject* panel = engine->scene().Find("Canvas/Screen/SlotScreen/AwardPanel");
+    for (int i = 0; i < 4 && panel != nullptr && panel->activeSelf(); ++i) {
+      Tap("Canvas/Screen/SlotScreen/AwardPanel");
+      RunSeconds(0.5f);
+    }
+  }
   std::string Coins() const { return assets->Data.Field<DataFieldString>("PlayerCoins").Value(); }
   int Spins() const { return assets->Data.Field<DataFieldInt>("PlayerSpins").Value(); }
   std::string PlayerId() const { return assets->Data.Field<DataFieldString>("PlayerId").Value(); }
@@ -109,6 +117,7 @@ class CommonLayerRun : public ::testing::Test {
       start.TapTheMiddle();
       start.RunSeconds(1.0f);
       EXPECT_FALSE(start.Popup()->IsOpen());
+      start.CollectSlotAwards();
     }
     const auto stored = days.backend->ReadPlayerData(start.PlayerId());
     EXPECT_EQ(start.Coins(), stored.at("coins"));
@@ -148,6 +157,7 @@ TEST_F(CommonLayerRun, TheTopBarButtonsSwitchTheScreenAndTheSettingsSwitchesMute
   start.RunSeconds(0.5f);
   start.TapTheMiddle();
   start.RunSeconds(1.0f);
+  start.CollectSlotAwards();
 
   start.Tap("Canvas/Screen/CommonUI/SwitchButton");
   start.RunSeconds(3.0f);

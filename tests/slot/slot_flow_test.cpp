@@ -186,3 +186,48 @@ TEST_F(SlotFlow, AMissingAnswerEndsAtRestWithTheBackendsTotals) {
   ExpectClientHoldsTheBackendsTotals();
   EXPECT_TRUE(ErrorPanelShown(run));
 }
+
+// Spins at the highest bet until a quest completes: its reward is shown on the award panel, the spin
+// ends only when the panel is tapped, and the coins and spins then agree with the backend's.
+TEST_F(SlotFlow, ACompletedQuestPaysThroughTheAwardPanelAndTheTotalsAgreeWithTheBackend) {
+  run.WriteStoredPlayerData("level", "3");  // quests count from their unlock level
+  run.GrantSpins(1500);
+  const std::vector<int> offered = run.Hud().OfferedBets();
+  lastBet = offered.back();
+  ChooseBet(lastBet);
+  std::vector<int> granted;
+  auto listener = Zorbel::Base::ZbAction<int, int, BigInteger>::FromCallable(
+      [&](const int& id, const int&, const BigInteger&) { granted.push_back(id); });
+  QuestPresenter::QuestCompleteEvent.AddListener(listener);
+  // Found only while it shows.
+  auto panelShown = [&] {
+    Zorbel::Platform::GameObject* panel = run.engine->scene().Find("Canvas/Screen/SlotScreen/AwardPanel");
+    return panel != nullptr && panel->activeInHierarchy();
+  };
+  bool heldWhileShown = true;
+  int panelsTapped = 0;
+  for (int spin = 0; spin < 120 && granted.empty(); ++spin) {
+    const std::size_t before = records.size();
+    run.Click("SpinButton");
+    ASSERT_TRUE(run.RunUntil(
+        [&] {
+          if (panelShown()) {
+            heldWhileShown = heldWhileShown && !AtRest() && run.Model().IsAwarding;
+            run.CommonLayer().ClosePanels();
+            ++panelsTapped;
+          }
+          return records.size() > before && AtRest();
+        },
+        60.0f))
+        << "spin " << spin << " granted " << granted.size() << " awarding " << run.Model().IsAwarding << " state "
+        << static_cast<int>(run.Model().State->Value()) << " shown " << panelShown() << " completed "
+        << run.Model().CompletedQuests.size() << " tapped " << panelsTapped;
+    ExpectClientHoldsTheBackendsTotals();
+  }
+  QuestPresenter::QuestCompleteEvent.RemoveListener(listener);
+  ASSERT_FALSE(granted.empty()) << "no quest completed in 120 spins";
+  EXPECT_TRUE(heldWhileShown);
+  EXPECT_EQ(panelsTapped, static_cast<int>(granted.size()));
+  EXPECT_FALSE(run.Model().IsAwarding);
+  EXPECT_EQ(std::to_string(run.Model().PlayerQuestId->Value()), run.StoredPlayerData()["quest_id"]);
+}

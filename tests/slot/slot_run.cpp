@@ -104,6 +104,13 @@ void SlotRun::GrantSpins(int spins) {
   RunFrames(3);
 }
 
+void SlotRun::WriteStoredPlayerData(const std::string& key, const std::string& value) {
+  Zorbel::Server::SqliteStorage storage((dataFolder() / "backend.db").string());
+  auto tx = storage.Begin();
+  tx->WriteData(_model->PlayerBackendId->Value(), key, value);
+  tx->Commit();
+}
+
 void SlotRun::SavePicture(const std::filesystem::path& file) {
   if (drawn()) picture().SavePng(file.string());
 }

@@ -61,6 +61,9 @@ class SlotRun : public test_support::WholeGame {
   std::map<std::string, std::string> StoredPlayerData();
   // Adds spins on the backend (developer function) and has the controller re-read them.
   void GrantSpins(int spins);
+  // Writes one value of the player's stored data straight into the backend's database (a test's short
+  // cut to a state the game reaches only after long play, such as the level that unlocks quests).
+  void WriteStoredPlayerData(const std::string& key, const std::string& value);
   void SavePicture(const std::filesystem::path& file);
 
   std::shared_ptr<SpinSteeringSdk> sdk;

@@ -50,3 +50,30 @@ TEST(SlotScreenshots, EveryMomentOfASpinIsReachedAndDrawn) {
   }
   for (const char* name : {"idle", "spinning", "match", "bomb", "collection", "win"}) EXPECT_TRUE(taken[name]) << name;
 }
+
+// A completed quest's reward on the award panel (slot_quest.png), from the level that unlocks quests.
+TEST(SlotScreenshots, ACompletedQuestIsShownOnTheAwardPanel) {
+  SlotTest::SlotRun run(true);
+  ASSERT_TRUE(run.StartToSlotScreen());
+  run.WriteStoredPlayerData("level", "3");
+  run.GrantSpins(1500);
+  for (int tries = 0; tries < 8 && run.Model().BetMultiplier->Value() != run.Hud().OfferedBets().back(); ++tries) {
+    run.Click("BetButton");
+    run.RunFrames(1);
+  }
+  auto panelShown = [&] {
+    Zorbel::Platform::GameObject* panel = run.engine->scene().Find("Canvas/Screen/SlotScreen/AwardPanel");
+    return panel != nullptr && panel->activeInHierarchy();
+  };
+  bool shown = false;
+  for (int spin = 0; spin < 120 && !shown; ++spin) {
+    run.Click("SpinButton");
+    shown = run.RunUntil([&] { return panelShown() || (run.Model().State->Value() == SlotMachineState::IDLE && !run.Model().IsAwarding); },
+                         60.0f) &&
+            panelShown();
+    run.RunFrames(2);
+  }
+  ASSERT_TRUE(shown);
+  run.RunFrames(20);
+  if (const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS")) run.SavePicture(std::filesystem::path(folder) / "slot_quest.png");
+}

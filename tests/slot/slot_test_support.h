@@ -54,7 +54,14 @@ struct ModelAssets {
   TestTable Levels;
   TestTable Combo;
   TestTable Sizes;
+  // Quest 1 pays group 501 (500 coins, then 5 spins), quest 2 group 502 (99999999999 coins); levels
+  // 1-3 pay groups 601 (99999999999 coins), 602 (5 spins, 2 spins) and 603 (500 coins, 99999999999 coins).
   TestTable Quests;
+  TestTable LevelUps;
+  TestTable RewardGroups;
+  TestTable RewardItems;
+  // Bets 1, 2 from 0 spins, 1, 2, 5 from 10.
+  TestTable BetOptions;
   TestTable QuestPoints;
   SlotMachineStateObject SharedState;
   FlagObject Idle{true};

@@ -242,3 +242,180 @@ TEST_F(CollectionTest, ThreeCollectedSymbolsPayTheirBonusOrOnlyFlyWhenTheyWereAF
   EXPECT_EQ(view->CollectionIndex(), 3);
   EXPECT_EQ(bonuses.size(), 1u);
 }
+
+TEST_F(ViewTest, RewardGroupsPayTheLastItemOfEachTypeForAQuestAndEveryLevelGainedForALevelUp) {
+  const GroupReward quest = RewardGroups::QuestReward(*model, 501);
+  EXPECT_EQ(quest.Spins, 5);
+  EXPECT_EQ(quest.Coins, BigInteger(500));
+  EXPECT_EQ(quest.LastItemAmount, "5");
+  EXPECT_EQ(quest.Items, 2);
+  struct Case {
+    int level, times, spins;
+    const char* coins;
+  };
+  for (const Case& c : {Case{3, 1, 0, "100000000499"}, Case{3, 2, 7, "100000000499"}, Case{3, 3, 7, "200000000498"},
+                        Case{2, 1, 7, "0"}}) {
+    const GroupReward levelUp = RewardGroups::LevelUpReward(*model, c.level, c.times);
+    EXPECT_EQ(levelUp.Spins, c.spins) << c.level << " x" << c.times;
+    EXPECT_EQ(levelUp.Coins.ToString(), c.coins) << c.level << " x" << c.times;
+  }
+}
+
+// Completed quests of a spin are shown one at a time and each is added to the totals once, when its
+// panel closes; the spin ends only after the last, and nothing can spin or switch screens meanwhile.
+TEST_F(ViewTest, CompletedQuestsPayInOrderThroughTheAwardPanelAndHoldTheMachineUntilCollected) {
+  AwardQueue awards(*model);
+  QuestPresenter quests(*model, *view, awards);
+  std::vector<std::pair<int, std::string>> shown;
+  std::vector<int> granted;
+  awards._hookShowPanel.AddListener([&](int spins, const BigInteger& coins) { shown.emplace_back(spins, coins.ToString()); });
+  auto listener = Zorbel::Base::ZbAction<int, int, BigInteger>::FromCallable(
+      [&](const int& id, const int&, const BigInteger&) { granted.push_back(id); });
+  QuestPresenter::QuestCompleteEvent.AddListener(listener);
+  model->CompletedQuests = {1, 2};
+  std::size_t closed = 0;
+  bool heldWhileShowing = true;
+  ASSERT_TRUE(Spin(1, 2, [&] {
+    if (shown.size() > closed) {
+      heldWhileShowing = heldWhileShowing && model->IsAwarding && !assets.Idle.Value &&
+                         model->State->Value() != SlotMachineState::IDLE;
+      ++closed;
+      awards.PanelClosed();
+    }
+  }));
+  QuestPresenter::QuestCompleteEvent.RemoveListener(listener);
+  EXPECT_TRUE(heldWhileShowing);
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{5, "500"}, {0, "99999999999"}}));
+  EXPECT_EQ(granted, (std::vector<int>{1, 2}));
+  EXPECT_EQ(assets.PlayerSpins.Value(), 25);
+  EXPECT_EQ(assets.PlayerCoins.Value(), "100000001499");
+  EXPECT_TRUE(model->CompletedQuests.empty());
+  EXPECT_FALSE(model->IsAwarding);
+  awards.PanelClosed();  // a stray close counts nothing
+  EXPECT_EQ(assets.PlayerCoins.Value(), "100000001499");
+  EXPECT_EQ(quests.ShownMeter(), "0/30");
+}
+
+TEST_F(ViewTest, AwardsArrivingTogetherAreShownInTurnAndEachCollectedOnce) {
+  AwardQueue awards(*model);
+  std::vector<int> shown;
+  std::vector<int> collected;
+  awards._hookShowPanel.AddListener([&](int spins, const BigInteger&) { shown.push_back(spins); });
+  awards.Enqueue({1, BigInteger(), [&] { collected.push_back(1); }});
+  awards.Enqueue({2, BigInteger(), [&] { collected.push_back(2); }});
+  EXPECT_EQ(shown, (std::vector<int>{1}));
+  EXPECT_TRUE(model->IsAwarding);
+  awards.PanelClosed();
+  awards.Enqueue({3, BigInteger(), [&] { collected.push_back(3); }});
+  awards.PanelClosed();
+  awards.PanelClosed();
+  awards.PanelClosed();
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(collected, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(awards.Busy());
+  EXPECT_TRUE(assets.Idle.Value);
+}
+
+TEST_F(ViewTest, TwoLevelsAtOncePayBothGroupsAndUpgradeTheGateOnceToTheHighestReached) {
+  AwardQueue awards(*model);
+  LevelUpAwards levelUps(*model, awards);
+  levelUps.GateUnlockLevels = {1, 2, 3};
+  levelUps.UpdateGate();
+  std::vector<std::pair<int, std::string>> shown;
+  std::vector<int> gates;
+  awards._hookShowPanel.AddListener([&](int spins, const BigInteger& coins) { shown.emplace_back(spins, coins.ToString()); });
+  levelUps._hookGateUpgrade.AddListener([&](int gate) { gates.push_back(gate); });
+  assets.PlayerLevel.SetValue(3);
+  levelUps.AwardLevelUps(2);
+  EXPECT_TRUE(gates.empty());  // the gate moves once the reward is collected
+  awards.PanelClosed();
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{7, "100000000499"}}));
+  EXPECT_EQ(gates, (std::vector<int>{2}));
+  EXPECT_EQ(assets.PlayerSpins.Value(), 27);
+  EXPECT_EQ(assets.PlayerCoins.Value(), "100000001499");
+  levelUps.AwardLevelUps(0);
+  EXPECT_FALSE(awards.Busy());
+}
+
+TEST_F(ViewTest, ADailyBonusIsOnlyShownAndAnnouncedWhenCollectedOrAtOnceWhenEmpty) {
+  AwardQueue awards(*model);
+  LevelUpAwards levelUps(*model, awards);
+  std::vector<std::pair<std::string, int>> finished;
+  auto listener = Zorbel::Base::ZbAction<BigInteger, int>::FromCallable(
+      [&](const BigInteger& coins, const int& spins) { finished.emplace_back(coins.ToString(), spins); });
+  LevelUpAwards::DailyLoginRewardAnimationFinishEvent.AddListener(listener);
+  levelUps.OnDailyLoginClosed(BigInteger(), 0);
+  levelUps.OnDailyLoginClosed(BigInteger(300), 3);
+  EXPECT_EQ(finished.size(), 1u);
+  EXPECT_TRUE(model->IsAwarding);
+  awards.PanelClosed();
+  LevelUpAwards::DailyLoginRewardAnimationFinishEvent.RemoveListener(listener);
+  EXPECT_EQ(finished, (std::vector<std::pair<std::string, int>>{{"0", 0}, {"300", 3}}));
+  EXPECT_EQ(assets.PlayerCoins.Value(), "1000");  // the common controller credits it
+}
+
+// The bet button reads the last bet row the spins reach; spins that fall below a row change the options
+// but not the multiplier until the next cycle, which wraps to the first option.
+TEST_F(ViewTest, TheBetCyclesByIndexOverTheOffersOfTheSpinsAndWrapsToTheFirst) {
+  auto& hud = engine.scene().CreateGameObject("Hud").AddComponent<SlotHud>();
+  hud.Model = model;
+  Tick();
+  EXPECT_EQ(model->CurrentBetOption, (std::vector<int>{1, 2, 5}));
+  std::vector<int> seen;
+  for (int press = 0; press < 3; ++press) {
+    hud.CycleBet();
+    seen.push_back(assets.BetMultiplier.Value());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{2, 5, 1}));
+  hud.CycleBet();
+  hud.CycleBet();
+  ASSERT_EQ(assets.BetMultiplier.Value(), 5);
+  assets.PlayerSpins.SetValue(9);
+  Tick();
+  EXPECT_EQ(model->CurrentBetOption, (std::vector<int>{1, 2}));
+  EXPECT_EQ(assets.BetMultiplier.Value(), 5);
+  hud.CycleBet();
+  EXPECT_EQ(assets.BetMultiplier.Value(), 1);
+  model->IsAwarding = true;  // an award showing holds the bet
+  hud.CycleBet();
+  EXPECT_EQ(assets.BetMultiplier.Value(), 1);
+}
+
+TEST(SlotHudCaptions, TheSpinMeterShowsFullAtTheMaximumAndTheExtraSpinsAbove) {
+  struct Case {
+    int spins;
+    int shown;
+    const char* caption;
+  };
+  for (const Case& c : {Case{53, 50, "+3 EXTRA"}, Case{51, 50, "+1 EXTRA"}, Case{50, 50, "FULL"}, Case{7, 7, ""}}) {
+    const SpinMeterCaption caption = SlotHud::MeterCaption(c.spins, 50);
+    EXPECT_EQ(caption.Shown, c.shown) << c.spins;
+    EXPECT_EQ(caption.Caption, c.caption) << c.spins;
+  }
+}
+
+TEST(SlotHudCaptions, TheSpinAdvertIsHintedAtTheHintAmountAndNotAtOneMore) {
+  EXPECT_TRUE(SlotHud::HintsAdvert(5, 5, 3, 3));
+  EXPECT_TRUE(SlotHud::HintsAdvert(0, 5, 4, 3));
+  EXPECT_FALSE(SlotHud::HintsAdvert(6, 5, 3, 3));
+  EXPECT_FALSE(SlotHud::HintsAdvert(5, 5, 2, 3));  // adverts not unlocked yet
+}
+
+TEST_F(ViewTest, TheQuestUnlockIsAnnouncedHalfASecondAfterACheckOnceTheLevelReachesItAndOnlyOnce) {
+  auto& unlocks = engine.scene().CreateGameObject("Unlocks").AddComponent<UnlockAnnouncements>();
+  unlocks.Model = model;
+  int announced = 0;
+  unlocks._hookQuestUnlock.AddListener([&] { ++announced; });
+  Tick(60);
+  EXPECT_EQ(announced, 0);  // level 1, quests from 3
+  assets.PlayerLevel.SetValue(3);
+  unlocks.CheckUnlocks();
+  Tick(20);
+  EXPECT_EQ(announced, 0);
+  Tick(20);
+  EXPECT_EQ(announced, 1);
+  unlocks.CheckUnlocks();
+  Tick(120);
+  EXPECT_EQ(announced, 1);
+  EXPECT_TRUE(unlocks.QuestUnlocked());
+}

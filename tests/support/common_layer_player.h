@@ -36,6 +36,8 @@ class CommonLayerPlayer {
       if (!_runUntil([&] { return !PopupOpen(); }, 3.0f)) return false;
       Wait(0.5f);
     }
+    // The daily bonus (and any level-up reward) is collected from the slot screen's award panel.
+    ClosePanels();
     return true;
   }
 
@@ -63,12 +65,14 @@ class CommonLayerPlayer {
       const char* button;
     } panels[] = {{"Canvas/LevelUpPanel", "LevelUpWindow/LevelUpContinue"},
                   {"Canvas/RatePanel", "RateWindow/RateNo"},
-                  {"Canvas/FeedbackPanel", "FeedbackWindow/FeedbackNo"}};
+                  {"Canvas/FeedbackPanel", "FeedbackWindow/FeedbackNo"},
+                  {SLOT_AWARD_PANEL, ""}};
     for (const auto& [path, buttonPath] : panels) {
       Zorbel::Platform::GameObject* panel = _engine.scene().Find(path);
       if (panel == nullptr || !panel->activeInHierarchy()) continue;
       Wait(0.5f);
-      if (Zorbel::Platform::GameObject* button = panel->Find(buttonPath)) {
+      // The slot screen's award panel is its own button.
+      if (Zorbel::Platform::GameObject* button = *buttonPath ? panel->Find(buttonPath) : panel) {
         Tap(CentreOf(*button));
         _runUntil([&] { return !panel->activeInHierarchy(); }, 2.0f);
       }
@@ -76,13 +80,14 @@ class CommonLayerPlayer {
   }
 
  private:
+  static constexpr const char* SLOT_AWARD_PANEL = "Canvas/Screen/SlotScreen/AwardPanel";
   CommonV* View() const { return _engine.scene().FindObjectOfType<CommonV>(true); }
   bool PopupOpen() const {
     auto* popup = _engine.scene().FindObjectOfType<DailyLoginPopup>(true);
     return popup && popup->IsOpen();
   }
   bool UnderAPanel(Zorbel::Platform::GameObject* object) const {
-    for (const char* path : {"Canvas/LevelUpPanel", "Canvas/RatePanel", "Canvas/FeedbackPanel"}) {
+    for (const char* path : {"Canvas/LevelUpPanel", "Canvas/RatePanel", "Canvas/FeedbackPanel", SLOT_AWARD_PANEL}) {
       Zorbel::Platform::GameObject* panel = _engine.scene().Find(path);
       for (Zorbel::Platform::GameObject* o = object; panel != nullptr && o != nullptr;
            o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {

@@ -1,0 +1,86 @@
+#include "scenes/slot_screen_awards.h"
+
+#include "common/common_v.h"
+#include "data/data_assets.h"
+#include "foundation/zb_log.h"
+#include "scenes/slot_screen.h"
+
+namespace GameScenes {
+
+using namespace Zorbel::Platform;
+using Zorbel::Data::DataAssets;
+
+void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM& model, SlotMachineV& view,
+                         const DataAssets& data, SlotAwardFurniture& furniture) {
+  furniture.Model = &model;
+  furniture.Awards = std::make_unique<AwardQueue>(model);
+  furniture.Quests = std::make_unique<QuestPresenter>(model, view, *furniture.Awards);
+  furniture.LevelUps = std::make_unique<LevelUpAwards>(model, *furniture.Awards);
+  Button& questPanel = ui.MakeButton(screen, "QuestPanel", "");
+  auto& details = questPanel.gameObject().AddComponent<UIQuestPanel>();
+  ui.MakeText(questPanel.gameObject(), "QuestPanelTitle");
+  details._questProgressText = &ui.MakeText(questPanel.gameObject(), "QuestPanelProgress");
+  details._questInstructionText = &ui.MakeText(questPanel.gameObject(), "QuestPanelInstruction");
+  details._rewardText = &ui.MakeText(questPanel.gameObject(), "QuestPanelReward");
+  details._triggerPointsText = &ui.MakeText(questPanel.gameObject(), "QuestPanelPoints");
+  furniture.Quests->Panel = &details;
+  furniture.QuestPanel = &questPanel.gameObject();
+  furniture.QuestPanel->SetActive(false);
+  GameObject* panelObject = furniture.QuestPanel;
+  questPanel.onClick.AddListener([panelObject] { panelObject->SetActive(false); });
+  const Zorbel::Data::DataTable& gates = data.Table("SlotGatesTable");
+  for (int row = 0; row < gates.NoOfRows(); ++row) furniture.LevelUps->GateUnlockLevels.push_back(gates.CellValue<int>(row, "GateUnlockLevel"));
+  furniture.LevelUps->_hookGateUpgrade.AddListener([](int gate) {
+    Zorbel::Base::ZbLog::Log("The slot machine's gate is upgraded to " + std::to_string(gate));
+  });
+  Button& meter = ui.MakeButton(screen, "QuestMeter", "");
+  furniture.QuestMeter = &meter;
+  furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");
+  furniture.Quests->RewardText = &ui.MakeText(meter.gameObject(), "QuestRewardText");
+  furniture.QuestCaption = &ui.MakeText(screen, "QuestCaption");
+  furniture.Quests->SpinHighlightText = &ui.MakeText(screen, "SpinHighlightText");
+  Button& panel = ui.MakeButton(screen, "AwardPanel", "");
+  ui.MakeText(panel.gameObject(), "AwardTitle");
+  furniture.PanelText = &ui.MakeText(panel.gameObject(), "AwardText");
+  ui.MakeText(panel.gameObject(), "AwardHint");
+  furniture.Panel = &panel.gameObject();
+  furniture.Panel->SetActive(false);
+  SlotAwardFurniture* owner = &furniture;
+  panel.onClick.AddListener([owner] { owner->Close(); });
+  furniture.Awards->_hookShowPanel.AddListener([owner](int spins, const Zorbel::Base::BigInteger& coins) { owner->Show(spins, coins); });
+}
+
+void BuildUnlockAnnouncements(GameObject& root, SlotMachineM& model, Text& betCaption, SlotAwardFurniture& furniture) {
+  auto& unlocks = root.AddComponent<UnlockAnnouncements>();
+  unlocks.Model = &model;
+  betCaption.SetText("LV " + std::to_string(model.BetUnlockAtLvl->Value()));
+  furniture.QuestCaption->SetText("LV " + std::to_string(model.QuestUnlockAtLvl->Value()));
+  Text* questCaption = furniture.QuestCaption;
+  unlocks._hookQuestUnlock.AddListener([questCaption] { questCaption->SetText("QUEST"); });
+  unlocks._hookBetButtonUnlock.AddListener([&betCaption] { betCaption.SetText("BET"); });
+  furniture.LevelUps->_hookLevelUpRewardDone.AddListener([&unlocks] { unlocks.CheckUnlocks(); });
+  // The meter opens the quest details once quests are announced, before that the level they need.
+  SlotMachineM* m = &model;
+  SlotAwardFurniture* f = &furniture;
+  furniture.QuestMeter->onClick.AddListener([m, f, &unlocks, questCaption] {
+    if (m->State->Value() != SlotMachineState::IDLE || m->IsAwarding) return;
+    if (!unlocks.QuestUnlocked()) {
+      questCaption->SetText("UNLOCKS AT LV " + std::to_string(m->QuestUnlockAtLvl->Value()));
+      return;
+    }
+    f->Quests->ShowTriggerPoints();
+    f->Quests->UpdateCurrentQuestProgress();
+    f->QuestPanel->SetActive(true);
+  });
+}
+
+void LinkSlotAwards(GameObject& slotRoot, CommonV& common) {
+  LevelUpAwards* levelUps = slotRoot.GetComponent<SlotAwardFurniture>()->LevelUps.get();
+  common._hookGateHasReward.AddListener([levelUps](int times) { levelUps->AwardLevelUps(times); });
+  // The common layer's spin advert button is the one the slot screen hints.
+  if (GameObject* adsSpin = slotRoot.scene().Find("Canvas/Screen/CommonUI/AdsSpinButton")) {
+    slotRoot.GetComponent<SlotHud>()->AdsSpinButton = &adsSpin->transform();
+  }
+}
+
+}  // namespace GameScenes
