@@ -1,0 +1,93 @@
+// The mini game: the prize and the portions behind the picks (they always sum to the prize the backend
+// allowed), and the doubling task over an advert and the backend's claim.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "slot/mini_game_portions.h"
+#include "tests/slot/slot_test_support.h"
+
+namespace {
+
+using Zorbel::Base::BigInteger;
+
+const char* kPortionRows =
+    R"([{"w":5,"p":10},{"w":15,"p":15},{"w":30,"p":20},{"w":50,"p":25},{"w":70,"p":30},)"
+    R"({"w":85,"p":35},{"w":93,"p":40},{"w":98,"p":45},{"w":100,"p":50}])";
+
+struct PortionTable {
+  SlotTest::TestTable Table{"MiniGamePortionTable", kPortionRows};
+  Zorbel::Data::DataFieldInt& Weight = Table.Add<Zorbel::Data::DataFieldInt>("w");
+  Zorbel::Data::DataFieldFloat& Percent = Table.Add<Zorbel::Data::DataFieldFloat>("p");
+};
+
+BigInteger Sum(const std::vector<BigInteger>& portions) {
+  return std::accumulate(portions.begin(), portions.end(), BigInteger(0));
+}
+
+}  // namespace
+
+TEST(MiniGamePortions, TheMaximumIsThePayOutTimesTheFactorAndTheRateCutsItTowardsZero) {
+  const MiniGamePrize full = MiniGamePortions::Prize(BigInteger(20), 50, 100);
+  EXPECT_EQ(full.PossibleReturns, 1000);
+  EXPECT_EQ(full.PlayerReturns, 1000);
+  EXPECT_EQ(full.PossibleReturns.ToGroupedString(), "1,000");
+  EXPECT_EQ(MiniGamePortions::Prize(BigInteger(20), 50, 40).PlayerReturns, 400);
+  EXPECT_EQ(MiniGamePortions::Prize(BigInteger(7), 3, 33).PlayerReturns, 6);  // 21 × 33 / 100 = 6.93
+}
+
+TEST(MiniGamePortions, AFullRateGameHasNoLosingPickAndItsPortionsSumToThePrize) {
+  PortionTable table;
+  for (uint32_t seed = 0; seed < 200; ++seed) {
+    Zorbel::Platform::Random random(seed);
+    std::vector<BigInteger> portions{BigInteger(99)};
+    MiniGamePortions::Draw(portions, table.Table.table, table.Weight, table.Percent, BigInteger(1000), 100, 3, random);
+    ASSERT_EQ(portions.size(), 3u);
+    EXPECT_EQ(Sum(portions), 1000);
+    for (const BigInteger& portion : portions) EXPECT_GT(portion, 0) << seed;
+    // Every share in the table is a multiple of 5 %, so each pick of 1000 is a multiple of 50.
+    EXPECT_EQ(portions[0] / BigInteger(50) * BigInteger(50), portions[0]);
+  }
+}
+
+TEST(MiniGamePortions, AGameBelowFullRateHasOneLosingPickThatIsSometimesMovedOnByTheReversal) {
+  PortionTable table;
+  int zeroFirst = 0;
+  int zeroElsewhere = 0;
+  for (uint32_t seed = 0; seed < 300; ++seed) {
+    Zorbel::Platform::Random random(seed);
+    std::vector<BigInteger> portions;
+    MiniGamePortions::Draw(portions, table.Table.table, table.Weight, table.Percent, BigInteger(400), 40, 3, random);
+    ASSERT_EQ(portions.size(), 3u);
+    EXPECT_EQ(Sum(portions), 400);
+    EXPECT_EQ(std::count(portions.begin(), portions.end(), BigInteger(0)), 1) << seed;
+    (portions[0] == 0 ? zeroFirst : zeroElsewhere) += 1;
+  }
+  // The first pick loses unless the reversal (one game in three) moved it.
+  EXPECT_GT(zeroFirst, zeroElsewhere);
+  EXPECT_GT(zeroElsewhere, 30);
+}
+
+TEST(MiniGamePortions, TheDrawSelectsTheFirstRowWhoseCumulativeWeightReachesTheNumber) {
+  // Two rows: weight 1 → 10 %, weight 2 → 30 %. A draw of 0 or 1 takes the first row, 2 the second.
+  SlotTest::TestTable rows{"MiniGamePortionTable", R"([{"w":1,"p":10.5},{"w":3,"p":30}])"};
+  auto& weight = rows.Add<Zorbel::Data::DataFieldInt>("w");
+  auto& percent = rows.Add<Zorbel::Data::DataFieldFloat>("p");
+  bool sawFirst = false;
+  bool sawSecond = false;
+  for (uint32_t seed = 0; seed < 50; ++seed) {
+    Zorbel::Platform::Random random(seed);
+    std::vector<BigInteger> portions;
+    MiniGamePortions::Draw(portions, rows.table, weight, percent, BigInteger(1000), 100, 3, random);
+    for (int i = 0; i < 2; ++i) {
+      // 10.5 rounds half to even: 10 %.
+      EXPECT_TRUE(portions[i] == 100 || portions[i] == 300) << portions[i].ToString();
+      sawFirst |= portions[i] == 100;
+      sawSecond |= portions[i] == 300;
+    }
+    EXPECT_EQ(Sum(portions), 1000);
+  }
+  EXPECT_TRUE(sawFirst);
+  EXPECT_TRUE(sawSecond);
+}
