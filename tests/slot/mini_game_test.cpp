@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "online/backend_interfaces.h"
+#include "platform/engine.h"
+#include "services/ads_manager.h"
+#include "slot/double_reward_task.h"
 #include "slot/mini_game_portions.h"
+#include "tasks/task_extensions.h"
 #include "tests/slot/slot_test_support.h"
 
 namespace {
@@ -90,4 +95,93 @@ TEST(MiniGamePortions, TheDrawSelectsTheFirstRowWhoseCumulativeWeightReachesTheN
   }
   EXPECT_TRUE(sawFirst);
   EXPECT_TRUE(sawSecond);
+}
+
+namespace {
+
+// Shows every advert with the result the test sets.
+class PickedAds : public Zorbel::Ads::AdsManager {
+ public:
+  Zorbel::Ads::ShowAdResult result = Zorbel::Ads::ShowAdResult::Finished;
+  std::vector<std::string> shown;
+  std::shared_ptr<Zorbel::Task::ZbTaskBase> Init() override { return Zorbel::Task::ZbTask<bool>::Empty(); }
+  std::shared_ptr<Zorbel::Task::ZbTaskBase> LoadAd(const std::string&) override { return Init(); }
+  std::shared_ptr<Zorbel::Task::ZbTask<Zorbel::Ads::ShowAdResult>> ShowAd(const std::string& placementId) override {
+    shown.push_back(placementId);
+    const Zorbel::Ads::ShowAdResult picked = result;
+    return std::make_shared<Zorbel::Task::ZbTask<Zorbel::Ads::ShowAdResult>>(
+        [picked](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<Zorbel::Ads::ShowAdResult> { co_return picked; });
+  }
+  std::shared_ptr<Zorbel::Task::ZbTaskBase> LoadBanner(const std::string&) override { return Init(); }
+  std::shared_ptr<Zorbel::Task::ZbTaskBase> ShowBanner(const std::string&) override { return Init(); }
+  void SetBannerPosition(Zorbel::Ads::BannerPosition) override {}
+};
+
+// Keeps every doubling claim for the test to answer.
+class HeldClaims : public Zorbel::Online::IAds {
+ public:
+  std::vector<std::function<void(const Zorbel::Online::JsonObject&)>> claims;
+  void ClaimAdsReward(bool, std::function<void(const Zorbel::Online::JsonObject&)>) override {}
+  void ClaimDoubleReward(bool isDouble, std::function<void(const Zorbel::Online::JsonObject&)> callback) override {
+    EXPECT_TRUE(isDouble);
+    claims.push_back(std::move(callback));
+  }
+};
+
+class DoubleRewardTest : public ::testing::Test {
+ protected:
+  Zorbel::Platform::Engine engine;
+  std::shared_ptr<PickedAds> ads = std::make_shared<PickedAds>();
+  HeldClaims backend;
+  std::shared_ptr<DoubleRewardTask> task = std::make_shared<DoubleRewardTask>("doublecoin", ads, &backend);
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) engine.Tick(1.0f / 30.0f);
+  }
+};
+
+}  // namespace
+
+TEST_F(DoubleRewardTest, AWatchedAdvertClaimsOnceAndEndsWithTheBackendsExtraCoins) {
+  Zorbel::Task::TaskExtensions::Start(task);
+  Frames(3);
+  EXPECT_EQ(ads->shown, std::vector<std::string>{"doublecoin"});
+  ASSERT_EQ(backend.claims.size(), 1u);
+  EXPECT_TRUE(task->IsRunning());  // the claim is in flight
+  backend.claims[0](Zorbel::Online::JsonObject{{"success", true}, {"extraCoin", "123456789012345678901"}});
+  Frames(2);
+  ASSERT_TRUE(task->IsSuccess());
+  EXPECT_EQ(task->GetResult(), BigInteger::Parse("123456789012345678901"));
+}
+
+TEST_F(DoubleRewardTest, AnAnswerWithoutExtraCoinsEndsWithMinusOne) {
+  Zorbel::Task::TaskExtensions::Start(task);
+  Frames(2);
+  ASSERT_EQ(backend.claims.size(), 1u);
+  backend.claims[0](Zorbel::Online::JsonObject{{"success", false}});
+  Frames(2);
+  ASSERT_TRUE(task->IsSuccess());
+  EXPECT_EQ(task->GetResult(), -1);
+}
+
+TEST_F(DoubleRewardTest, AnAdvertThatDoesNotFinishFailsWithoutAClaim) {
+  for (auto result : {Zorbel::Ads::ShowAdResult::Skipped, Zorbel::Ads::ShowAdResult::Failed,
+                      Zorbel::Ads::ShowAdResult::Timeout}) {
+    ads->result = result;
+    auto failing = std::make_shared<DoubleRewardTask>("doublecoin", ads, &backend);
+    Zorbel::Task::TaskExtensions::Start(failing);
+    Frames(2);
+    ASSERT_TRUE(failing->HasError());
+    EXPECT_EQ(std::string(failing->Error()->what()).rfind("ads finished with error ", 0), 0u);
+  }
+  EXPECT_TRUE(backend.claims.empty());
+}
+
+TEST_F(DoubleRewardTest, AnAnswerArrivingAfterTheTaskWasForgottenChangesNothing) {
+  Zorbel::Task::TaskExtensions::Start(task);
+  Frames(2);
+  ASSERT_EQ(backend.claims.size(), 1u);
+  task.reset();
+  Frames(1);
+  backend.claims[0](Zorbel::Online::JsonObject{{"extraCoin", "5"}});
+  Frames(2);
 }
