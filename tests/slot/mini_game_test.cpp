@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "online/backend_interfaces.h"
 #include "platform/engine.h"
 #include "services/ads_manager.h"
 #include "slot/double_reward_task.h"
+#include "slot/mini_game.h"
 #include "slot/mini_game_portions.h"
 #include "tasks/task_extensions.h"
 #include "tests/slot/slot_test_support.h"
@@ -184,4 +186,150 @@ TEST_F(DoubleRewardTest, AnAnswerArrivingAfterTheTaskWasForgottenChangesNothing)
   Frames(1);
   backend.claims[0](Zorbel::Online::JsonObject{{"extraCoin", "5"}});
   Frames(2);
+}
+
+namespace {
+
+// A mini game on a model at level 2 (pay-out 20), its cannons and result panel bound; the advert and
+// the claims are the test's.
+class MiniGameTest : public ::testing::Test {
+ protected:
+  Zorbel::Platform::Engine engine;
+  SlotTest::ModelAssets assets;
+  PortionTable portions;
+  SlotMachineM& model = engine.scene().CreateGameObject("Slot").AddComponent<SlotMachineM>();
+  MiniGame& game = model.gameObject().AddComponent<MiniGame>();
+  std::shared_ptr<PickedAds> ads = std::make_shared<PickedAds>();
+  HeldClaims backend;
+  std::vector<BigInteger> received;
+  bool ended = false;
+  Zorbel::Base::ZbAction<BigInteger> onReceived =
+      Zorbel::Base::ZbAction<BigInteger>::FromCallable([this](BigInteger amount) { received.push_back(amount); });
+
+  void SetUp() override {
+    assets.Bind(model);
+    model.Init(nullptr);
+    assets.PlayerLevel.SetValue(2);
+    model.MiniGamePortionTable = &portions.Table.table;
+    model.MiniGamePortionWeightage = &portions.Weight;
+    model.MiniGamePortion = &portions.Percent;
+    game._model = &model;
+    game.Ads = ads;
+    game.Backend = &backend;
+    for (std::size_t i = 0; i < 3; ++i) {
+      game._cannons[i] = &engine.scene().CreateGameObject("Cannon" + std::to_string(i)).AddComponent<MiniGamePicker>();
+    }
+    game._miniGamePanel = &engine.scene().CreateGameObject("Panel").AddComponent<MiniGamePanel>();
+    game.InitView();
+    MiniGame::DoubleRewardReceivedEvent.AddListener(onReceived);
+  }
+  void TearDown() override { MiniGame::DoubleRewardReceivedEvent.RemoveListener(onReceived); }
+
+  void Start(int miniRtp, int rate) {
+    game.StartCoroutine([](MiniGame& g, bool& done, int rtp, int r) -> Zorbel::Platform::FrameRoutine {
+      co_await g.TriggerMiniGame(rtp, r);
+      done = true;
+    }(game, ended, miniRtp, rate));
+  }
+  bool RunUntil(const std::function<bool()>& done, float seconds = 30.0f) {
+    for (float t = 0; t < seconds; t += 0.05f) {
+      if (done()) return true;
+      engine.Tick(0.05f);
+    }
+    return done();
+  }
+  void Tap(std::size_t cannon) { game._cannons[cannon]->OnPointerClick(); }
+  void PlayThePicks() {
+    ASSERT_TRUE(RunUntil([this] { return game.IsInMiniGame(); }));
+    for (std::size_t i = 0; i < 3; ++i) {
+      // The player taps until the cannon fires (taps during the last pick's animation are forgotten).
+      ASSERT_TRUE(RunUntil([&] {
+        Tap(i);
+        return game._cannons[i]->HasClicked();
+      }));
+    }
+    ASSERT_TRUE(RunUntil([this] { return game.IsAtResult(); }));
+  }
+  BigInteger SumOfPortions() const { return Sum(model.MiniGamePortionsList); }
+  void Continue() { MiniGamePanel::OnContinuePressedEvent.Invoke(); }
+  void WatchAdvert() { MiniGamePanel::OnWatchAdPressedEvent.Invoke(); }
+};
+
+}  // namespace
+
+TEST_F(MiniGameTest, TheResultIsThePicksSumTimesTheBet) {
+  for (int bet : {1, 3}) {
+    assets.BetMultiplier.SetValue(bet);
+    ended = false;
+    Start(50, 100);
+    PlayThePicks();
+    ASSERT_TRUE(RunUntil([this] { return game.ShownTotal() > 0 && !game.IsInMiniGame(); }));
+    EXPECT_EQ(SumOfPortions(), 1000);
+    ASSERT_TRUE(RunUntil([&] { return game.ShownTotal() == BigInteger(1000 * bet); }, 10.0f)) << bet;
+    Continue();
+    ASSERT_TRUE(RunUntil([this] { return ended; }));
+    EXPECT_TRUE(ads->shown.empty());
+    EXPECT_TRUE(backend.claims.empty());  // Continue before any advert: no claim
+    EXPECT_TRUE(received.empty());
+  }
+}
+
+TEST_F(MiniGameTest, ACannonTappedWhileAPickAnimatesIsForgotten) {
+  Start(50, 40);
+  ASSERT_TRUE(RunUntil([this] { return game.IsInMiniGame(); }));
+  Tap(0);
+  engine.Tick(0.05f);
+  ASSERT_TRUE(game._cannons[0]->HasClicked());
+  Tap(1);  // during the first pick's animation
+  for (int i = 0; i < 200; ++i) engine.Tick(0.05f);
+  EXPECT_FALSE(game._cannons[1]->HasClicked());
+  Tap(1);
+  ASSERT_TRUE(RunUntil([this] { return game._cannons[1]->HasClicked(); }));
+  EXPECT_EQ(SumOfPortions(), 400);
+}
+
+TEST_F(MiniGameTest, ADoublingShowsTwiceTheBackendsExtraCoinsAndContinueWaitsForTheClaim) {
+  Start(50, 100);
+  PlayThePicks();
+  ASSERT_TRUE(RunUntil([this] { return game.ShownTotal() == 1000; }));
+  WatchAdvert();
+  WatchAdvert();  // a second press while the doubling runs is ignored
+  ASSERT_TRUE(RunUntil([this] { return !backend.claims.empty(); }));
+  EXPECT_EQ(ads->shown.size(), 1u);
+  Continue();  // ignored: the claim is in flight
+  for (int i = 0; i < 20; ++i) engine.Tick(0.05f);
+  EXPECT_FALSE(ended);
+  backend.claims[0](Zorbel::Online::JsonObject{{"success", true}, {"extraCoin", "1000"}});
+  ASSERT_TRUE(RunUntil([this] { return game.ShownTotal() == 2000; }));
+  EXPECT_EQ(received, std::vector<BigInteger>{BigInteger(1000)});
+  Continue();
+  ASSERT_TRUE(RunUntil([this] { return ended; }));
+  EXPECT_FALSE(game.DoublingInFlight());
+}
+
+TEST_F(MiniGameTest, AFailedOrEmptyDoublingDoublesNothingAndTheGameStillCloses) {
+  struct Case {
+    Zorbel::Ads::ShowAdResult advert;
+    bool answerWithoutExtraCoins;
+  };
+  for (Case c : {Case{Zorbel::Ads::ShowAdResult::Skipped, false}, Case{Zorbel::Ads::ShowAdResult::Failed, false},
+                 Case{Zorbel::Ads::ShowAdResult::Finished, true}}) {
+    ads->result = c.advert;
+    backend.claims.clear();
+    ended = false;
+    Start(50, 100);
+    PlayThePicks();
+    ASSERT_TRUE(RunUntil([this] { return game.ShownTotal() == 1000; }));
+    WatchAdvert();
+    if (c.answerWithoutExtraCoins) {
+      ASSERT_TRUE(RunUntil([this] { return !backend.claims.empty(); }));
+      backend.claims[0](Zorbel::Online::JsonObject{{"success", false}});
+    }
+    ASSERT_TRUE(RunUntil([this] { return !game.DoublingInFlight(); }));
+    for (int i = 0; i < 10; ++i) engine.Tick(0.05f);
+    EXPECT_EQ(game.ShownTotal(), 1000);  // no negative or doubled number
+    Continue();
+    ASSERT_TRUE(RunUntil([this] { return ended; }));
+  }
+  EXPECT_TRUE(received.empty());
 }
