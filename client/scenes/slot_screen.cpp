@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "foundation/pool_mgr.h"
+#include "scenes/slot_mini_game.h"
 #include "services/audio_manager.h"
 #include "slot/slot.h"
 
@@ -345,6 +346,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   hud.BetText = bet.gameObject().Find("Label")->GetComponent<Text>();
   bet.onClick.AddListener([&hud] { hud.CycleBet(); });
   ui.MakeText(screen, "BetCaption");
+  view._miniGame = &BuildMiniGame(scene, screen, model, assets.Content);
 
   auto& domain = root.AddComponent<SlotMachine>();
   domain.SetParts(&model, &controller, &view);

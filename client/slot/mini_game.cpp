@@ -153,6 +153,7 @@ FrameRoutine MiniGame::TriggerMiniGame(int miniRtp, int miniRatePercentage) {
                          engine().random());
   _coinsCollected = BigInteger(0);
   _shownTotal = BigInteger(0);
+  _offerUsed = false;
   const bool showBet = bet > 1;
   FrameRoutine intro = Intro(prize.PossibleReturns, showBet);
   co_await intro;
@@ -253,10 +254,10 @@ FrameRoutine MiniGame::DoubleOffer() {
   if (_doubleRewardTask) {
     std::shared_ptr<DoubleRewardTask> task = std::move(_doubleRewardTask);
     _doubleRewardTask = nullptr;
+    if (_miniGamePanel) _miniGamePanel->DisableAdButton();
     if (task->HasError()) {
       // No doubling: the game stays usable and closes on Continue.
       Zorbel::Base::ZbLog::Error(std::string("double reward failed: ") + task->Error()->what());
-      if (_miniGamePanel) _miniGamePanel->DisableAdButton();
     } else {
       const BigInteger amount = task->GetResult();
       if (amount > 0) {
@@ -267,7 +268,6 @@ FrameRoutine MiniGame::DoubleOffer() {
           _shownTotal = _miniGamePanel->ShownAmount();
         }
       }
-      if (_miniGamePanel) _miniGamePanel->DisableAdButton();
     }
     _continuePressed = false;
     while (!_continuePressed) co_await NextFrame{};
@@ -286,7 +286,9 @@ FrameRoutine MiniGame::Close() {
 }
 
 void MiniGame::OnWatchButtonPressed() {
-  if (!_atResult || _doubleRewardTask) return;
+  // One doubling per game: the backend's offer is used up by the first claim.
+  if (!_atResult || _doubleRewardTask || _offerUsed) return;
+  _offerUsed = true;
   _doubleRewardTask = std::make_shared<DoubleRewardTask>(DOUBLE_REWARD_ADS_PLACEMENT_ID, Ads, Backend);
   Zorbel::Task::TaskExtensions::Start(_doubleRewardTask);
 }

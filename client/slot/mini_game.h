@@ -9,7 +9,7 @@
 //
 // Rules beyond the plain flow:
 //  - a cannon tapped while a pick animates is forgotten when that pick ends (tap again);
-//  - Continue before any advert closes without a claim;
+//  - Continue before any advert closes without a claim; the advert is offered once per game;
 //  - a doubling that fails (advert skipped, failed, timed out; no advert service) is "no doubling":
 //    it is logged, the task is forgotten, the advert button is disabled and Continue closes as usual;
 //  - Continue is ignored while the claim is in flight (the connector's time-out bounds the wait);
@@ -146,6 +146,7 @@ class MiniGame : public Zorbel::Platform::Component {
   bool _atResult = false;
   bool _pickAnimating = false;
   bool _continuePressed = false;
+  bool _offerUsed = false;
   MiniGamePicker* _pickedCannon = nullptr;
   Zorbel::Base::BigInteger _coinsCollected;
   Zorbel::Base::BigInteger _shownTotal;

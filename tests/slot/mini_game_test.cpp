@@ -13,6 +13,7 @@
 #include "slot/mini_game.h"
 #include "slot/mini_game_portions.h"
 #include "tasks/task_extensions.h"
+#include "tests/slot/slot_run.h"
 #include "tests/slot/slot_test_support.h"
 
 namespace {
@@ -332,4 +333,36 @@ TEST_F(MiniGameTest, AFailedOrEmptyDoublingDoublesNothingAndTheGameStillCloses) 
     ASSERT_TRUE(RunUntil([this] { return ended; }));
   }
   EXPECT_TRUE(received.empty());
+}
+
+// Twenty mini games against the embedded backend, through the real taps on the cannons and the result
+// panel's buttons: every total the panel shows, doubled or not, is what the backend added for it.
+TEST(MiniGameRun, EveryShownTotalIsWhatTheBackendAdded) {
+  SlotTest::SlotRun run;
+  ASSERT_TRUE(run.StartToSlotScreen());
+  MiniGame& game = *run.View()._miniGame;
+  auto ads = std::make_shared<PickedAds>();  // the advert SDK's stand-in; the backend is real
+  game.Ads = ads;
+  run.GrantSpins(100);
+  run.CheatBonusSpins(1);
+  SlotMachineM& model = run.Model();
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(testing::Message() << "mini game " << round);
+    run.doubleMiniGames = round % 2 == 1;
+    model.SelectPlayerLevelRow();
+    const BigInteger payOut(model.SpinLvlPayOut->Value() * model.BetMultiplier->Value());
+    const BigInteger before = BigInteger::Parse(run.StoredPlayerData()["coins"]);
+    const std::size_t answers = run.sdk->answers.size();
+    run.Click("SpinButton");
+    ASSERT_TRUE(run.RunUntil([&] { return run.sdk->answers.size() > answers && game.IsRunning(); }, 60.0f))
+        << run.sdk->answers.size() << " " << (run.sdk->answers.empty() ? "" : run.sdk->answers.back().dump());
+    ASSERT_TRUE(run.RunUntil([&] { return !game.IsRunning() && model._state == SlotMachineState::IDLE; }, 120.0f));
+    const nlohmann::json& answer = run.sdk->answers.back();
+    const BigInteger lineWin = payOut * BigInteger(answer.at("spinRtp").get<int>());
+    const BigInteger added = BigInteger::Parse(run.StoredPlayerData()["coins"]) - before - lineWin;
+    EXPECT_GT(game.ShownTotal(), 0);
+    EXPECT_EQ(game.ShownTotal(), added);
+    EXPECT_EQ(model.PlayerCoins->Value(), run.StoredPlayerData()["coins"]);
+  }
+  EXPECT_EQ(ads->shown.size(), 10u);
 }

@@ -15,6 +15,8 @@
 #include "server/game_content.h"
 #include "server/sqlite_storage.h"
 #include "startup/zorbel_managers.h"
+#include "slot/mini_game.h"
+#include "platform/ui/selectable.h"
 #include "tests/support/common_layer_player.h"
 
 namespace SlotTest {
@@ -34,11 +36,19 @@ void SpinSteeringSdk::ExecuteFunction(const std::string& name, const nlohmann::j
     answers.push_back(answer);
     ok(answer);
   };
+  if (answerSpin) {
+    _answer = [recording, answer = answerSpin(args)] { recording(answer); };
+    return;
+  }
   if (spin == Spin::Hold) {
     _held = [this, name, args, recording, error] { _inner->ExecuteFunction(name, args, recording, error); };
     return;
   }
   _inner->ExecuteFunction(name, args, recording, std::move(error));
+}
+
+void SpinSteeringSdk::DeliverAnswers() {
+  if (_answer) std::exchange(_answer, nullptr)();
 }
 
 void SpinSteeringSdk::ReleaseHeldSpin() {
@@ -102,9 +112,36 @@ void SlotRun::RunFrames(int frames) {
 bool SlotRun::RunUntil(const std::function<bool()>& done, float seconds) {
   for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
     if (done()) return true;
+    if (playMiniGames) PlayMiniGameStep();
+    sdk->DeliverAnswers();
     engine->Tick(1.0f / 60.0f);
   }
   return done();
+}
+
+void SlotRun::PlayMiniGameStep() {
+  MiniGame* game = _view ? _view->_miniGame : nullptr;
+  if (game == nullptr || !game->IsRunning()) return;
+  if (game->IsInMiniGame()) {
+    for (std::size_t i = 0; i < game->_cannons.size(); ++i) {
+      if (!game->_cannons[i]->HasClicked()) return Click("MiniGameScreen/Cannon" + std::to_string(i));
+    }
+  }
+  if (!game->IsAtResult()) return;
+  if (doubleMiniGames && game->_miniGamePanel->_adButton->interactable && !game->DoublingInFlight()) {
+    return Click("MiniGameScreen/ResultPanel/DoubleButton");
+  }
+  Click("MiniGameScreen/ResultPanel/ContinueButton");
+}
+
+void SlotRun::CheatBonusSpins(int bonusType) {
+  sdk->answerSpin = [this, bonusType](const nlohmann::json& args) {
+    nlohmann::json cheated = args;
+    cheated["bonusCheat"] = bonusType;
+    const auto answer = _developer->CallFunction(_ticket, "doSpin", cheated);
+    if (!answer.Ok()) throw std::runtime_error("doSpin: " + answer.report);
+    return answer.value;
+  };
 }
 
 bool SlotRun::StartToSlotScreen() {

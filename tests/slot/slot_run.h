@@ -30,6 +30,10 @@ class SpinSteeringSdk : public Zorbel::Platform::BackendSdk {
   enum class Spin { Pass, Hold, Drop } spin = Spin::Pass;
   // Every "doSpin" answer, in order.
   std::vector<nlohmann::json> answers;
+  // When set, answers "doSpin" in place of the backend (the developer backend's cheat spins); the answer
+  // is delivered by the next DeliverAnswers, as a backend answers after the call.
+  std::function<nlohmann::json(const nlohmann::json& args)> answerSpin;
+  void DeliverAnswers();
 
   void LoginWithAndroidDeviceID(const std::string& deviceId, bool create,
                                 std::function<void(const Zorbel::Platform::LoginResult&)> ok,
@@ -53,6 +57,7 @@ class SpinSteeringSdk : public Zorbel::Platform::BackendSdk {
  private:
   std::shared_ptr<Zorbel::Platform::BackendSdk> _inner;
   std::function<void()> _held;
+  std::function<void()> _answer;
 };
 
 class SlotRun {
@@ -79,6 +84,12 @@ class SlotRun {
   std::map<std::string, std::string> StoredPlayerData();
   // Adds spins on the backend (developer function) and has the controller re-read them.
   void GrantSpins(int spins);
+  // From now on every spin is played by the developer backend with the bonus cheat of `bonusType`.
+  void CheatBonusSpins(int bonusType);
+  // While true, every frame of RunUntil plays a running mini game as a player would: it taps the next
+  // cannon and, at the result, presses Continue (or the doubling advert first, when doubleMiniGames).
+  bool playMiniGames = true;
+  bool doubleMiniGames = false;
   void SavePicture(const std::filesystem::path& file);
 
   std::shared_ptr<SpinSteeringSdk> sdk;
@@ -87,6 +98,7 @@ class SlotRun {
 
  private:
   Zorbel::Platform::Vector2 CentreOf(const std::string& element) const;
+  void PlayMiniGameStep();
 
   std::filesystem::path _folder;
   std::optional<Zorbel::Platform::SoftwareTarget> _target;
