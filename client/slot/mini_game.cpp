@@ -3,6 +3,7 @@
 #include "foundation/zb_log.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "services/audio_manager.h"
@@ -155,6 +156,8 @@ FrameRoutine MiniGame::TriggerMiniGame(int miniRtp, int miniRatePercentage) {
   _shownTotal = BigInteger(0);
   _offerUsed = false;
   const bool showBet = bet > 1;
+  FrameRoutine flight = Fly(true);
+  co_await flight;
   FrameRoutine intro = Intro(prize.PossibleReturns, showBet);
   co_await intro;
   FrameRoutine picks = Picks();
@@ -166,6 +169,20 @@ FrameRoutine MiniGame::TriggerMiniGame(int miniRtp, int miniRatePercentage) {
   FrameRoutine close = Close();
   co_await close;
   _running = false;
+}
+
+FrameRoutine MiniGame::Fly(bool in) {
+  auto* rect = _screen ? _screen->GetComponent<Zorbel::Platform::RectTransform>() : nullptr;
+  if (rect == nullptr) co_return;
+  // The game lies above the slot screen: the view rises to it (the game comes down into sight), and
+  // back down when it ends.
+  const float height = rect->size().y;
+  for (float elapsed = 0.0f; elapsed < _flightTime; elapsed += engine().clock().deltaTime()) {
+    const float t = elapsed / _flightTime;
+    rect->SetAnchoredPosition({0.0f, height * (in ? 1.0f - t : t)});
+    co_await NextFrame{};
+  }
+  rect->SetAnchoredPosition({0.0f, in ? 0.0f : height});
 }
 
 FrameRoutine MiniGame::Intro(BigInteger possibleReturns, bool showBet) {
@@ -280,6 +297,8 @@ FrameRoutine MiniGame::Close() {
   _doubleRewardTask = nullptr;
   if (_miniGamePanel) _miniGamePanel->OnClose();
   _hookMiniGameEnd.Invoke();
+  FrameRoutine flight = Fly(false);
+  co_await flight;
   co_await WaitForSeconds{_model->AnimConfig->DelayBeforeTransition};
   if (_screen) _screen->SetActive(false);
   if (_model->BaseBGMClip) Zorbel::Audio::AudioManager::Instance().PlayBGM(_model->BaseBGMClip, 0.0f);

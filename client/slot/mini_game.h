@@ -103,6 +103,8 @@ class MiniGame : public Zorbel::Platform::Component {
   std::array<MiniGamePicker*, 3> _cannons{};
   MiniGamePanel* _miniGamePanel = nullptr;
   int _miniGameMaxChances = 3;
+  // Seconds of the view's flight up to the game and back.
+  float _flightTime = 0.6f;
   // The advert service and backend of the doubling; null: the game's own.
   std::shared_ptr<Zorbel::Ads::AdsManager> Ads;
   Zorbel::Online::IAds* Backend = nullptr;
@@ -134,6 +136,7 @@ class MiniGame : public Zorbel::Platform::Component {
   void OnDestroy() override;
 
  private:
+  Zorbel::Platform::FrameRoutine Fly(bool in);
   Zorbel::Platform::FrameRoutine Intro(Zorbel::Base::BigInteger possibleReturns, bool showBet);
   Zorbel::Platform::FrameRoutine Picks();
   Zorbel::Platform::FrameRoutine Result(Zorbel::Base::BigInteger finalAmount, bool showBet);
