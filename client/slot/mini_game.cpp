@@ -76,7 +76,7 @@ void MiniGamePanel::Init() {
     _bound = true;
     if (_continueButton) _continueButton->onClick.AddListener([this] {
       if (!_open) return;
-      Zorbel::Base::ZbLog::Log("on continue pressed");
+      Zorbel::Base::ZbLog::Log("on conitnue pressed");
       OnContinuePressedEvent.Invoke();
     });
     if (_adButton) _adButton->onClick.AddListener([this] {
