@@ -106,7 +106,11 @@ SlotRun::~SlotRun() {
 }
 
 void SlotRun::RunFrames(int frames) {
-  for (int i = 0; i < frames; ++i) engine->Tick(1.0f / 60.0f);
+  for (int i = 0; i < frames; ++i) {
+    if (playMiniGames) PlayMiniGameStep();
+    sdk->DeliverAnswers();
+    engine->Tick(1.0f / 60.0f);
+  }
 }
 
 bool SlotRun::RunUntil(const std::function<bool()>& done, float seconds) {

@@ -86,7 +86,7 @@ class SlotRun {
   void GrantSpins(int spins);
   // From now on every spin is played by the developer backend with the bonus cheat of `bonusType`.
   void CheatBonusSpins(int bonusType);
-  // While true, every frame of RunUntil plays a running mini game as a player would: it taps the next
+  // While true, every frame of RunFrames and RunUntil plays a running mini game as a player would: it taps the next
   // cannon and, at the result, presses Continue (or the doubling advert first, when doubleMiniGames).
   bool playMiniGames = true;
   bool doubleMiniGames = false;
