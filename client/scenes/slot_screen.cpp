@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "foundation/pool_mgr.h"
+#include "scenes/slot_mini_game.h"
 #include "services/audio_manager.h"
 #include "scenes/slot_layout_builder.h"
 #include "scenes/slot_screen_awards.h"
@@ -310,6 +311,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   auto& furniture = root.AddComponent<SlotAwardFurniture>();
   BuildAwardFurniture(ui, screen, model, view, data, furniture);
   BuildUnlockAnnouncements(root, model, betCaption, furniture);
+  view._miniGame = &BuildMiniGame(scene, screen, model, assets.Content);
 
   auto& domain = root.AddComponent<SlotMachine>();
   domain.SetParts(&model, &controller, &view);

@@ -7,6 +7,7 @@
 #include "platform/ui/text.h"
 #include "services/audio_manager.h"
 #include "slot/collection.h"
+#include "slot/mini_game.h"
 #include "slot/reel.h"
 #include "slot/slot_machine_v.h"
 #include "slot/slot_tutorial_hooks.h"
@@ -324,6 +325,7 @@ FrameRoutine SlotMachineV::PayCollection() {
     case 1:
       co_await DoCollectionSymbolReward(_miniGameChances[2], _miniGameChances[1], _miniGameChances[0]);
       _hookTriggerMiniGame.Invoke(results.MiniRtp, results.MiniRatePercent);
+      if (_miniGame) co_await _miniGame->TriggerMiniGame(results.MiniRtp, results.MiniRatePercent);
       _hookBonusShown.Invoke(1, 0);
       break;
     case 2: {

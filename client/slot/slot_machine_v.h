@@ -24,6 +24,7 @@
 #include "slot/slot_machine_m.h"
 
 class Collection;
+class MiniGame;
 class Reel;
 class Symbol;
 class UICoinBanner;
@@ -63,6 +64,8 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   Vector3 _questIcon;
   std::array<Vector3, 3> _miniGameChances{};
   std::vector<GameObject*> _collectionLights;
+  // Plays the mini game of a full mini-game collection (none: the collection only shows its bonus).
+  MiniGame* _miniGame = nullptr;
 
   Zorbel::Base::HookEvent<> _hookUIReady;
   Zorbel::Base::HookEvent<> _hookSpinStart;

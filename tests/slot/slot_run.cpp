@@ -10,6 +10,8 @@
 #include "platform/ui/rect_transform.h"
 #include "server/game_content.h"
 #include "server/sqlite_storage.h"
+#include "slot/mini_game.h"
+#include "platform/ui/selectable.h"
 
 namespace SlotTest {
 
@@ -23,11 +25,19 @@ void SpinSteeringSdk::ExecuteFunction(const std::string& name, const nlohmann::j
     answers.push_back(answer);
     ok(answer);
   };
+  if (answerSpin) {
+    _answer = [recording, answer = answerSpin(args)] { recording(answer); };
+    return;
+  }
   if (spin == Spin::Hold) {
     _held = [this, name, args, recording, error] { inner().ExecuteFunction(name, args, recording, error); };
     return;
   }
   inner().ExecuteFunction(name, args, recording, std::move(error));
+}
+
+void SpinSteeringSdk::DeliverAnswers() {
+  if (_answer) std::exchange(_answer, nullptr)();
 }
 
 void SpinSteeringSdk::ReleaseHeldSpin() {
@@ -48,6 +58,36 @@ test_support::WholeGameSettings RunSettings(bool drawn, int width, int height) {
 SlotRun::SlotRun(bool drawn, int width, int height) : WholeGame(RunSettings(drawn, width, height)) {
   sdk = std::make_shared<SpinSteeringSdk>(assets->Sdk);
   assets->Sdk = sdk;
+}
+
+void SlotRun::BeforeFrame() {
+  if (playMiniGames) PlayMiniGameStep();
+  sdk->DeliverAnswers();
+}
+
+void SlotRun::PlayMiniGameStep() {
+  MiniGame* game = _view ? _view->_miniGame : nullptr;
+  if (game == nullptr || !game->IsRunning()) return;
+  if (game->IsInMiniGame()) {
+    for (std::size_t i = 0; i < game->_cannons.size(); ++i) {
+      if (!game->_cannons[i]->HasClicked()) return Click("MiniGameScreen/Cannon" + std::to_string(i));
+    }
+  }
+  if (!game->IsAtResult()) return;
+  if (doubleMiniGames && game->_miniGamePanel->_adButton->interactable && !game->DoublingInFlight()) {
+    return Click("MiniGameScreen/ResultPanel/DoubleButton");
+  }
+  Click("MiniGameScreen/ResultPanel/ContinueButton");
+}
+
+void SlotRun::CheatBonusSpins(int bonusType) {
+  sdk->answerSpin = [this, bonusType](const nlohmann::json& args) {
+    nlohmann::json cheated = args;
+    cheated["bonusCheat"] = bonusType;
+    const auto answer = _developer->CallFunction(_ticket, "doSpin", cheated);
+    if (!answer.Ok()) throw std::runtime_error("doSpin: " + answer.report);
+    return answer.value;
+  };
 }
 
 bool SlotRun::StartToSlotScreen() {

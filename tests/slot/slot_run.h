@@ -32,6 +32,10 @@ class SpinSteeringSdk : public test_support::PassThroughSdk {
   enum class Spin { Pass, Hold, Drop } spin = Spin::Pass;
   // Every "doSpin" answer, in order.
   std::vector<nlohmann::json> answers;
+  // When set, answers "doSpin" in place of the backend (the developer backend's cheat spins); the answer
+  // is delivered by the next DeliverAnswers, as a backend answers after the call.
+  std::function<nlohmann::json(const nlohmann::json& args)> answerSpin;
+  void DeliverAnswers();
 
   void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
                        Zorbel::Platform::BackendErrorCallback error) override;
@@ -40,6 +44,7 @@ class SpinSteeringSdk : public test_support::PassThroughSdk {
 
  private:
   std::function<void()> _held;
+  std::function<void()> _answer;
 };
 
 class SlotRun : public test_support::WholeGame {
@@ -64,12 +69,20 @@ class SlotRun : public test_support::WholeGame {
   // Writes one value of the player's stored data straight into the backend's database (a test's short
   // cut to a state the game reaches only after long play, such as the level that unlocks quests).
   void WriteStoredPlayerData(const std::string& key, const std::string& value);
+  // From now on every spin is played by the developer backend with the bonus cheat of `bonusType`.
+  void CheatBonusSpins(int bonusType);
+  // While true, every frame of RunFrames and RunUntil plays a running mini game as a player would: it taps the next
+  // cannon and, at the result, presses Continue (or the doubling advert first, when doubleMiniGames).
+  bool playMiniGames = true;
+  bool doubleMiniGames = false;
   void SavePicture(const std::filesystem::path& file);
 
   std::shared_ptr<SpinSteeringSdk> sdk;
 
  private:
   Zorbel::Platform::Vector2 CentreOf(const std::string& element) const;
+  void BeforeFrame() override;
+  void PlayMiniGameStep();
 
   std::unique_ptr<Zorbel::Server::Backend> _developer;
   std::string _ticket;

@@ -42,7 +42,10 @@ WholeGame::~WholeGame() {
 void WholeGame::StartLogin() { engine->LoadScene(GameScenes::LOGIN_SCENE); }
 
 void WholeGame::RunFrames(int frames) {
-  for (int i = 0; i < frames; ++i) engine->Tick(1.0f / 60.0f);
+  for (int i = 0; i < frames; ++i) {
+    BeforeFrame();
+    engine->Tick(1.0f / 60.0f);
+  }
 }
 
 void WholeGame::RunSeconds(float seconds) {
@@ -52,6 +55,7 @@ void WholeGame::RunSeconds(float seconds) {
 bool WholeGame::RunUntil(const std::function<bool()>& done, float seconds) {
   for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
     if (done()) return true;
+    BeforeFrame();
     engine->Tick(1.0f / 60.0f);
   }
   return done();

@@ -42,6 +42,9 @@ class WholeGame {
   void StartLogin();
   void RunFrames(int frames);
   void RunSeconds(float seconds);
+  // Called before every frame that RunFrames and RunUntil tick: what a runner does each frame as a
+  // player would (nothing here).
+  virtual void BeforeFrame() {}
   // Ticks frames until `done` holds or `seconds` of game time have passed; whether `done` holds.
   bool RunUntil(const std::function<bool()>& done, float seconds = 10.0f);
   bool InMainScene() const;

@@ -1,0 +1,57 @@
+#include "slot/double_reward_task.h"
+
+#include "foundation/zb_exception.h"
+#include "foundation/zb_log.h"
+#include "online/backend_connector.h"
+#include "services/ads_manager.h"
+#include "startup/zorbel_managers.h"
+#include "tasks/frame_update.h"
+#include "tasks/task_extensions.h"
+
+using Zorbel::Base::BigInteger;
+
+namespace {
+
+const char* ResultName(Zorbel::Ads::ShowAdResult result) {
+  switch (result) {
+    case Zorbel::Ads::ShowAdResult::Finished: return "Finished";
+    case Zorbel::Ads::ShowAdResult::Skipped: return "Skipped";
+    case Zorbel::Ads::ShowAdResult::Failed: return "Failed";
+    case Zorbel::Ads::ShowAdResult::Timeout: return "Timeout";
+  }
+  return "Failed";
+}
+
+// The extra coins of a claim answer; −1 (logged) when it has none.
+BigInteger ExtraCoins(const Zorbel::Online::JsonObject& answer) {
+  BigInteger coins;
+  if (answer.is_object() && answer.contains("extraCoin")) {
+    const auto& cell = answer.at("extraCoin");
+    if (BigInteger::TryParse(cell.is_string() ? cell.get<std::string>() : cell.dump(), coins)) return coins;
+  }
+  Zorbel::Base::ZbLog::Error("no double reward amount " + answer.dump());
+  return BigInteger(-1);
+}
+
+}  // namespace
+
+DoubleRewardTask::DoubleRewardTask(std::string placementId, std::shared_ptr<Zorbel::Ads::AdsManager> ads,
+                                   Zorbel::Online::IAds* backend)
+    : _placementId(std::move(placementId)), _ads(std::move(ads)), _backend(backend) {}
+
+Zorbel::Task::ZbAsync<BigInteger> DoubleRewardTask::Main() {
+  std::shared_ptr<Zorbel::Ads::AdsManager> ads = _ads ? _ads : ZorbelManagers::AdsManager;
+  if (!ads) throw Zorbel::Base::ZbException("ads finished with error Failed");
+  auto show = ads->ShowAd(_placementId);
+  co_await show;
+  Zorbel::Task::TaskExtensions::EnsureSuccess(*show);
+  if (show->GetResult() != Zorbel::Ads::ShowAdResult::Finished) {
+    throw Zorbel::Base::ZbException(std::string("ads finished with error ") + ResultName(show->GetResult()));
+  }
+  *_doubleRewardCoins = BigInteger(0);
+  Zorbel::Online::IAds& backend = _backend ? *_backend : Zorbel::Online::BackendConnector::Instance();
+  std::shared_ptr<BigInteger> coins = _doubleRewardCoins;
+  backend.ClaimDoubleReward(true, [coins](const Zorbel::Online::JsonObject& answer) { *coins = ExtraCoins(answer); });
+  while (coins->IsZero()) co_await Zorbel::Task::FrameUpdate::NextUpdate();
+  co_return *coins;
+}

@@ -1,0 +1,36 @@
+// Pictures of the mini game (the cannons while the player picks, and the result panel with its
+// doubling offer), drawn with the game's renderer in a cheat mini-game spin. Written to the folder named
+// by ZORBEL_SLOT_SCREENSHOTS as minigame.png and minigame_result.png; without it the test only checks
+// that both moments are reached.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "slot/mini_game.h"
+#include "tests/slot/slot_run.h"
+
+TEST(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
+  SlotTest::SlotRun run(true);
+  ASSERT_TRUE(run.StartToSlotScreen());
+  run.GrantSpins(10);
+  run.CheatBonusSpins(1);
+  const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS");
+  auto take = [&](const std::string& name) {
+    if (folder) run.SavePicture(std::filesystem::path(folder) / (name + ".png"));
+  };
+  MiniGame& game = *run.View()._miniGame;
+  run.playMiniGames = false;
+  run.Click("SpinButton");
+  ASSERT_TRUE(run.RunUntil([&] { return game.IsInMiniGame(); }, 60.0f));
+  run.Click("MiniGameScreen/Cannon1");
+  run.RunFrames(40);
+  take("minigame");
+  run.playMiniGames = true;
+  ASSERT_TRUE(run.RunUntil([&] { return game.IsAtResult(); }, 60.0f));
+  run.playMiniGames = false;
+  run.RunFrames(10);
+  take("minigame_result");
+  run.playMiniGames = true;
+  ASSERT_TRUE(run.RunUntil([&] { return !game.IsRunning(); }, 60.0f));
+}
