@@ -117,6 +117,10 @@ class Storage {
     auto tx = Begin();
     if (work(*tx)) tx->Commit();
   }
+  // Runs read-only `work` on one consistent view of the committed data and returns its outcome;
+  // nothing it does is kept (a store may refuse its writes). The default runs it like Run; a store
+  // may give reads connections of their own so that they never wait for the writes.
+  virtual void Read(const Work& work) { Run(work); }
   // The highest schema version applied.
   virtual int SchemaVersion() = 0;
   // "sqlite" or "postgres".
