@@ -5,14 +5,29 @@
 #include <algorithm>
 #include <functional>
 #include <thread>
+#include <unordered_map>
 
 #include <pqxx/pqxx>
 
 namespace Zorbel::Server {
 
+// One pooled connection and the statements prepared on it. The server parses and plans a prepared
+// statement once per connection instead of once per query. Statements are known by the address of
+// their SQL text, which is always a literal of this file.
 struct PgConnection {
   explicit PgConnection(const std::string& connectionString) : connection(connectionString) {}
+
+  const std::string& PreparedName(const char* sql) {
+    auto [it, added] = prepared.try_emplace(sql);
+    if (added) {
+      it->second = fmt::format("zorbel_{}", prepared.size());
+      connection.prepare(it->second, sql);
+    }
+    return it->second;
+  }
+
   pqxx::connection connection;
+  std::unordered_map<const char*, std::string> prepared;
 };
 
 namespace {
@@ -68,7 +83,7 @@ class PostgresTransaction : public StorageTransaction {
   template <typename... Args>
   pqxx::result Exec(const char* sql, Args&&... args) {
     try {
-      return _work->exec_params(sql, std::forward<Args>(args)...);
+      return _work->exec_prepared(_connection->PreparedName(sql), std::forward<Args>(args)...);
     } catch (const pqxx::broken_connection&) {
       _broken = true;
       Rethrow("query");

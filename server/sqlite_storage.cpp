@@ -50,7 +50,8 @@ sqlite3* OpenConnection(const std::string& path, int busyTimeoutMs) {
 
 // The prepared statements of one connection, kept for its lifetime: preparing costs more than running
 // most of the backend's statements. A statement in use is lent out; asking for the same SQL meanwhile
-// prepares a second one for that use only.
+// prepares a second one for that use only. Statements are known by the address of their SQL text, which
+// is always a literal of this file (no hashing of the text per query).
 class SqliteStatementCache {
  public:
   explicit SqliteStatementCache(sqlite3* db) : _db(db) {}
@@ -92,7 +93,7 @@ class SqliteStatementCache {
     bool lent = false;
   };
   sqlite3* _db;
-  std::unordered_map<std::string, Entry> _statements;
+  std::unordered_map<const char*, Entry> _statements;
 };
 
 namespace {
