@@ -134,6 +134,9 @@ class PostgresTransaction : public StorageTransaction {
          "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
          playerId, key, value);
   }
+  void DeleteData(const std::string& playerId, const std::string& key) override {
+    Exec("DELETE FROM player_data WHERE player_id = $1 AND key = $2", playerId, key);
+  }
   void DeleteAllData(const std::string& playerId) override {
     Exec("DELETE FROM player_data WHERE player_id = $1", playerId);
   }

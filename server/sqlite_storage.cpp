@@ -199,6 +199,10 @@ class SqliteTransaction : public StorageTransaction {
                 "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value");
     s.Bind(playerId).Bind(key).Bind(value).Run();
   }
+  void DeleteData(const std::string& playerId, const std::string& key) override {
+    Statement s(_statements, "DELETE FROM player_data WHERE player_id = ? AND key = ?");
+    s.Bind(playerId).Bind(key).Run();
+  }
   void DeleteAllData(const std::string& playerId) override {
     Statement s(_statements, "DELETE FROM player_data WHERE player_id = ?");
     s.Bind(playerId).Run();

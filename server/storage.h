@@ -66,6 +66,7 @@ class StorageTransaction {
   virtual DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) = 0;
   virtual DataMap ReadAllData(const std::string& playerId) = 0;
   virtual void WriteData(const std::string& playerId, const std::string& key, const std::string& value) = 0;
+  virtual void DeleteData(const std::string& playerId, const std::string& key) = 0;
   virtual void DeleteAllData(const std::string& playerId) = 0;
 
   // Inventory: one row per building the player owns.
