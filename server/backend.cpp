@@ -108,13 +108,15 @@ auto Backend::InTransaction(Body&& body, Access access) {
   }
 }
 
-Backend::Session Backend::FindSession(StorageTransaction& tx, std::string_view ticket) {
+Backend::Session Backend::FindSession(StorageTransaction& tx, std::string_view ticket, Access access) {
   if (ticket.empty()) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: no session ticket");
   const int64_t now = _clock->NowSeconds();
   Session found{{}, TicketHash(ticket)};
   auto session = tx.FindSession(found.ticketHash, now);
   if (!session) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: the session ticket is unknown or expired");
-  if (!tx.PlayerExists(session->first)) throw BackendError(ErrorCode::PLAYER_NOT_FOUND, "the player no longer exists");
+  // A request that writes holds its player's row from here on, so one player's requests run in turn.
+  const bool exists = access == Access::WRITE ? tx.LockPlayer(session->first) : tx.PlayerExists(session->first);
+  if (!exists) throw BackendError(ErrorCode::PLAYER_NOT_FOUND, "the player no longer exists");
   found.playerId = std::move(session->first);
   // A ticket in use stays valid: once half its lifetime has passed, it is extended to a full one.
   found.dueForExtension = session->second - now < _options.sessionLifetimeSeconds / 2;
@@ -122,7 +124,7 @@ Backend::Session Backend::FindSession(StorageTransaction& tx, std::string_view t
 }
 
 std::string Backend::Authenticate(StorageTransaction& tx, std::string_view ticket) {
-  Session session = FindSession(tx, ticket);
+  Session session = FindSession(tx, ticket, Access::WRITE);
   if (session.dueForExtension) {
     tx.ExtendSession(session.ticketHash, _clock->NowSeconds() + _options.sessionLifetimeSeconds);
   }
@@ -134,7 +136,7 @@ auto Backend::ReadAsPlayer(std::string_view ticket, Body&& body) {
   std::optional<Session> session;
   auto result = InTransaction(
       [&](StorageTransaction& tx) {
-        session = FindSession(tx, ticket);
+        session = FindSession(tx, ticket, Access::READ);
         return body(tx, session->playerId);
       },
       Access::READ);
@@ -263,7 +265,6 @@ Response Backend::CallFunction(std::string_view ticket, std::string_view name, c
     const std::string requestHash = key.empty() ? std::string() : Sha256Hex(fmt::format("zorbel-request:{}\n{}", function, args.dump()));
     return InTransaction([&](StorageTransaction& tx) {
       const std::string playerId = Authenticate(tx, ticket);
-      tx.LockPlayer(playerId);
       const int64_t now = _clock->NowSeconds();
       if (!key.empty()) {
         if (auto stored = tx.FindStoredAnswer(playerId, key)) return Replay(*stored, requestHash, function);

@@ -89,7 +89,9 @@ class Backend {
   // Runs read-only `body(tx, playerId)` for the ticket's player; extends the session afterwards when due.
   template <typename Body>
   auto ReadAsPlayer(std::string_view ticket, Body&& body);
-  Session FindSession(StorageTransaction& tx, std::string_view ticket);
+  // The ticket's session; WRITE also locks its player (see StorageTransaction::LockPlayer).
+  Session FindSession(StorageTransaction& tx, std::string_view ticket, Access access);
+  // The ticket's player, locked, with the session extended when due.
   std::string Authenticate(StorageTransaction& tx, std::string_view ticket);
 
   std::shared_ptr<Storage> _storage;

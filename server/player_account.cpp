@@ -119,10 +119,12 @@ void PlayerAccount::Reset() {
 void PlayerAccount::Save() {
   if (_wiped) {
     _tx.DeleteAllData(_playerId);
-    for (const auto& [key, value] : _data) _tx.WriteData(_playerId, key, value);
+    _tx.WriteData(_playerId, _data);
   } else {
     for (const auto& key : _erased) _tx.DeleteData(_playerId, key);
-    for (const auto& key : _dirty) _tx.WriteData(_playerId, key, _data.at(key));
+    DataMap changed;
+    for (const auto& key : _dirty) changed.emplace(key, _data.at(key));
+    _tx.WriteData(_playerId, changed);
   }
   _dirty.clear();
   _erased.clear();

@@ -51,6 +51,21 @@ namespace {
   }
 }
 
+// A text[] parameter's value: every element quoted, its quotes and backslashes escaped.
+std::string ArrayLiteral(const std::vector<std::string>& elements) {
+  std::string out = "{";
+  for (const auto& element : elements) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (const char c : element) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
 }  // namespace
 
 class PostgresTransaction : public StorageTransaction {
@@ -110,8 +125,8 @@ class PostgresTransaction : public StorageTransaction {
     }
     return out;
   }
-  void LockPlayer(const std::string& playerId) override {
-    Exec("SELECT 1 FROM players WHERE player_id = $1 FOR UPDATE", playerId);
+  bool LockPlayer(const std::string& playerId) override {
+    return !Exec("SELECT 1 FROM players WHERE player_id = $1 FOR UPDATE", playerId).empty();
   }
 
   DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) override {
@@ -128,6 +143,20 @@ class PostgresTransaction : public StorageTransaction {
       out[row[0].as<std::string>()] = row[1].as<std::string>();
     }
     return out;
+  }
+  // One statement (one round trip) for all the keys: their names and values go as two array parameters.
+  void WriteData(const std::string& playerId, const DataMap& values) override {
+    if (values.empty()) return;
+    std::vector<std::string> keys;
+    std::vector<std::string> texts;
+    for (const auto& [key, value] : values) {
+      keys.push_back(key);
+      texts.push_back(value);
+    }
+    Exec("INSERT INTO player_data (player_id, key, value) "
+         "SELECT $1, k, v FROM unnest($2::text[], $3::text[]) AS t (k, v) "
+         "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+         playerId, ArrayLiteral(keys), ArrayLiteral(texts));
   }
   void WriteData(const std::string& playerId, const std::string& key, const std::string& value) override {
     Exec("INSERT INTO player_data (player_id, key, value) VALUES ($1, $2, $3) "

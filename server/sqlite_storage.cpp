@@ -175,7 +175,10 @@ class SqliteTransaction : public StorageTransaction {
     while (s.Step()) out.push_back(s.Text(0));
     return out;
   }
-  void LockPlayer(const std::string&) override {}  // BEGIN IMMEDIATE already holds the write lock
+  // BEGIN IMMEDIATE already holds the write lock.
+  bool LockPlayer(const std::string& playerId) override { return PlayerExists(playerId); }
+
+  using StorageTransaction::WriteData;
 
   DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) override {
     DataMap out;

@@ -115,6 +115,22 @@ TEST_P(StorageTest, WorkRunAtOnceByManyCallersIsEachAllOrNothing) {
   EXPECT_TRUE(tx->PlayerExists("dup"));
 }
 
+TEST_P(StorageTest, SeveralKeysWrittenAtOnceKeepTheirTextExactly) {
+  const DataMap values = {{"plain", "7"},           {"quote", "say \"hi\""}, {"backslash", "a\\b\\"},
+                          {"array", "{1,2},{\"x\"}"}, {"empty", ""},          {"key, with {odd} \"text\"", "NULL"},
+                          {"unicode", "\u00e9t\u00e9"}};
+  {
+    auto tx = _storage->Begin();
+    tx->CreatePlayer("p1", "h1", 1);
+    tx->WriteData("p1", "plain", "1");
+    tx->WriteData("p1", values);  // adds new keys and replaces the stored one
+    EXPECT_TRUE(tx->LockPlayer("p1"));
+    EXPECT_FALSE(tx->LockPlayer("nobody"));
+    tx->Commit();
+  }
+  EXPECT_EQ(_storage->Begin()->ReadAllData("p1"), values);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values("sqlite", "postgres"), StorageName);
 
 TEST(StorageOpening, UnreachableDatabasesFailWithTheirLocation) {
