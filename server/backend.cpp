@@ -79,19 +79,24 @@ Response Backend::Guard(std::string_view operation, Body&& body) {
 }
 
 template <typename Body>
-auto Backend::InTransaction(Body&& body) {
+auto Backend::InTransaction(Body&& body, Access access) {
   using Result = std::invoke_result_t<Body, StorageTransaction&>;
   for (int attempt = 0;; ++attempt) {
     try {
       std::optional<Result> result;
-      _storage->Run([&](StorageTransaction& tx) {
+      const Storage::Work work = [&](StorageTransaction& tx) {
         result.emplace(body(tx));
         if constexpr (std::is_same_v<Result, FunctionResult>) {
           return result->commit;  // a refused batch keeps nothing but still answers
         } else {
           return true;
         }
-      });
+      };
+      if (access == Access::READ) {
+        _storage->Read(work);
+      } else {
+        _storage->Run(work);
+      }
       return std::move(*result);
     } catch (const StorageConflict& e) {
       if (attempt >= _options.conflictRetries) {
@@ -103,18 +108,45 @@ auto Backend::InTransaction(Body&& body) {
   }
 }
 
-std::string Backend::Authenticate(StorageTransaction& tx, std::string_view ticket) {
+Backend::Session Backend::FindSession(StorageTransaction& tx, std::string_view ticket, Access access) {
   if (ticket.empty()) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: no session ticket");
   const int64_t now = _clock->NowSeconds();
-  const std::string hash = TicketHash(ticket);
-  auto session = tx.FindSession(hash, now);
+  Session found{{}, TicketHash(ticket)};
+  auto session = tx.FindSession(found.ticketHash, now);
   if (!session) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: the session ticket is unknown or expired");
+  // A request that writes holds its player's row from here on, so one player's requests run in turn.
+  const bool exists = access == Access::WRITE ? tx.LockPlayer(session->first) : tx.PlayerExists(session->first);
+  if (!exists) throw BackendError(ErrorCode::PLAYER_NOT_FOUND, "the player no longer exists");
+  found.playerId = std::move(session->first);
   // A ticket in use stays valid: once half its lifetime has passed, it is extended to a full one.
-  if (session->second - now < _options.sessionLifetimeSeconds / 2) {
-    tx.ExtendSession(hash, now + _options.sessionLifetimeSeconds);
+  found.dueForExtension = session->second - now < _options.sessionLifetimeSeconds / 2;
+  return found;
+}
+
+std::string Backend::Authenticate(StorageTransaction& tx, std::string_view ticket) {
+  Session session = FindSession(tx, ticket, Access::WRITE);
+  if (session.dueForExtension) {
+    tx.ExtendSession(session.ticketHash, _clock->NowSeconds() + _options.sessionLifetimeSeconds);
   }
-  if (!tx.PlayerExists(session->first)) throw BackendError(ErrorCode::PLAYER_NOT_FOUND, "the player no longer exists");
-  return session->first;
+  return std::move(session.playerId);
+}
+
+template <typename Body>
+auto Backend::ReadAsPlayer(std::string_view ticket, Body&& body) {
+  std::optional<Session> session;
+  auto result = InTransaction(
+      [&](StorageTransaction& tx) {
+        session = FindSession(tx, ticket, Access::READ);
+        return body(tx, session->playerId);
+      },
+      Access::READ);
+  if (session->dueForExtension) {
+    InTransaction([&](StorageTransaction& tx) {
+      tx.ExtendSession(session->ticketHash, _clock->NowSeconds() + _options.sessionLifetimeSeconds);
+      return true;
+    });
+  }
+  return result;
 }
 
 Response Backend::LoginWithDeviceId(const nlohmann::json& request) {
@@ -148,8 +180,11 @@ Response Backend::LoginWithDeviceId(const nlohmann::json& request) {
 Response Backend::IsLoggedIn(std::string_view ticket) {
   if (ticket.empty()) return Response::Success({{"loggedIn", false}});
   try {
-    auto tx = _storage->Begin();
-    const bool found = tx->FindSession(TicketHash(ticket), _clock->NowSeconds()).has_value();
+    bool found = false;
+    _storage->Read([&](StorageTransaction& tx) {
+      found = tx.FindSession(TicketHash(ticket), _clock->NowSeconds()).has_value();
+      return false;
+    });
     return Response::Success({{"loggedIn", found}});
   } catch (const std::exception&) {
     return Response::Success({{"loggedIn", false}});
@@ -162,8 +197,7 @@ Response Backend::GetPlayerData(std::string_view ticket, const nlohmann::json& r
     const auto keys = args.StringArray("keys", MAX_KEYS, MAX_KEY_LENGTH);
     const bool hasPlayerId = request.is_object() && request.contains("playerId");
     const std::string playerId = hasPlayerId ? args.String("playerId", 64) : std::string();
-    return InTransaction([&](StorageTransaction& tx) {
-      const std::string self = Authenticate(tx, ticket);
+    return ReadAsPlayer(ticket, [&](StorageTransaction& tx, const std::string& self) {
       if (hasPlayerId && playerId != self) {
         throw BackendError(ErrorCode::NOT_ALLOWED, "a session may read only its own player's data");
       }
@@ -178,8 +212,7 @@ Response Backend::GetTitleData(std::string_view ticket, const nlohmann::json& re
   return Guard("title-data", [&] {
     Arguments args(request, "title-data");
     const auto keys = args.StringArray("keys", MAX_KEYS, MAX_KEY_LENGTH);
-    return InTransaction([&](StorageTransaction& tx) {
-      Authenticate(tx, ticket);
+    return ReadAsPlayer(ticket, [&](StorageTransaction&, const std::string&) {
       nlohmann::json data = nlohmann::json::object();
       const auto& title = _content->TitleData();
       for (const auto& key : keys) {
@@ -192,8 +225,7 @@ Response Backend::GetTitleData(std::string_view ticket, const nlohmann::json& re
 
 Response Backend::GetInventory(std::string_view ticket) {
   return Guard("inventory", [&] {
-    return InTransaction([&](StorageTransaction& tx) {
-      const std::string self = Authenticate(tx, ticket);
+    return ReadAsPlayer(ticket, [&](StorageTransaction& tx, const std::string& self) {
       nlohmann::json items = nlohmann::json::array();
       for (const auto& item : tx.ReadInventory(self)) {
         items.push_back({{"itemId", item.itemId}, {"itemInstanceId", item.itemInstanceId}});
@@ -205,7 +237,7 @@ Response Backend::GetInventory(std::string_view ticket) {
 
 Response Backend::GetCatalog(std::string_view ticket) {
   return Guard("catalog", [&] {
-    InTransaction([&](StorageTransaction& tx) { return Authenticate(tx, ticket); });
+    ReadAsPlayer(ticket, [](StorageTransaction&, const std::string& self) { return self; });
     nlohmann::json items = nlohmann::json::array();
     for (const auto& item : _content->Catalog()) {
       items.push_back({{"itemId", item.itemId},
@@ -233,7 +265,6 @@ Response Backend::CallFunction(std::string_view ticket, std::string_view name, c
     const std::string requestHash = key.empty() ? std::string() : Sha256Hex(fmt::format("zorbel-request:{}\n{}", function, args.dump()));
     return InTransaction([&](StorageTransaction& tx) {
       const std::string playerId = Authenticate(tx, ticket);
-      tx.LockPlayer(playerId);
       const int64_t now = _clock->NowSeconds();
       if (!key.empty()) {
         if (auto stored = tx.FindStoredAnswer(playerId, key)) return Replay(*stored, requestHash, function);
@@ -264,15 +295,15 @@ Response Backend::Dispatch(const Contract::Call& call, std::string_view ticket, 
 }
 
 std::vector<LedgerEntry> Backend::ReadLedger(const std::string& playerId) {
-  return InTransaction([&](StorageTransaction& tx) { return tx.ReadLedger(playerId); });
+  return InTransaction([&](StorageTransaction& tx) { return tx.ReadLedger(playerId); }, Access::READ);
 }
 
 DataMap Backend::ReadPlayerData(const std::string& playerId) {
-  return InTransaction([&](StorageTransaction& tx) { return tx.ReadAllData(playerId); });
+  return InTransaction([&](StorageTransaction& tx) { return tx.ReadAllData(playerId); }, Access::READ);
 }
 
 std::vector<InventoryItem> Backend::ReadInventory(const std::string& playerId) {
-  return InTransaction([&](StorageTransaction& tx) { return tx.ReadInventory(playerId); });
+  return InTransaction([&](StorageTransaction& tx) { return tx.ReadInventory(playerId); }, Access::READ);
 }
 
 }  // namespace Zorbel::Server

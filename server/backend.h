@@ -74,8 +74,24 @@ class Backend {
  private:
   template <typename Body>
   Response Guard(std::string_view operation, Body&& body);
+  // A session found by its ticket, and whether its lifetime is due to be extended.
+  struct Session {
+    std::string playerId;
+    std::string ticketHash;
+    bool dueForExtension = false;
+  };
+
+  // Runs `body` in a transaction of its own, again when it loses a race; READ runs it on the store's
+  // read connections, where it must change nothing.
+  enum class Access { WRITE, READ };
   template <typename Body>
-  auto InTransaction(Body&& body);
+  auto InTransaction(Body&& body, Access access = Access::WRITE);
+  // Runs read-only `body(tx, playerId)` for the ticket's player; extends the session afterwards when due.
+  template <typename Body>
+  auto ReadAsPlayer(std::string_view ticket, Body&& body);
+  // The ticket's session; WRITE also locks its player (see StorageTransaction::LockPlayer).
+  Session FindSession(StorageTransaction& tx, std::string_view ticket, Access access);
+  // The ticket's player, locked, with the session extended when due.
   std::string Authenticate(StorageTransaction& tx, std::string_view ticket);
 
   std::shared_ptr<Storage> _storage;

@@ -61,11 +61,13 @@ int64_t PlayerAccount::GetInt(const std::string& key, int64_t fallback) const {
 void PlayerAccount::Set(const std::string& key, const std::string& value) {
   _data[key] = value;
   _dirty.insert(key);
+  _erased.erase(key);
 }
 
 void PlayerAccount::Erase(const std::string& key) {
   if (_data.erase(key) == 0) return;
-  _wiped = true;  // storage deletes whole players only: Save rewrites every remaining key
+  _dirty.erase(key);
+  _erased.insert(key);
 }
 
 void PlayerAccount::Ledger(const char* currency, const std::string& delta, const std::string& after) {
@@ -107,6 +109,7 @@ void PlayerAccount::Reset() {
   _tx.DeleteInventory(_playerId);
   _data.clear();
   _dirty.clear();
+  _erased.clear();
   _wiped = true;
   for (const auto& [key, value] : defaults) {
     Set(key, key == Keys::LAST_RECHARGE && value == "0" ? std::to_string(_now) : value);
@@ -116,11 +119,15 @@ void PlayerAccount::Reset() {
 void PlayerAccount::Save() {
   if (_wiped) {
     _tx.DeleteAllData(_playerId);
-    for (const auto& [key, value] : _data) _tx.WriteData(_playerId, key, value);
+    _tx.WriteData(_playerId, _data);
   } else {
-    for (const auto& key : _dirty) _tx.WriteData(_playerId, key, _data.at(key));
+    for (const auto& key : _erased) _tx.DeleteData(_playerId, key);
+    DataMap changed;
+    for (const auto& key : _dirty) changed.emplace(key, _data.at(key));
+    _tx.WriteData(_playerId, changed);
   }
   _dirty.clear();
+  _erased.clear();
   _wiped = false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A player's stored state inside one transaction: the player-data keys, with coins, spins and XP
 // read and changed through this class only, so that every change writes its ledger entry (function,
-// delta, balance after, time). Save() writes the changed keys back.
+// delta, balance after, time). Save() writes the changed keys back and deletes the erased ones.
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -81,7 +81,9 @@ class PlayerAccount {
   std::string _function;
   int64_t _now;
   DataMap _data;
-  std::set<std::string> _dirty;
+  std::set<std::string> _dirty;   // keys set since the last Save
+  std::set<std::string> _erased;  // stored keys erased since the last Save (and not set again)
+  // Everything was wiped (Reset): Save deletes the player's data and writes every key.
   bool _wiped = false;
   mpz_class _coins;
   int64_t _spins = 0;

@@ -5,14 +5,29 @@
 #include <algorithm>
 #include <functional>
 #include <thread>
+#include <unordered_map>
 
 #include <pqxx/pqxx>
 
 namespace Zorbel::Server {
 
+// One pooled connection and the statements prepared on it. The server parses and plans a prepared
+// statement once per connection instead of once per query. Statements are known by the address of
+// their SQL text, which is always a literal of this file.
 struct PgConnection {
   explicit PgConnection(const std::string& connectionString) : connection(connectionString) {}
+
+  const std::string& PreparedName(const char* sql) {
+    auto [it, added] = prepared.try_emplace(sql);
+    if (added) {
+      it->second = fmt::format("zorbel_{}", prepared.size());
+      connection.prepare(it->second, sql);
+    }
+    return it->second;
+  }
+
   pqxx::connection connection;
+  std::unordered_map<const char*, std::string> prepared;
 };
 
 namespace {
@@ -34,6 +49,21 @@ namespace {
   } catch (const pqxx::failure& e) {
     throw StorageUnavailable(fmt::format("{}: {}", what, e.what()));
   }
+}
+
+// A text[] parameter's value: every element quoted, its quotes and backslashes escaped.
+std::string ArrayLiteral(const std::vector<std::string>& elements) {
+  std::string out = "{";
+  for (const auto& element : elements) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (const char c : element) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
 }
 
 }  // namespace
@@ -68,7 +98,7 @@ class PostgresTransaction : public StorageTransaction {
   template <typename... Args>
   pqxx::result Exec(const char* sql, Args&&... args) {
     try {
-      return _work->exec_params(sql, std::forward<Args>(args)...);
+      return _work->exec_prepared(_connection->PreparedName(sql), std::forward<Args>(args)...);
     } catch (const pqxx::broken_connection&) {
       _broken = true;
       Rethrow("query");
@@ -95,8 +125,8 @@ class PostgresTransaction : public StorageTransaction {
     }
     return out;
   }
-  void LockPlayer(const std::string& playerId) override {
-    Exec("SELECT 1 FROM players WHERE player_id = $1 FOR UPDATE", playerId);
+  bool LockPlayer(const std::string& playerId) override {
+    return !Exec("SELECT 1 FROM players WHERE player_id = $1 FOR UPDATE", playerId).empty();
   }
 
   DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) override {
@@ -114,10 +144,27 @@ class PostgresTransaction : public StorageTransaction {
     }
     return out;
   }
+  // One statement (one round trip) for all the keys: their names and values go as two array parameters.
+  void WriteData(const std::string& playerId, const DataMap& values) override {
+    if (values.empty()) return;
+    std::vector<std::string> keys;
+    std::vector<std::string> texts;
+    for (const auto& [key, value] : values) {
+      keys.push_back(key);
+      texts.push_back(value);
+    }
+    Exec("INSERT INTO player_data (player_id, key, value) "
+         "SELECT $1, k, v FROM unnest($2::text[], $3::text[]) AS t (k, v) "
+         "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+         playerId, ArrayLiteral(keys), ArrayLiteral(texts));
+  }
   void WriteData(const std::string& playerId, const std::string& key, const std::string& value) override {
     Exec("INSERT INTO player_data (player_id, key, value) VALUES ($1, $2, $3) "
          "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
          playerId, key, value);
+  }
+  void DeleteData(const std::string& playerId, const std::string& key) override {
+    Exec("DELETE FROM player_data WHERE player_id = $1 AND key = $2", playerId, key);
   }
   void DeleteAllData(const std::string& playerId) override {
     Exec("DELETE FROM player_data WHERE player_id = $1", playerId);

@@ -6,6 +6,7 @@
 #include <semaphore>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -29,11 +30,28 @@ void Exec(sqlite3* db, const std::string& sql) {
   }
 }
 
+// Opens (creating when absent) the database file as one connection that waits up to `busyTimeoutMs`
+// for another connection's lock.
+sqlite3* OpenConnection(const std::string& path, int busyTimeoutMs) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = fmt::format("cannot open the SQLite database {}: {}", path,
+                                            db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    throw StorageUnavailable(message);
+  }
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  return db;
+}
+
 }  // namespace
 
 // The prepared statements of one connection, kept for its lifetime: preparing costs more than running
 // most of the backend's statements. A statement in use is lent out; asking for the same SQL meanwhile
-// prepares a second one for that use only.
+// prepares a second one for that use only. Statements are known by the address of their SQL text, which
+// is always a literal of this file (no hashing of the text per query).
 class SqliteStatementCache {
  public:
   explicit SqliteStatementCache(sqlite3* db) : _db(db) {}
@@ -75,7 +93,7 @@ class SqliteStatementCache {
     bool lent = false;
   };
   sqlite3* _db;
-  std::unordered_map<std::string, Entry> _statements;
+  std::unordered_map<const char*, Entry> _statements;
 };
 
 namespace {
@@ -124,9 +142,12 @@ class Statement {
 
 class SqliteTransaction : public StorageTransaction {
  public:
-  SqliteTransaction(SqliteStatementCache& statements, std::unique_lock<std::mutex> lock)
+  // `begin` is "BEGIN IMMEDIATE" for the writer (it takes the write lock at once) and "BEGIN" for a
+  // reader (its snapshot starts with its first read).
+  SqliteTransaction(SqliteStatementCache& statements, std::unique_lock<std::mutex> lock,
+                    const char* begin = "BEGIN IMMEDIATE")
       : _db(statements.Db()), _statements(statements), _lock(std::move(lock)) {
-    Exec(_db, "BEGIN IMMEDIATE");
+    Exec(_db, begin);
   }
   ~SqliteTransaction() override {
     if (!_done) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -154,7 +175,10 @@ class SqliteTransaction : public StorageTransaction {
     while (s.Step()) out.push_back(s.Text(0));
     return out;
   }
-  void LockPlayer(const std::string&) override {}  // BEGIN IMMEDIATE already holds the write lock
+  // BEGIN IMMEDIATE already holds the write lock.
+  bool LockPlayer(const std::string& playerId) override { return PlayerExists(playerId); }
+
+  using StorageTransaction::WriteData;
 
   DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) override {
     DataMap out;
@@ -177,6 +201,10 @@ class SqliteTransaction : public StorageTransaction {
                 "INSERT INTO player_data (player_id, key, value) VALUES (?, ?, ?) "
                 "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value");
     s.Bind(playerId).Bind(key).Bind(value).Run();
+  }
+  void DeleteData(const std::string& playerId, const std::string& key) override {
+    Statement s(_statements, "DELETE FROM player_data WHERE player_id = ? AND key = ?");
+    s.Bind(playerId).Bind(key).Run();
   }
   void DeleteAllData(const std::string& playerId) override {
     Statement s(_statements, "DELETE FROM player_data WHERE player_id = ?");
@@ -263,6 +291,7 @@ class SqliteTransaction : public StorageTransaction {
     Exec(_db, "COMMIT");
     _done = true;
   }
+  SqliteStatementCache& Statements() { return _statements; }
 
  private:
   // Runs an insert whose unique key a racing request may have taken: that is a conflict, run again.
@@ -317,25 +346,79 @@ const std::vector<Migration>& SqliteStorage::Migrations() {
   return migrations;
 }
 
-SqliteStorage::SqliteStorage(const std::string& path, Durability durability, int busyTimeoutMs) {
-  const int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                          SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string message = fmt::format("cannot open the SQLite database {}: {}", path,
-                                            _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
-    sqlite3_close(_db);
-    _db = nullptr;
-    throw StorageUnavailable(message);
+// A few read-only connections, each lent to one Read at a time; a Read finding none free waits for one.
+class SqliteStorage::ReaderPool {
+ public:
+  ReaderPool(const std::string& path, int count, int busyTimeoutMs) {
+    for (int i = 0; i < count; ++i) {
+      auto reader = std::make_unique<Reader>();
+      reader->db = OpenConnection(path, busyTimeoutMs);
+      reader->statements = std::make_unique<SqliteStatementCache>(reader->db);
+      _idle.push_back(reader.get());
+      _readers.push_back(std::move(reader));
+      Exec(_idle.back()->db, "PRAGMA query_only = ON");
+    }
   }
+  ~ReaderPool() {
+    for (auto& reader : _readers) {
+      reader->statements.reset();
+      sqlite3_close(reader->db);
+    }
+  }
+  ReaderPool(const ReaderPool&) = delete;
+  ReaderPool& operator=(const ReaderPool&) = delete;
+
+  void Read(const Work& work) {
+    Reader* reader = Acquire();
+    try {
+      SqliteTransaction tx(*reader->statements, {}, "BEGIN");
+      work(tx);  // never committed: a read keeps nothing
+    } catch (...) {
+      Release(reader);
+      throw;
+    }
+    Release(reader);
+  }
+
+ private:
+  struct Reader {
+    sqlite3* db = nullptr;
+    std::unique_ptr<SqliteStatementCache> statements;
+  };
+  Reader* Acquire() {
+    std::unique_lock lock(_mutex);
+    _released.wait(lock, [&] { return !_idle.empty(); });
+    Reader* reader = _idle.back();
+    _idle.pop_back();
+    return reader;
+  }
+  void Release(Reader* reader) {
+    {
+      std::lock_guard lock(_mutex);
+      _idle.push_back(reader);
+    }
+    _released.notify_one();
+  }
+
+  std::vector<std::unique_ptr<Reader>> _readers;
+  std::mutex _mutex;
+  std::condition_variable _released;
+  std::vector<Reader*> _idle;
+};
+
+SqliteStorage::SqliteStorage(const std::string& path, Durability durability, int busyTimeoutMs) {
+  constexpr int READERS = 4;
+  _db = OpenConnection(path, busyTimeoutMs);
   try {
     _statements = std::make_unique<SqliteStatementCache>(_db);
-    sqlite3_busy_timeout(_db, busyTimeoutMs);
     Exec(_db, "PRAGMA journal_mode = WAL");
     Exec(_db, durability == Durability::MACHINE_CRASH ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     Exec(_db, "PRAGMA foreign_keys = ON");
     Migrate();
+    _readers = std::make_unique<ReaderPool>(path, READERS, busyTimeoutMs);
     _writer = std::thread([this] { WriteLoop(); });
   } catch (...) {
+    _readers.reset();
     _statements.reset();
     sqlite3_close(_db);
     _db = nullptr;
@@ -350,6 +433,7 @@ SqliteStorage::~SqliteStorage() {
   }
   _queued.notify_all();
   _writer.join();
+  _readers.reset();
   _statements.reset();
   sqlite3_close(_db);
 }
@@ -450,17 +534,27 @@ std::unique_ptr<StorageTransaction> SqliteStorage::Begin() {
   return std::make_unique<SqliteTransaction>(*_statements, std::unique_lock(_mutex));
 }
 
+void SqliteStorage::Read(const Work& work) { _readers->Read(work); }
+
 int SqliteStorage::SchemaVersion() {
-  std::lock_guard lock(_mutex);
-  Statement s(*_statements, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  int version = 0;
+  Read([&](StorageTransaction& tx) {
+    Statement s(static_cast<SqliteTransaction&>(tx).Statements(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    if (s.Step()) version = static_cast<int>(s.Int(0));
+    return false;
+  });
+  return version;
 }
 
 bool SqliteStorage::Healthy() {
   try {
-    std::lock_guard lock(_mutex);
-    Statement s(*_statements, "SELECT 1");
-    return s.Step();
+    bool answered = false;
+    Read([&](StorageTransaction& tx) {
+      Statement s(static_cast<SqliteTransaction&>(tx).Statements(), "SELECT 1");
+      answered = s.Step();
+      return false;
+    });
+    return answered;
   } catch (const std::exception&) {
     return false;
   }

@@ -1,10 +1,12 @@
 #pragma once
-// Storage in one SQLite file (write-ahead log, foreign keys on) on one connection. Requests go through
-// Run: one writer thread takes them from a queue and commits all that are waiting in one transaction
+// Storage in one SQLite file (write-ahead log, foreign keys on). Writes go through Run on the one writer
+// connection: one writer thread takes them from a queue and commits all that are waiting in one transaction
 // (a group commit), each inside a savepoint of its own, so every request stays all-or-nothing while the
 // commit's cost is shared. Begin gives a transaction of its own on the same connection (audits, tests),
 // taken between two group commits; every transaction starts IMMEDIATE so requests never interleave
-// their reads and writes. Other processes on the same file wait up to the busy time-out.
+// their reads and writes. Read runs on one of a small pool of read-only connections of its own (the
+// write-ahead log lets them read a committed snapshot while the writer writes), so reads never queue
+// behind writes; a write there fails as "readonly" and changes nothing. Other processes on the same file wait up to the busy time-out.
 //
 // Durability: MACHINE_CRASH (synchronous = FULL) syncs the log at every group commit; PROCESS_CRASH
 // (synchronous = NORMAL) leaves syncing to the checkpoints, so a machine crash may lose the last
@@ -36,6 +38,7 @@ class SqliteStorage : public Storage {
 
   std::unique_ptr<StorageTransaction> Begin() override;
   void Run(const Work& work) override;
+  void Read(const Work& work) override;
   int SchemaVersion() override;
   std::string Kind() const override { return "sqlite"; }
   bool Healthy() override;
@@ -45,6 +48,7 @@ class SqliteStorage : public Storage {
 
  private:
   struct QueuedWork;
+  class ReaderPool;
 
   void Migrate();
   void WriteLoop();
@@ -59,6 +63,7 @@ class SqliteStorage : public Storage {
   std::deque<QueuedWork*> _queue;
   bool _stopping = false;
   std::thread _writer;
+  std::unique_ptr<ReaderPool> _readers;
 };
 
 }  // namespace Zorbel::Server

@@ -59,13 +59,18 @@ class StorageTransaction {
   virtual bool PlayerExists(const std::string& playerId) = 0;
   virtual std::vector<std::string> ListPlayers() = 0;
   // Holds the player's row until the end of the transaction so that requests of one player run one
-  // after the other.
-  virtual void LockPlayer(const std::string& playerId) = 0;
+  // after the other; false when there is no such player.
+  virtual bool LockPlayer(const std::string& playerId) = 0;
 
   // Player data: string keys to string values.
   virtual DataMap ReadData(const std::string& playerId, const std::vector<std::string>& keys) = 0;
   virtual DataMap ReadAllData(const std::string& playerId) = 0;
   virtual void WriteData(const std::string& playerId, const std::string& key, const std::string& value) = 0;
+  // Writes several keys at once; a store may do it in one statement.
+  virtual void WriteData(const std::string& playerId, const DataMap& values) {
+    for (const auto& [key, value] : values) WriteData(playerId, key, value);
+  }
+  virtual void DeleteData(const std::string& playerId, const std::string& key) = 0;
   virtual void DeleteAllData(const std::string& playerId) = 0;
 
   // Inventory: one row per building the player owns.
@@ -117,6 +122,10 @@ class Storage {
     auto tx = Begin();
     if (work(*tx)) tx->Commit();
   }
+  // Runs read-only `work` on one consistent view of the committed data and returns its outcome;
+  // nothing it does is kept (a store may refuse its writes). The default runs it like Run; a store
+  // may give reads connections of their own so that they never wait for the writes.
+  virtual void Read(const Work& work) { Run(work); }
   // The highest schema version applied.
   virtual int SchemaVersion() = 0;
   // "sqlite" or "postgres".

@@ -329,6 +329,8 @@ TEST_P(FunctionsTest, DoubleRewardPaysTheLastMiniGameWinOnce) {
   EXPECT_EQ(CallOk("adsDoubleCoinRewardRequest", {{"isDouble", true}})["success"], false);
   CallOk("doSpin", {{"noOfSpinsBet", 1}, {"bonusCheat", 1}});
   CallOk("doSpin", {{"noOfSpinsBet", 1}, {"bonusCheat", 2}});  // the next spin ends the offer
+  EXPECT_EQ(Data(Keys::PENDING_DOUBLE), "");  // and its stored key, while the other keys stay
+  EXPECT_NE(Data(Keys::LAST_RECHARGE), "");
   EXPECT_EQ(CallOk("adsDoubleCoinRewardRequest", {{"isDouble", true}})["success"], false);
 }
 

@@ -115,6 +115,22 @@ TEST_P(StorageTest, WorkRunAtOnceByManyCallersIsEachAllOrNothing) {
   EXPECT_TRUE(tx->PlayerExists("dup"));
 }
 
+TEST_P(StorageTest, SeveralKeysWrittenAtOnceKeepTheirTextExactly) {
+  const DataMap values = {{"plain", "7"},           {"quote", "say \"hi\""}, {"backslash", "a\\b\\"},
+                          {"array", "{1,2},{\"x\"}"}, {"empty", ""},          {"key, with {odd} \"text\"", "NULL"},
+                          {"unicode", "\u00e9t\u00e9"}};
+  {
+    auto tx = _storage->Begin();
+    tx->CreatePlayer("p1", "h1", 1);
+    tx->WriteData("p1", "plain", "1");
+    tx->WriteData("p1", values);  // adds new keys and replaces the stored one
+    EXPECT_TRUE(tx->LockPlayer("p1"));
+    EXPECT_FALSE(tx->LockPlayer("nobody"));
+    tx->Commit();
+  }
+  EXPECT_EQ(_storage->Begin()->ReadAllData("p1"), values);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values("sqlite", "postgres"), StorageName);
 
 TEST(StorageOpening, UnreachableDatabasesFailWithTheirLocation) {
@@ -133,6 +149,37 @@ TEST(StorageOpening, UnreachableDatabasesFailWithTheirLocation) {
 
 namespace Zorbel::Server::Testing {
 namespace {
+
+TEST(SqliteReaders, ReadCommittedDataWhileTheWriterHoldsItsTransactionAndRefuseWrites) {
+  TempDir dir;
+  SqliteStorage storage(dir.Path() + "/readers.db");
+  storage.Run([](StorageTransaction& tx) {
+    tx.CreatePlayer("p1", "h1", 1);
+    tx.WriteData("p1", "coins", "7");
+    return true;
+  });
+  auto writer = storage.Begin();  // holds the writer's connection and the write lock
+  writer->WriteData("p1", "coins", "8");
+  std::string seen;
+  std::thread reader([&] {
+    storage.Read([&](StorageTransaction& tx) {
+      seen = tx.ReadData("p1", {"coins"}).at("coins");
+      return true;
+    });
+  });
+  reader.join();  // would wait forever if reads went through the writer
+  EXPECT_EQ(seen, "7");  // the committed value, not the open transaction's
+  writer.reset();
+  EXPECT_THROW(storage.Read([](StorageTransaction& tx) {
+                 tx.WriteData("p1", "coins", "1000");
+                 return true;
+               }),
+               StorageUnavailable);
+  storage.Read([&](StorageTransaction& tx) {
+    EXPECT_EQ(tx.ReadData("p1", {"coins"}).at("coins"), "7");
+    return true;
+  });
+}
 
 TEST(LedgerAudit, FindsBalancesTheLedgerDoesNotExplain) {
   TempDir dir;
