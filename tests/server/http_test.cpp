@@ -55,9 +55,12 @@ TEST_F(HttpTest, OperationsAnswerInTheEnvelope) {
   EXPECT_EQ(Post("/v1/functions/returnPlayer", "", ticket).second, json({{"code", 0}, {"data", {{"success", true}}}}));
   const auto spin = Post("/v1/functions/doSpin", R"({"noOfSpinsBet":1})", ticket);
   EXPECT_EQ(spin.first, 200);
-  EXPECT_EQ(spin.second["data"]["spin"], 49);
-  EXPECT_EQ(Post("/v1/player-data", R"({"keys":["spins"]})", ticket).second["data"],
-            json({{"data", {{"spins", "49"}}}}));
+  // One spin paid from 50; a free-spin outcome (drawn at random) gives some back, and a quest the spin
+  // completes may add spins the answer leaves out but the store holds.
+  const int spins = spin.second["data"]["spin"];
+  EXPECT_TRUE(spin.second["data"]["bonus"] == 2 ? spins > 49 : spins == 49) << spin.second.dump();
+  const std::string stored = Post("/v1/player-data", R"({"keys":["spins"]})", ticket).second["data"]["data"]["spins"];
+  EXPECT_GE(std::stoi(stored), spins);
   EXPECT_EQ(Post("/v1/is-logged-in", "", ticket).second["data"]["loggedIn"], true);
   EXPECT_EQ(Post("/v1/catalog", "", ticket).first, 200);
   EXPECT_EQ(Post("/v1/inventory", "", ticket).second["data"]["items"], json::array());
