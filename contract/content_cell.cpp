@@ -86,8 +86,8 @@ std::optional<CellDateTime> ParseCellDateTime(std::string_view text) {
   text = Trimmed(text);
   if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) text.remove_suffix(1);
   // yyyy-MM-dd HH:mm:ss
-  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
-      text[13] != ':' || text[16] != ':') {
+  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') || text[13] != ':' ||
+      text[16] != ':') {
     return std::nullopt;
   }
   int y = DigitsAt(text, 0, 4), mo = DigitsAt(text, 5, 2), d = DigitsAt(text, 8, 2);
@@ -211,7 +211,8 @@ std::optional<CellDateTime> Cell<CellDateTime>::From(const Json& cell) {
       if (auto ms = IntegerFrom<int64_t>(cell)) {
         // The instant counts finer than milliseconds, so its range is smaller than int64 milliseconds.
         using Limits = std::numeric_limits<CellDateTime::rep>;
-        constexpr int64_t perMs = std::chrono::duration_cast<CellDateTime::duration>(std::chrono::milliseconds{1}).count();
+        constexpr int64_t perMs =
+            std::chrono::duration_cast<CellDateTime::duration>(std::chrono::milliseconds{1}).count();
         if (*ms > Limits::max() / perMs || *ms < Limits::min() / perMs) return std::nullopt;
         return CellDateTime{std::chrono::milliseconds{*ms}};
       }

@@ -35,18 +35,30 @@ bool IsFunctionName(std::string_view name) {
 
 std::string_view ErrorName(ErrorCode code) {
   switch (code) {
-    case ErrorCode::OK: return "OK";
-    case ErrorCode::INVALID_REQUEST: return "INVALID_REQUEST";
-    case ErrorCode::NOT_LOGGED_IN: return "NOT_LOGGED_IN";
-    case ErrorCode::UNKNOWN_FUNCTION: return "UNKNOWN_FUNCTION";
-    case ErrorCode::NOT_ALLOWED: return "NOT_ALLOWED";
-    case ErrorCode::PLAYER_NOT_FOUND: return "PLAYER_NOT_FOUND";
-    case ErrorCode::REQUEST_TOO_LARGE: return "REQUEST_TOO_LARGE";
-    case ErrorCode::IDEMPOTENCY_KEY_REUSED: return "IDEMPOTENCY_KEY_REUSED";
-    case ErrorCode::ACTION_REFUSED: return "ACTION_REFUSED";
-    case ErrorCode::CONTENT_ERROR: return "CONTENT_ERROR";
-    case ErrorCode::INTERNAL_ERROR: return "INTERNAL_ERROR";
-    case ErrorCode::SERVICE_UNAVAILABLE: return "SERVICE_UNAVAILABLE";
+    case ErrorCode::OK:
+      return "OK";
+    case ErrorCode::INVALID_REQUEST:
+      return "INVALID_REQUEST";
+    case ErrorCode::NOT_LOGGED_IN:
+      return "NOT_LOGGED_IN";
+    case ErrorCode::UNKNOWN_FUNCTION:
+      return "UNKNOWN_FUNCTION";
+    case ErrorCode::NOT_ALLOWED:
+      return "NOT_ALLOWED";
+    case ErrorCode::PLAYER_NOT_FOUND:
+      return "PLAYER_NOT_FOUND";
+    case ErrorCode::REQUEST_TOO_LARGE:
+      return "REQUEST_TOO_LARGE";
+    case ErrorCode::IDEMPOTENCY_KEY_REUSED:
+      return "IDEMPOTENCY_KEY_REUSED";
+    case ErrorCode::ACTION_REFUSED:
+      return "ACTION_REFUSED";
+    case ErrorCode::CONTENT_ERROR:
+      return "CONTENT_ERROR";
+    case ErrorCode::INTERNAL_ERROR:
+      return "INTERNAL_ERROR";
+    case ErrorCode::SERVICE_UNAVAILABLE:
+      return "SERVICE_UNAVAILABLE";
   }
   return "ERROR";
 }
@@ -93,9 +105,7 @@ std::optional<Call> CallAt(std::string_view path) {
   return std::nullopt;
 }
 
-std::string CallName(const Call& call) {
-  return call.operation == Operation::FUNCTION ? call.function : PathOf(call);
-}
+std::string CallName(const Call& call) { return call.operation == Operation::FUNCTION ? call.function : PathOf(call); }
 
 std::string TextMember(const nlohmann::json& object, std::string_view name) {
   if (!object.is_object()) throw std::runtime_error(fmt::format("\"{}\" is read from something not an object", name));

@@ -19,16 +19,16 @@ namespace Zorbel::Contract {
 
 enum class ErrorCode : int32_t {
   OK = 0,
-  INVALID_REQUEST = 1000,      // malformed JSON, a missing or wrong-typed argument, a value out of range
-  NOT_LOGGED_IN = 1001,        // no session ticket, an unknown one or an expired one
-  UNKNOWN_FUNCTION = 1002,     // no server function or operation of that name
-  NOT_ALLOWED = 1003,          // a developer function outside developer mode, another player's data
-  PLAYER_NOT_FOUND = 1004,     // the session's player no longer exists
-  REQUEST_TOO_LARGE = 1005,    // the request body is above the configured limit
+  INVALID_REQUEST = 1000,         // malformed JSON, a missing or wrong-typed argument, a value out of range
+  NOT_LOGGED_IN = 1001,           // no session ticket, an unknown one or an expired one
+  UNKNOWN_FUNCTION = 1002,        // no server function or operation of that name
+  NOT_ALLOWED = 1003,             // a developer function outside developer mode, another player's data
+  PLAYER_NOT_FOUND = 1004,        // the session's player no longer exists
+  REQUEST_TOO_LARGE = 1005,       // the request body is above the configured limit
   IDEMPOTENCY_KEY_REUSED = 1006,  // an idempotency key already used for a request with other arguments
-  ACTION_REFUSED = 1010,       // the game's rules refuse the action (not enough coins, locked type, ...)
-  CONTENT_ERROR = 1020,        // the content tables lack a row or column the rule needs
-  INTERNAL_ERROR = 1100,       // a fault of the server itself
+  ACTION_REFUSED = 1010,          // the game's rules refuse the action (not enough coins, locked type, ...)
+  CONTENT_ERROR = 1020,           // the content tables lack a row or column the rule needs
+  INTERNAL_ERROR = 1100,          // a fault of the server itself
   // The storage cannot be reached or stays busy; the SDK answers it too for a server it cannot reach
   // or whose answer is not the envelope.
   SERVICE_UNAVAILABLE = 1123,
@@ -55,8 +55,8 @@ class BackendError : public std::runtime_error {
 // The answer of one backend operation.
 struct Response {
   ErrorCode code = ErrorCode::OK;
-  std::string report;     // a human-readable reason when code is not OK
-  nlohmann::json value;   // the result on success (null when the operation returns nothing)
+  std::string report;    // a human-readable reason when code is not OK
+  nlohmann::json value;  // the result on success (null when the operation returns nothing)
 
   bool Ok() const { return code == ErrorCode::OK; }
   static Response Success(nlohmann::json value) { return {ErrorCode::OK, {}, std::move(value)}; }

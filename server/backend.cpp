@@ -26,8 +26,7 @@ constexpr std::size_t TICKET_BYTES = 32;  // 256 random bits
 std::string CheckedIdempotencyKey(std::string_view key) {
   const bool visible = std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 0x7f; });
   if (key.size() > Contract::MAX_IDEMPOTENCY_KEY_LENGTH || !visible) {
-    throw BackendError(ErrorCode::INVALID_REQUEST,
-                       "the Idempotency-Key must be 1 to 128 visible ASCII characters");
+    throw BackendError(ErrorCode::INVALID_REQUEST, "the Idempotency-Key must be 1 to 128 visible ASCII characters");
   }
   return std::string(key);
 }
@@ -35,9 +34,9 @@ std::string CheckedIdempotencyKey(std::string_view key) {
 // The stored answer of a repeated call; a key used for another request is refused.
 FunctionResult Replay(const StoredAnswer& stored, const std::string& requestHash, const std::string& function) {
   if (stored.requestHash != requestHash) {
-    throw BackendError(ErrorCode::IDEMPOTENCY_KEY_REUSED,
-                       fmt::format("{}: the Idempotency-Key was already used for a request with other arguments",
-                                   function));
+    throw BackendError(
+        ErrorCode::IDEMPOTENCY_KEY_REUSED,
+        fmt::format("{}: the Idempotency-Key was already used for a request with other arguments", function));
   }
   return FunctionResult{nlohmann::json::parse(stored.answer), true};
 }
@@ -47,8 +46,8 @@ std::string TicketHash(std::string_view ticket) { return Sha256Hex("zorbel-ticke
 
 }  // namespace
 
-Backend::Backend(std::shared_ptr<Storage> storage, std::shared_ptr<const GameContent> content,
-                 BackendOptions options, std::shared_ptr<const Clock> clock, std::shared_ptr<RandomSource> random)
+Backend::Backend(std::shared_ptr<Storage> storage, std::shared_ptr<const GameContent> content, BackendOptions options,
+                 std::shared_ptr<const Clock> clock, std::shared_ptr<RandomSource> random)
     : _storage(std::move(storage)),
       _content(std::move(content)),
       _options(std::move(options)),
@@ -256,26 +255,28 @@ Response Backend::CallFunction(std::string_view ticket, std::string_view name, c
       throw BackendError(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown server function \"{}\"", function));
     }
     if (_functions->IsDeveloperOnly(function) && !_options.developerMode) {
-      throw BackendError(ErrorCode::NOT_ALLOWED,
-                         fmt::format("{} is a developer function; the server does not run in developer mode",
-                                     function));
+      throw BackendError(
+          ErrorCode::NOT_ALLOWED,
+          fmt::format("{} is a developer function; the server does not run in developer mode", function));
     }
     const Arguments arguments(args, function);
     const std::string key = CheckedIdempotencyKey(idempotencyKey);
-    const std::string requestHash = key.empty() ? std::string() : Sha256Hex(fmt::format("zorbel-request:{}\n{}", function, args.dump()));
+    const std::string requestHash =
+        key.empty() ? std::string() : Sha256Hex(fmt::format("zorbel-request:{}\n{}", function, args.dump()));
     return InTransaction([&](StorageTransaction& tx) {
-      const std::string playerId = Authenticate(tx, ticket);
-      const int64_t now = _clock->NowSeconds();
-      if (!key.empty()) {
-        if (auto stored = tx.FindStoredAnswer(playerId, key)) return Replay(*stored, requestHash, function);
-      }
-      FunctionResult result = _functions->Call(function, arguments, tx, playerId, now);
-      if (!key.empty() && result.commit) {
-        tx.DeleteStoredAnswersBefore(playerId, now - _options.storedAnswerSeconds);
-        tx.StoreAnswer(playerId, key, {requestHash, result.value.dump()}, now);
-      }
-      return result;
-    }).value;
+             const std::string playerId = Authenticate(tx, ticket);
+             const int64_t now = _clock->NowSeconds();
+             if (!key.empty()) {
+               if (auto stored = tx.FindStoredAnswer(playerId, key)) return Replay(*stored, requestHash, function);
+             }
+             FunctionResult result = _functions->Call(function, arguments, tx, playerId, now);
+             if (!key.empty() && result.commit) {
+               tx.DeleteStoredAnswersBefore(playerId, now - _options.storedAnswerSeconds);
+               tx.StoreAnswer(playerId, key, {requestHash, result.value.dump()}, now);
+             }
+             return result;
+           })
+        .value;
   });
 }
 
@@ -283,13 +284,20 @@ Response Backend::Dispatch(const Contract::Call& call, std::string_view ticket, 
                            std::string_view idempotencyKey) {
   using Contract::Operation;
   switch (call.operation) {
-    case Operation::LOGIN: return LoginWithDeviceId(request);
-    case Operation::IS_LOGGED_IN: return IsLoggedIn(ticket);
-    case Operation::PLAYER_DATA: return GetPlayerData(ticket, request);
-    case Operation::TITLE_DATA: return GetTitleData(ticket, request);
-    case Operation::INVENTORY: return GetInventory(ticket);
-    case Operation::CATALOG: return GetCatalog(ticket);
-    case Operation::FUNCTION: return CallFunction(ticket, call.function, request, idempotencyKey);
+    case Operation::LOGIN:
+      return LoginWithDeviceId(request);
+    case Operation::IS_LOGGED_IN:
+      return IsLoggedIn(ticket);
+    case Operation::PLAYER_DATA:
+      return GetPlayerData(ticket, request);
+    case Operation::TITLE_DATA:
+      return GetTitleData(ticket, request);
+    case Operation::INVENTORY:
+      return GetInventory(ticket);
+    case Operation::CATALOG:
+      return GetCatalog(ticket);
+    case Operation::FUNCTION:
+      return CallFunction(ticket, call.function, request, idempotencyKey);
   }
   return Response::Failure(ErrorCode::UNKNOWN_FUNCTION, fmt::format("unknown operation \"{}\"", CallName(call)));
 }

@@ -20,12 +20,12 @@ class GameContent;
 class GameFunctions;
 
 struct BackendOptions {
-  bool developerMode = false;              // the developer functions answer NOT_ALLOWED unless set
+  bool developerMode = false;                  // the developer functions answer NOT_ALLOWED unless set
   int64_t sessionLifetimeSeconds = 7 * 86400;  // a ticket unused for this long expires
-  std::string minVersion;                  // answered by "versionRequest"; empty = the content's value
+  std::string minVersion;                      // answered by "versionRequest"; empty = the content's value
   std::string currentVersion;
-  int conflictRetries = 20;                // times a transaction that lost a race is run again
-  int64_t storedAnswerSeconds = 86400;     // an idempotency key's answer is kept at least this long
+  int conflictRetries = 20;             // times a transaction that lost a race is run again
+  int64_t storedAnswerSeconds = 86400;  // an idempotency key's answer is kept at least this long
 };
 
 class Backend {

@@ -110,14 +110,14 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::string& dir) {
     ContentTable t = LoadTable(dir, "reward_items.json");
     for (std::size_t i = 0; i < t.RowCount(); ++i) {
       c->_rewardItems[t.Int(i, "RewardItemId[id]")] = {t.Int(i, "RewardItemType"),
-                                                              mpz_class(t.Decimal(i, "RewardItemAmount"))};
+                                                       mpz_class(t.Decimal(i, "RewardItemAmount"))};
     }
   }
   {
     ContentTable t = LoadTable(dir, "ads_rewards.json");
     for (std::size_t i = 0; i < t.RowCount(); ++i) {
-      c->_ads.push_back({t.Int(i, "AdsRewardLevel"), t.Int(i, "AdsDailyLimit"),
-                         t.Int(i, "AdsCoinRewardGroup"), t.Int(i, "AdsSpinRewardGroup")});
+      c->_ads.push_back({t.Int(i, "AdsRewardLevel"), t.Int(i, "AdsDailyLimit"), t.Int(i, "AdsCoinRewardGroup"),
+                         t.Int(i, "AdsSpinRewardGroup")});
     }
   }
   {
@@ -137,8 +137,8 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::string& dir) {
   {
     ContentTable t = LoadTable(dir, "buildings.json");
     for (std::size_t i = 0; i < t.RowCount(); ++i) {
-      Building b{t.Text(i, "ItemId[id]"), t.Int(i, "BuildingType"), t.Int(i, "BuildingLevel"),
-                 t.Text(i, "DisplayName"), t.Int64(i, "Price"), t.Int(i, "BuildingXp")};
+      Building b{t.Text(i, "ItemId[id]"),  t.Int(i, "BuildingType"), t.Int(i, "BuildingLevel"),
+                 t.Text(i, "DisplayName"), t.Int64(i, "Price"),      t.Int(i, "BuildingXp")};
       if (b.itemId != fmt::format("{}_{}", b.type, b.level)) t.Fail(i, "ItemId[id]", "must be \"type_level\"");
       if (b.price < 0) t.Fail(i, "Price", "must not be negative");
       c->_buildingIndex[b.itemId] = c->_buildings.size();
@@ -189,8 +189,8 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::string& dir) {
     ContentTable t = LoadTable(dir, "spin_outcomes.json");
     for (std::size_t i = 0; i < t.RowCount(); ++i) {
       Outcome o{t.Int(i, "OutcomeId[id]"), t.Float(i, "OutcomeRtp"), t.Int(i, "OutcomeBonusType"),
-                t.Int(i, "OutcomeWeight"), t.Int(i, "MiniRateMin"), t.Int(i, "MiniRateMax"),
-                t.Int(i, "MiniRtpMin"), t.Int(i, "MiniRtpMax")};
+                t.Int(i, "OutcomeWeight"), t.Int(i, "MiniRateMin"),  t.Int(i, "MiniRateMax"),
+                t.Int(i, "MiniRtpMin"),    t.Int(i, "MiniRtpMax")};
       if (o.weight < 0) t.Fail(i, "OutcomeWeight", "must not be negative");
       if (o.ratio < 0) t.Fail(i, "OutcomeRtp", "must not be negative");
       if (o.bonusType < 0 || o.bonusType > 3) t.Fail(i, "OutcomeBonusType", "must be 0 to 3");
@@ -211,7 +211,8 @@ void GameContent::Check() const {
   for (const auto& level : _levels) RewardOfGroup(level.rewardGroup);
   for (const auto& [id, quest] : _quests) {
     RewardOfGroup(quest.rewardGroup);
-    if (!_quests.count(quest.nextId)) throw ContentError(fmt::format("data/quests.json quest {}: next quest {} does not exist", id, quest.nextId));
+    if (!_quests.count(quest.nextId))
+      throw ContentError(fmt::format("data/quests.json quest {}: next quest {} does not exist", id, quest.nextId));
   }
   for (const auto& ads : _ads) {
     FirstItemOfGroup(ads.coinGroup);
@@ -270,11 +271,13 @@ int64_t GameContent::QuestPoints(int bonusType) const {
 
 Reward GameContent::RewardOfGroup(int groupId) const {
   auto group = _rewardGroups.find(groupId);
-  if (group == _rewardGroups.end()) throw ContentError(fmt::format("reward group {} is not in data/reward_groups.json", groupId));
+  if (group == _rewardGroups.end())
+    throw ContentError(fmt::format("reward group {} is not in data/reward_groups.json", groupId));
   Reward reward;
   for (int itemId : group->second) {
     auto item = _rewardItems.find(itemId);
-    if (item == _rewardItems.end()) throw ContentError(fmt::format("reward item {} of group {} is not in data/reward_items.json", itemId, groupId));
+    if (item == _rewardItems.end())
+      throw ContentError(fmt::format("reward item {} of group {} is not in data/reward_items.json", itemId, groupId));
     if (item->second.type == 1) {
       reward.spins += item->second.amount.get_si();
     } else {
@@ -290,10 +293,14 @@ Reward GameContent::FirstItemOfGroup(int groupId) const {
     throw ContentError(fmt::format("reward group {} is not in data/reward_groups.json", groupId));
   }
   auto item = _rewardItems.find(group->second.front());
-  if (item == _rewardItems.end()) throw ContentError(fmt::format("reward item {} of group {} is not in data/reward_items.json", group->second.front(), groupId));
+  if (item == _rewardItems.end())
+    throw ContentError(
+        fmt::format("reward item {} of group {} is not in data/reward_items.json", group->second.front(), groupId));
   Reward reward;
-  if (item->second.type == 1) reward.spins = item->second.amount.get_si();
-  else reward.coins = item->second.amount;
+  if (item->second.type == 1)
+    reward.spins = item->second.amount.get_si();
+  else
+    reward.coins = item->second.amount;
   return reward;
 }
 
@@ -308,7 +315,8 @@ const AdsRow& GameContent::AdsFor(int level) const {
 
 int GameContent::DailyGroup(int day) const {
   auto it = _dailyGroups.find(day);
-  if (it == _dailyGroups.end()) throw ContentError(fmt::format("daily bonus day {} is not in data/daily_login.json", day));
+  if (it == _dailyGroups.end())
+    throw ContentError(fmt::format("daily bonus day {} is not in data/daily_login.json", day));
   return it->second;
 }
 

@@ -111,15 +111,15 @@ class GameContent {
 
   const LevelRow& Level(int level) const;  // the row of a level; the top row for levels above it
   int MaxLevel() const { return _maxLevel; }
-  int LevelForXp(int64_t xp) const;        // the highest level whose threshold the XP reaches
+  int LevelForXp(int64_t xp) const;  // the highest level whose threshold the XP reaches
   const RechargeBand& RechargeFor(int level) const;
   const BetRow& BetRowFor(int64_t spins) const;
   // Whether any row of the bet table offers this multiplier.
   bool OffersBet(int64_t multiplier) const;
   const QuestRow* Quest(int id) const;
-  int64_t QuestPoints(int bonusType) const;  // 0 for bonus type 0 or an unknown type
-  Reward RewardOfGroup(int groupId) const;    // every item of the group
-  Reward FirstItemOfGroup(int groupId) const; // the advert rule: only the group's first item counts
+  int64_t QuestPoints(int bonusType) const;    // 0 for bonus type 0 or an unknown type
+  Reward RewardOfGroup(int groupId) const;     // every item of the group
+  Reward FirstItemOfGroup(int groupId) const;  // the advert rule: only the group's first item counts
   const AdsRow& AdsFor(int level) const;
   // The reward group of a daily bonus day, and the day that follows `day`.
   int DailyGroup(int day) const;
@@ -128,8 +128,8 @@ class GameContent {
   const Building* FindBuilding(const std::string& itemId) const;
   const Building* FindBuilding(int type, int level) const;
   const TypeUnlock* FindTypeUnlock(int type) const;
-  int64_t ItemMax(int type) const;            // 0 when the type has no row
-  int BlocksOpenAt(int level) const;          // blocks whose unlock level the player has reached
+  int64_t ItemMax(int type) const;    // 0 when the type has no row
+  int BlocksOpenAt(int level) const;  // blocks whose unlock level the player has reached
   bool BlockOpenAt(int blockId, int level) const;
   float BuildingTax() const { return _buildingTax; }
   int QuestUnlockLevel() const { return _questUnlockLevel; }

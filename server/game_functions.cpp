@@ -17,8 +17,8 @@ namespace Zorbel::Server {
 namespace {
 
 constexpr int64_t DAY_SECONDS = 86400;
-constexpr std::size_t MAX_BATCH = 200;     // building actions in one "mergeRequest"
-constexpr int MAX_QUESTS_PER_SPIN = 50;    // bounds the completion loop whatever the tables say
+constexpr std::size_t MAX_BATCH = 200;   // building actions in one "mergeRequest"
+constexpr int MAX_QUESTS_PER_SPIN = 50;  // bounds the completion loop whatever the tables say
 
 nlohmann::json Refused(const std::string& reason) { return {{"spin_outcome", reason}}; }
 
@@ -50,7 +50,8 @@ mpz_class TimesRatio(const mpz_class& a, float ratio) {
 
 GameFunctions::GameFunctions(const GameContent& content, RandomSource& random, const BackendOptions& options)
     : _content(content), _random(random), _options(options) {
-  const auto add = [this](const char* name, FunctionResult (GameFunctions::*method)(const Arguments&, PlayerAccount&) const,
+  const auto add = [this](const char* name,
+                          FunctionResult (GameFunctions::*method)(const Arguments&, PlayerAccount&) const,
                           bool developerOnly) {
     _entries[name] = {[method](const GameFunctions& self, const Arguments& args, PlayerAccount& player) {
                         return (self.*method)(args, player);
@@ -458,14 +459,15 @@ FunctionResult GameFunctions::TestDailyLogin(const Arguments& args, PlayerAccoun
 }
 
 FunctionResult GameFunctions::CoinCheat(const Arguments& args, PlayerAccount& player) const {
-  const mpz_class amount(static_cast<long>(args.Int("noOfCoins", std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max())));
+  const mpz_class amount(static_cast<long>(
+      args.Int("noOfCoins", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
   player.ChangeCoins(amount < -player.Coins() ? mpz_class(-player.Coins()) : amount);
   return {{{"coin", player.Coins().get_str()}}};
 }
 
 FunctionResult GameFunctions::SpinCheat(const Arguments& args, PlayerAccount& player) const {
-  const int64_t amount = args.Int("noOfSpins", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  const int64_t amount =
+      args.Int("noOfSpins", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
   player.ChangeSpins(std::max(amount, -player.Spins()));
   return {{{"spin", player.Spins()}}};
 }

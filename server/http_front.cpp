@@ -71,8 +71,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     _parser.emplace();
     LimitParser(*_parser, _context.settings.maxBodyBytes);
     _stream.expires_after(_context.settings.headerTimeout);
-    http::async_read_header(_stream, _buffer, *_parser,
-                            [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
+    http::async_read_header(
+        _stream, _buffer, *_parser,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
   }
 
   void OnHeader(beast::error_code error) {
@@ -110,7 +111,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (error == http::error::end_of_stream || error == beast::error::timeout || error.category() != parseErrors) {
       return Close();
     }
-    Write(ClosingFailure(ErrorCode::INVALID_REQUEST, fmt::format("the HTTP request is malformed ({})", error.message())));
+    Write(
+        ClosingFailure(ErrorCode::INVALID_REQUEST, fmt::format("the HTTP request is malformed ({})", error.message())));
   }
 
   void Answer(HttpRequest request) {

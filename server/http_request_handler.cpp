@@ -31,7 +31,8 @@ std::string TicketOf(const HttpRequest& request) {
   if (header == request.end()) return {};
   std::string_view value(header->value().data(), header->value().size());
   constexpr std::string_view BEARER = "bearer";
-  if (value.size() <= BEARER.size() || !boost::beast::iequals(boost::beast::string_view(value.data(), BEARER.size()), "bearer") ||
+  if (value.size() <= BEARER.size() ||
+      !boost::beast::iequals(boost::beast::string_view(value.data(), BEARER.size()), "bearer") ||
       (value[BEARER.size()] != ' ' && value[BEARER.size()] != '\t')) {
     return {};
   }
@@ -50,18 +51,28 @@ HttpResponse Failure(const HttpRequest& request, Contract::ErrorCode code, const
 int HttpStatusFor(Contract::ErrorCode code) {
   using Contract::ErrorCode;
   switch (code) {
-    case ErrorCode::OK: return 200;
-    case ErrorCode::INVALID_REQUEST: return 400;
-    case ErrorCode::NOT_LOGGED_IN: return 401;
-    case ErrorCode::NOT_ALLOWED: return 403;
+    case ErrorCode::OK:
+      return 200;
+    case ErrorCode::INVALID_REQUEST:
+      return 400;
+    case ErrorCode::NOT_LOGGED_IN:
+      return 401;
+    case ErrorCode::NOT_ALLOWED:
+      return 403;
     case ErrorCode::UNKNOWN_FUNCTION:
-    case ErrorCode::PLAYER_NOT_FOUND: return 404;
-    case ErrorCode::ACTION_REFUSED: return 409;
-    case ErrorCode::REQUEST_TOO_LARGE: return 413;
-    case ErrorCode::IDEMPOTENCY_KEY_REUSED: return 422;
-    case ErrorCode::SERVICE_UNAVAILABLE: return 503;
+    case ErrorCode::PLAYER_NOT_FOUND:
+      return 404;
+    case ErrorCode::ACTION_REFUSED:
+      return 409;
+    case ErrorCode::REQUEST_TOO_LARGE:
+      return 413;
+    case ErrorCode::IDEMPOTENCY_KEY_REUSED:
+      return 422;
+    case ErrorCode::SERVICE_UNAVAILABLE:
+      return 503;
     case ErrorCode::CONTENT_ERROR:
-    case ErrorCode::INTERNAL_ERROR: return 500;
+    case ErrorCode::INTERNAL_ERROR:
+      return 500;
   }
   return 500;
 }
@@ -82,8 +93,8 @@ void LimitParser(HttpRequestParser& parser, std::size_t maxBodyBytes) {
 
 bool HttpRequestHandler::NeedsBackend(const HttpRequest& request) {
   const std::string_view path = PathOf(request);
-  return path == HEALTH_PATH || (path.substr(0, API_PREFIX.size()) == API_PREFIX && path != NOOP_PATH &&
-                                 request.method() == http::verb::post);
+  return path == HEALTH_PATH ||
+         (path.substr(0, API_PREFIX.size()) == API_PREFIX && path != NOOP_PATH && request.method() == http::verb::post);
 }
 
 HttpResponse HttpRequestHandler::Handle(const HttpRequest& request) {
@@ -102,8 +113,8 @@ HttpResponse HttpRequestHandler::Route(const HttpRequest& request) {
   if (path == NOOP_PATH && request.method() == http::verb::get) {
     return EnvelopeResponse(Contract::Response::Success(nullptr), request.version(), request.keep_alive());
   }
-  const auto call = path.substr(0, API_PREFIX.size()) == API_PREFIX ? Contract::CallAt(path.substr(API_PREFIX.size()))
-                                                                    : std::nullopt;
+  const auto call =
+      path.substr(0, API_PREFIX.size()) == API_PREFIX ? Contract::CallAt(path.substr(API_PREFIX.size())) : std::nullopt;
   if (!call) return Failure(request, ErrorCode::UNKNOWN_FUNCTION, "no such endpoint (HTTP 404)");
   if (request.method() != http::verb::post) {
     HttpResponse refused = Failure(request, ErrorCode::UNKNOWN_FUNCTION, "operations are called with POST (HTTP 405)");
@@ -115,8 +126,8 @@ HttpResponse HttpRequestHandler::Route(const HttpRequest& request) {
     body = nlohmann::json::parse(request.body(), nullptr, false);
     if (body.is_discarded()) return Failure(request, ErrorCode::INVALID_REQUEST, "the request body is not valid JSON");
   }
-  const auto key = request.find(boost::beast::string_view(Contract::IDEMPOTENCY_KEY_HEADER.data(),
-                                                          Contract::IDEMPOTENCY_KEY_HEADER.size()));
+  const auto key = request.find(
+      boost::beast::string_view(Contract::IDEMPOTENCY_KEY_HEADER.data(), Contract::IDEMPOTENCY_KEY_HEADER.size()));
   const std::string idempotencyKey = key == request.end() ? std::string() : std::string(key->value());
   return EnvelopeResponse(_backend.Dispatch(*call, TicketOf(request), body, idempotencyKey), request.version(),
                           request.keep_alive());

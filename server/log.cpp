@@ -13,8 +13,7 @@ constexpr const char* kPattern = R"({"ts":"%Y-%m-%dT%H:%M:%S.%eZ","level":"%l",%
 
 std::shared_ptr<spdlog::logger> Logger() {
   static const std::shared_ptr<spdlog::logger> logger = [] {
-    auto created = std::make_shared<spdlog::logger>("zorbel-server",
-                                                    std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    auto created = std::make_shared<spdlog::logger>("zorbel-server", std::make_shared<spdlog::sinks::stderr_sink_mt>());
     created->set_pattern(kPattern, spdlog::pattern_time_type::utc);
     created->set_level(spdlog::level::info);
     created->flush_on(spdlog::level::info);
@@ -25,11 +24,16 @@ std::shared_ptr<spdlog::logger> Logger() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::DEBUG: return spdlog::level::debug;
-    case LogLevel::INFO: return spdlog::level::info;
-    case LogLevel::WARN: return spdlog::level::warn;
-    case LogLevel::ERROR: return spdlog::level::err;
-    case LogLevel::OFF: return spdlog::level::off;
+    case LogLevel::DEBUG:
+      return spdlog::level::debug;
+    case LogLevel::INFO:
+      return spdlog::level::info;
+    case LogLevel::WARN:
+      return spdlog::level::warn;
+    case LogLevel::ERROR:
+      return spdlog::level::err;
+    case LogLevel::OFF:
+      return spdlog::level::off;
   }
   return spdlog::level::info;
 }
@@ -70,7 +74,8 @@ void Log(LogLevel level, std::string_view event, const nlohmann::json& fields) {
   std::string body = "\"event\":" + nlohmann::json(std::string(event)).dump();
   if (fields.is_object()) {
     for (const auto& [key, value] : fields.items()) {
-      body += "," + nlohmann::json(key).dump() + ":" + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      body +=
+          "," + nlohmann::json(key).dump() + ":" + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
   }
   logger->log(ToSpd(level), "{}", body);

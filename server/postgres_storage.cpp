@@ -153,15 +153,17 @@ class PostgresTransaction : public StorageTransaction {
       keys.push_back(key);
       texts.push_back(value);
     }
-    Exec("INSERT INTO player_data (player_id, key, value) "
-         "SELECT $1, k, v FROM unnest($2::text[], $3::text[]) AS t (k, v) "
-         "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
-         playerId, ArrayLiteral(keys), ArrayLiteral(texts));
+    Exec(
+        "INSERT INTO player_data (player_id, key, value) "
+        "SELECT $1, k, v FROM unnest($2::text[], $3::text[]) AS t (k, v) "
+        "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+        playerId, ArrayLiteral(keys), ArrayLiteral(texts));
   }
   void WriteData(const std::string& playerId, const std::string& key, const std::string& value) override {
-    Exec("INSERT INTO player_data (player_id, key, value) VALUES ($1, $2, $3) "
-         "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
-         playerId, key, value);
+    Exec(
+        "INSERT INTO player_data (player_id, key, value) VALUES ($1, $2, $3) "
+        "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+        playerId, key, value);
   }
   void DeleteData(const std::string& playerId, const std::string& key) override {
     Exec("DELETE FROM player_data WHERE player_id = $1 AND key = $2", playerId, key);
@@ -172,8 +174,8 @@ class PostgresTransaction : public StorageTransaction {
 
   std::vector<InventoryItem> ReadInventory(const std::string& playerId) override {
     std::vector<InventoryItem> out;
-    for (const auto& row : Exec("SELECT instance_id, item_id FROM inventory WHERE player_id = $1 ORDER BY seq",
-                                playerId)) {
+    for (const auto& row :
+         Exec("SELECT instance_id, item_id FROM inventory WHERE player_id = $1 ORDER BY seq", playerId)) {
       out.push_back({row[1].as<std::string>(), row[0].as<std::string>()});
     }
     return out;
@@ -191,9 +193,10 @@ class PostgresTransaction : public StorageTransaction {
   }
 
   void AppendLedger(const LedgerEntry& e) override {
-    Exec("INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "
-         "VALUES ($1, $2, $3, $4, $5, $6)",
-         e.playerId, e.function, e.currency, e.delta, e.balanceAfter, e.at);
+    Exec(
+        "INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "
+        "VALUES ($1, $2, $3, $4, $5, $6)",
+        e.playerId, e.function, e.currency, e.delta, e.balanceAfter, e.at);
   }
   std::vector<LedgerEntry> ReadLedger(const std::string& playerId) override {
     std::vector<LedgerEntry> out;
@@ -208,21 +211,19 @@ class PostgresTransaction : public StorageTransaction {
 
   void InsertSession(const std::string& ticketHash, const std::string& playerId, int64_t now,
                      int64_t expiresAt) override {
-    Exec("INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES ($1, $2, $3, $4)",
-         ticketHash, playerId, now, expiresAt);
+    Exec("INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES ($1, $2, $3, $4)", ticketHash,
+         playerId, now, expiresAt);
   }
   std::optional<std::pair<std::string, int64_t>> FindSession(const std::string& ticketHash, int64_t now) override {
-    auto r = Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
-                  ticketHash, now);
+    auto r =
+        Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1 AND expires_at > $2", ticketHash, now);
     if (r.empty()) return std::nullopt;
     return std::make_pair(r[0][0].as<std::string>(), r[0][1].as<int64_t>());
   }
   void ExtendSession(const std::string& ticketHash, int64_t expiresAt) override {
     Exec("UPDATE sessions SET expires_at = $1 WHERE ticket_hash = $2", expiresAt, ticketHash);
   }
-  void DeleteExpiredSessions(int64_t now) override {
-    Exec("DELETE FROM sessions WHERE expires_at <= $1", now);
-  }
+  void DeleteExpiredSessions(int64_t now) override { Exec("DELETE FROM sessions WHERE expires_at <= $1", now); }
 
   std::optional<StoredAnswer> FindStoredAnswer(const std::string& playerId, const std::string& key) override {
     auto r = Exec("SELECT request_hash, answer FROM idempotency_keys WHERE player_id = $1 AND idempotency_key = $2",
@@ -232,9 +233,10 @@ class PostgresTransaction : public StorageTransaction {
   }
   void StoreAnswer(const std::string& playerId, const std::string& key, const StoredAnswer& answer,
                    int64_t now) override {
-    Exec("INSERT INTO idempotency_keys (player_id, idempotency_key, request_hash, answer, created_at) "
-         "VALUES ($1, $2, $3, $4, $5)",
-         playerId, key, answer.requestHash, answer.answer, now);
+    Exec(
+        "INSERT INTO idempotency_keys (player_id, idempotency_key, request_hash, answer, created_at) "
+        "VALUES ($1, $2, $3, $4, $5)",
+        playerId, key, answer.requestHash, answer.answer, now);
   }
   void DeleteStoredAnswersBefore(const std::string& playerId, int64_t before) override {
     Exec("DELETE FROM idempotency_keys WHERE player_id = $1 AND created_at < $2", playerId, before);
@@ -355,8 +357,8 @@ void PostgresStorage::Release(std::unique_ptr<PgConnection> connection) {
 
 std::unique_ptr<StorageTransaction> PostgresStorage::Begin() {
   auto connection = Acquire();
-  return std::make_unique<PostgresTransaction>(
-      std::move(connection), [this](std::unique_ptr<PgConnection> c) { Release(std::move(c)); });
+  return std::make_unique<PostgresTransaction>(std::move(connection),
+                                               [this](std::unique_ptr<PgConnection> c) { Release(std::move(c)); });
 }
 
 void PostgresStorage::Migrate() {
@@ -365,15 +367,17 @@ void PostgresStorage::Migrate() {
     pqxx::work work(connection->connection);
     // One process migrates at a time; the others wait here and then find nothing left to do.
     work.exec("SELECT pg_advisory_xact_lock(7428190311)");
-    work.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-              "description TEXT NOT NULL, applied_at BIGINT NOT NULL)");
+    work.exec(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+        "description TEXT NOT NULL, applied_at BIGINT NOT NULL)");
     const int current = work.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0].as<int>();
     for (const auto& migration : Migrations()) {
       if (migration.version <= current) continue;
       for (const auto& sql : migration.statements) work.exec(sql);
-      work.exec_params("INSERT INTO schema_migrations (version, description, applied_at) "
-                       "VALUES ($1, $2, EXTRACT(EPOCH FROM now())::BIGINT)",
-                       migration.version, migration.description);
+      work.exec_params(
+          "INSERT INTO schema_migrations (version, description, applied_at) "
+          "VALUES ($1, $2, EXTRACT(EPOCH FROM now())::BIGINT)",
+          migration.version, migration.description);
     }
     work.commit();
   } catch (const StorageUnavailable&) {

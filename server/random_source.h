@@ -17,8 +17,8 @@ class RandomSource {
 
 class Mt64RandomSource : public RandomSource {
  public:
-  Mt64RandomSource();                         // seeded with 256 bits from the operating system
-  explicit Mt64RandomSource(uint64_t seed);   // reproducible, for tests and the simulator
+  Mt64RandomSource();                        // seeded with 256 bits from the operating system
+  explicit Mt64RandomSource(uint64_t seed);  // reproducible, for tests and the simulator
   uint64_t UniformBelow(uint64_t n) override;
 
  private:

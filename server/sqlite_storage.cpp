@@ -34,11 +34,11 @@ void Exec(sqlite3* db, const std::string& sql) {
 // for another connection's lock.
 sqlite3* OpenConnection(const std::string& path, int busyTimeoutMs) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    const std::string message = fmt::format("cannot open the SQLite database {}: {}", path,
-                                            db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const std::string message =
+        fmt::format("cannot open the SQLite database {}: {}", path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);
     throw StorageUnavailable(message);
   }
@@ -219,7 +219,8 @@ class SqliteTransaction : public StorageTransaction {
     return out;
   }
   void AddInventoryItem(const std::string& playerId, const InventoryItem& item, int64_t now) override {
-    Statement s(_statements, "INSERT INTO inventory (instance_id, player_id, item_id, acquired_at) VALUES (?, ?, ?, ?)");
+    Statement s(_statements,
+                "INSERT INTO inventory (instance_id, player_id, item_id, acquired_at) VALUES (?, ?, ?, ?)");
     s.Bind(item.itemInstanceId).Bind(playerId).Bind(item.itemId).Bind(now).Run();
   }
   bool RemoveInventoryItem(const std::string& playerId, const std::string& instanceId) override {
@@ -250,7 +251,8 @@ class SqliteTransaction : public StorageTransaction {
 
   void InsertSession(const std::string& ticketHash, const std::string& playerId, int64_t now,
                      int64_t expiresAt) override {
-    Statement s(_statements, "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    Statement s(_statements,
+                "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
     s.Bind(ticketHash).Bind(playerId).Bind(now).Bind(expiresAt).Run();
   }
   std::optional<std::pair<std::string, int64_t>> FindSession(const std::string& ticketHash, int64_t now) override {
@@ -269,7 +271,8 @@ class SqliteTransaction : public StorageTransaction {
   }
 
   std::optional<StoredAnswer> FindStoredAnswer(const std::string& playerId, const std::string& key) override {
-    Statement s(_statements, "SELECT request_hash, answer FROM idempotency_keys WHERE player_id = ? AND idempotency_key = ?");
+    Statement s(_statements,
+                "SELECT request_hash, answer FROM idempotency_keys WHERE player_id = ? AND idempotency_key = ?");
     s.Bind(playerId).Bind(key);
     if (s.Step()) return StoredAnswer{s.Text(0), s.Text(1)};
     return std::nullopt;
@@ -442,8 +445,9 @@ void SqliteStorage::Migrate() {
   std::lock_guard lock(_mutex);
   Exec(_db, "BEGIN IMMEDIATE");
   try {
-    Exec(_db, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-              "description TEXT NOT NULL, applied_at INTEGER NOT NULL)");
+    Exec(_db,
+         "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+         "description TEXT NOT NULL, applied_at INTEGER NOT NULL)");
     int current = 0;
     {
       Statement s(*_statements, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
@@ -452,8 +456,9 @@ void SqliteStorage::Migrate() {
     for (const auto& migration : Migrations()) {
       if (migration.version <= current) continue;
       for (const auto& sql : migration.statements) Exec(_db, sql);
-      Statement s(*_statements, "INSERT INTO schema_migrations (version, description, applied_at) "
-                       "VALUES (?, ?, CAST(strftime('%s','now') AS INTEGER))");
+      Statement s(*_statements,
+                  "INSERT INTO schema_migrations (version, description, applied_at) "
+                  "VALUES (?, ?, CAST(strftime('%s','now') AS INTEGER))");
       s.Bind(int64_t{migration.version}).Bind(migration.description).Run();
     }
     Exec(_db, "COMMIT");
@@ -539,7 +544,8 @@ void SqliteStorage::Read(const Work& work) { _readers->Read(work); }
 int SqliteStorage::SchemaVersion() {
   int version = 0;
   Read([&](StorageTransaction& tx) {
-    Statement s(static_cast<SqliteTransaction&>(tx).Statements(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    Statement s(static_cast<SqliteTransaction&>(tx).Statements(),
+                "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
     if (s.Step()) version = static_cast<int>(s.Int(0));
     return false;
   });

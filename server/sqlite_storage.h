@@ -6,7 +6,8 @@
 // taken between two group commits; every transaction starts IMMEDIATE so requests never interleave
 // their reads and writes. Read runs on one of a small pool of read-only connections of its own (the
 // write-ahead log lets them read a committed snapshot while the writer writes), so reads never queue
-// behind writes; a write there fails as "readonly" and changes nothing. Other processes on the same file wait up to the busy time-out.
+// behind writes; a write there fails as "readonly" and changes nothing. Other processes on the same file wait up to the
+// busy time-out.
 //
 // Durability: MACHINE_CRASH (synchronous = FULL) syncs the log at every group commit; PROCESS_CRASH
 // (synchronous = NORMAL) leaves syncing to the checkpoints, so a machine crash may lose the last

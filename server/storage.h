@@ -87,8 +87,7 @@ class StorageTransaction {
   virtual void InsertSession(const std::string& ticketHash, const std::string& playerId, int64_t now,
                              int64_t expiresAt) = 0;
   // The player of an unexpired session and its expiry time.
-  virtual std::optional<std::pair<std::string, int64_t>> FindSession(const std::string& ticketHash,
-                                                                     int64_t now) = 0;
+  virtual std::optional<std::pair<std::string, int64_t>> FindSession(const std::string& ticketHash, int64_t now) = 0;
   virtual void ExtendSession(const std::string& ticketHash, int64_t expiresAt) = 0;
   virtual void DeleteExpiredSessions(int64_t now) = 0;
 

@@ -52,8 +52,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Launch& launch) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--content", content, "Content folder")->check(CLI::ExistingDirectory);
   auto* dataOption = app.add_option("--data-dir", dataDir, "Data folder (default: " + defaultDataDir + ")");
-  auto* seedOption = app.add_option("--seed", seed, "Seed of the engine's random numbers (default: a fresh one)")
-                         ->default_str("");
+  auto* seedOption =
+      app.add_option("--seed", seed, "Seed of the engine's random numbers (default: a fresh one)")->default_str("");
   app.add_option("--scene", options.startScene,
                  fmt::format("Scene to start with: {} (the game), {} (the game's main scene), {} (the engine demo) "
                              "or {} (the art set)",

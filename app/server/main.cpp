@@ -37,43 +37,54 @@ int main(int argc, char** argv) {
   app.add_option("--port", http.port, "TCP port (0 picks a free one)")->envname("ZORBEL_SERVER_PORT");
   app.add_option("--bind", http.bindAddress, "address to listen on")->envname("ZORBEL_SERVER_BIND");
   app.add_option("--threads", http.workerThreads, "threads that run backend operations")
-      ->envname("ZORBEL_SERVER_THREADS")->check(CLI::Range(1, 1024));
+      ->envname("ZORBEL_SERVER_THREADS")
+      ->check(CLI::Range(1, 1024));
   app.add_option("--io-threads", http.ioThreads, "threads that read and write the connections")
-      ->envname("ZORBEL_SERVER_IO_THREADS")->check(CLI::Range(1, 64));
+      ->envname("ZORBEL_SERVER_IO_THREADS")
+      ->check(CLI::Range(1, 64));
   int64_t headerTimeoutMs = http.headerTimeout.count();
   int64_t bodyTimeoutMs = http.bodyTimeout.count();
   app.add_option("--header-timeout-ms", headerTimeoutMs, "time a client has to send a request's headers")
-      ->envname("ZORBEL_SERVER_HEADER_TIMEOUT_MS")->check(CLI::Range(int64_t{10}, int64_t{600'000}));
+      ->envname("ZORBEL_SERVER_HEADER_TIMEOUT_MS")
+      ->check(CLI::Range(int64_t{10}, int64_t{600'000}));
   app.add_option("--body-timeout-ms", bodyTimeoutMs, "time a client has to send a body and read an answer")
-      ->envname("ZORBEL_SERVER_BODY_TIMEOUT_MS")->check(CLI::Range(int64_t{10}, int64_t{600'000}));
+      ->envname("ZORBEL_SERVER_BODY_TIMEOUT_MS")
+      ->check(CLI::Range(int64_t{10}, int64_t{600'000}));
   app.add_option("--max-connections", http.maxConnections, "open connections at most")
-      ->envname("ZORBEL_SERVER_MAX_CONNECTIONS")->check(CLI::Range(1, 1'000'000));
+      ->envname("ZORBEL_SERVER_MAX_CONNECTIONS")
+      ->check(CLI::Range(1, 1'000'000));
   app.add_option("--max-connections-per-address", http.maxConnectionsPerAddress,
                  "open connections from one client address at most")
-      ->envname("ZORBEL_SERVER_MAX_CONNECTIONS_PER_ADDRESS")->check(CLI::Range(1, 1'000'000));
+      ->envname("ZORBEL_SERVER_MAX_CONNECTIONS_PER_ADDRESS")
+      ->check(CLI::Range(1, 1'000'000));
   app.add_option("--max-body", http.maxBodyBytes, "largest accepted request body in bytes")
       ->envname("ZORBEL_SERVER_MAX_BODY");
-  app.add_option("--storage", storage, "sqlite or postgres")->envname("ZORBEL_SERVER_STORAGE")
+  app.add_option("--storage", storage, "sqlite or postgres")
+      ->envname("ZORBEL_SERVER_STORAGE")
       ->check(CLI::IsMember({"sqlite", "postgres"}));
   app.add_option("--sqlite-path", sqlitePath, "SQLite database file")->envname("ZORBEL_SERVER_SQLITE_PATH");
   app.add_option("--postgres", postgres, "PostgreSQL connection string")->envname("ZORBEL_SERVER_POSTGRES");
-  app.add_option("--pool-size", poolSize, "PostgreSQL connections")->envname("ZORBEL_SERVER_POOL_SIZE")
+  app.add_option("--pool-size", poolSize, "PostgreSQL connections")
+      ->envname("ZORBEL_SERVER_POOL_SIZE")
       ->check(CLI::Range(1, 256));
   app.add_option("--durability", durability,
                  "what an acknowledged request survives: machine (a crash of the machine) or process (a crash "
                  "of the server process only; faster)")
-      ->envname("ZORBEL_SERVER_DURABILITY")->check(CLI::IsMember({"machine", "process"}));
+      ->envname("ZORBEL_SERVER_DURABILITY")
+      ->check(CLI::IsMember({"machine", "process"}));
   app.add_option("--content", content, "content folder (holding data/*.json)")->envname("ZORBEL_SERVER_CONTENT");
   app.add_flag("--developer-mode", options.developerMode, "allow the developer (cheat) functions")
       ->envname("ZORBEL_SERVER_DEVELOPER_MODE");
   app.add_option("--session-lifetime", options.sessionLifetimeSeconds, "seconds an unused session ticket lives")
-      ->envname("ZORBEL_SERVER_SESSION_LIFETIME")->check(CLI::Range(int64_t{60}, int64_t{90} * 86400));
+      ->envname("ZORBEL_SERVER_SESSION_LIFETIME")
+      ->check(CLI::Range(int64_t{60}, int64_t{90} * 86400));
   app.add_option("--min-version", options.minVersion, "minimum client version (default: the content's)")
       ->envname("ZORBEL_SERVER_MIN_VERSION");
   app.add_option("--current-version", options.currentVersion, "current client version (default: the content's)")
       ->envname("ZORBEL_SERVER_CURRENT_VERSION");
   app.add_option("--log-level", logLevel, "debug, info, warn, error or off")->envname("ZORBEL_SERVER_LOG_LEVEL");
-  app.add_flag("--audit", audit, "check every player's ledger against the balances, print what differs and exit "
+  app.add_flag("--audit", audit,
+               "check every player's ledger against the balances, print what differs and exit "
                "(exit code 3 when anything differs)");
   CLI11_PARSE(app, argc, argv);
   http.headerTimeout = std::chrono::milliseconds(headerTimeoutMs);
@@ -107,7 +118,8 @@ int main(int argc, char** argv) {
     if (audit) {
       const auto findings = AuditAll(*store);
       for (const auto& finding : findings) {
-        std::printf("%s\n", nlohmann::json{{"playerId", finding.playerId}, {"problem", finding.problem}}.dump().c_str());
+        std::printf("%s\n",
+                    nlohmann::json{{"playerId", finding.playerId}, {"problem", finding.problem}}.dump().c_str());
       }
       Log(LogLevel::INFO, "audit_done", {{"findings", findings.size()}});
       return findings.empty() ? 0 : 3;

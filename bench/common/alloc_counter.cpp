@@ -24,70 +24,62 @@ std::atomic<long long> g_allocations{0};
 
 void Count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
 
-void* NewOrThrow(std::size_t size)
-{
-    if (void* p = malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
+void* NewOrThrow(std::size_t size) {
+  if (void* p = malloc(size == 0 ? 1 : size)) {
+    return p;
+  }
+  throw std::bad_alloc();
 }
 
-void* AlignedNewOrThrow(std::size_t size, std::align_val_t align)
-{
-    if (void* p = aligned_alloc(static_cast<std::size_t>(align), size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
+void* AlignedNewOrThrow(std::size_t size, std::align_val_t align) {
+  if (void* p = aligned_alloc(static_cast<std::size_t>(align), size == 0 ? 1 : size)) {
+    return p;
+  }
+  throw std::bad_alloc();
 }
-} // namespace
+}  // namespace
 
 namespace zorbel_bench {
 long long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
-} // namespace zorbel_bench
+}  // namespace zorbel_bench
 
 extern "C" {
-void* malloc(std::size_t size)
-{
-    Count();
-    return __libc_malloc(size);
+void* malloc(std::size_t size) {
+  Count();
+  return __libc_malloc(size);
 }
 
-void* calloc(std::size_t count, std::size_t size)
-{
-    Count();
-    return __libc_calloc(count, size);
+void* calloc(std::size_t count, std::size_t size) {
+  Count();
+  return __libc_calloc(count, size);
 }
 
 // A realloc that moves or grows a block counts as an allocation; freeing through realloc(p, 0) does not.
-void* realloc(void* pointer, std::size_t size)
-{
-    if (pointer == nullptr || size != 0) {
-        Count();
-    }
-    return __libc_realloc(pointer, size);
+void* realloc(void* pointer, std::size_t size) {
+  if (pointer == nullptr || size != 0) {
+    Count();
+  }
+  return __libc_realloc(pointer, size);
 }
 
-void* aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    Count();
-    return __libc_memalign(alignment, size);
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  Count();
+  return __libc_memalign(alignment, size);
 }
 
-void* memalign(std::size_t alignment, std::size_t size)
-{
-    Count();
-    return __libc_memalign(alignment, size);
+void* memalign(std::size_t alignment, std::size_t size) {
+  Count();
+  return __libc_memalign(alignment, size);
 }
 
-int posix_memalign(void** result, std::size_t alignment, std::size_t size)
-{
-    Count();
-    void* p = __libc_memalign(alignment, size);
-    if (p == nullptr) {
-        return ENOMEM;
-    }
-    *result = p;
-    return 0;
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
+  Count();
+  void* p = __libc_memalign(alignment, size);
+  if (p == nullptr) {
+    return ENOMEM;
+  }
+  *result = p;
+  return 0;
 }
 
 void free(void* pointer) { __libc_free(pointer); }

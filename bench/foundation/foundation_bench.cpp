@@ -50,9 +50,8 @@ BENCHMARK(BM_ObservableWrite);
 void BM_PoolHandOutAndGiveBack(benchmark::State& state) {
   Zorbel::Platform::LogCapture quiet;
   Zorbel::Platform::Engine engine;
-  engine.templates().Register("Symbol", [](Zorbel::Platform::GameObject& root) {
-    root.scene().CreateGameObject("Face", &root);
-  });
+  engine.templates().Register("Symbol",
+                              [](Zorbel::Platform::GameObject& root) { root.scene().CreateGameObject("Face", &root); });
   Zorbel::Platform::GameObject& symbol = engine.scene().Instantiate("Symbol");
   symbol.SetActive(false);
   Zorbel::Pool::PoolMgr& pool = Zorbel::Pool::PoolMgr::Instance();

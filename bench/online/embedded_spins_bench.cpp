@@ -29,8 +29,8 @@ void BM_EmbeddedBackendSpinsInARow(benchmark::State& state) {
     auto backend = EmbeddedTransport::OpenBackend(folder / "backend.db", ZORBEL_CONTENT_DIR);
     BackendClient client(std::make_unique<EmbeddedTransport>(engine, backend), "ZorbelTitle");
     bool loggedIn = false;
-    client.LoginWithAndroidDeviceID("bench-device", true, [&](const LoginResult&) { loggedIn = true; },
-                                    [](const BackendError&) {});
+    client.LoginWithAndroidDeviceID(
+        "bench-device", true, [&](const LoginResult&) { loggedIn = true; }, [](const BackendError&) {});
     for (int i = 0; i < 600 && !loggedIn; ++i) engine.Tick(1.0f / 60);
 
     int sent = 0, answered = 0, refused = 0;

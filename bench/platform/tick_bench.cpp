@@ -85,10 +85,9 @@ void BM_HeadlessTick300Objects(benchmark::State& state) {
   const long long allocations = PlatformBenchAllocations() - allocationsBefore;
 
   state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HeadlessTick300Objects);
 

@@ -61,7 +61,8 @@ void BuildTweens(Scene& scene, GameObject& canvas) {
     auto& tween = scene.CreateGameObject("Level").AddComponent<UIIntTween>();
     tween._duration = 1.0e5f;
     tween._animateEaseIn = true;
-    tween.SetValues(0, 2000000000, [](int32_t) {}, nullptr);
+    tween.SetValues(
+        0, 2000000000, [](int32_t) {}, nullptr);
   }
   for (int i = 0; i < 33; ++i) {
     GameObject& spins = UiElement(scene, canvas, "Spins");

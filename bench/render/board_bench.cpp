@@ -47,17 +47,21 @@ struct Board {
     const std::string keys = "1234567890ABCVWX";
     for (int i = 0; i < 25; ++i) {  // the 5 x 5 board, 0.9 units a cell
       GameObject& object = scene.CreateGameObject("symbol");
-      object.transform().SetPosition({-1.8f + 0.9f * static_cast<float>(i % 5), -1.0f + 0.9f * static_cast<float>(i / 5), 0});
+      object.transform().SetPosition(
+          {-1.8f + 0.9f * static_cast<float>(i % 5), -1.0f + 0.9f * static_cast<float>(i / 5), 0});
       SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
-      renderer.sprite = &scene.engine().assets().sprites().Get(std::string("symbol_") + keys[static_cast<size_t>(i) % keys.size()]);
+      renderer.sprite =
+          &scene.engine().assets().sprites().Get(std::string("symbol_") + keys[static_cast<size_t>(i) % keys.size()]);
       renderer.sortingOrder = 2;
       symbols.push_back(&object.transform());
     }
     for (int i = 0; i < 24; ++i) {  // the park: buildings of four types and several levels
       GameObject& object = scene.CreateGameObject("building");
-      object.transform().SetPosition({-2.2f + 0.9f * static_cast<float>(i % 6), -4.2f + 0.8f * static_cast<float>(i / 6) + (i / 6 >= 2 ? 5.8f : 0.0f), 0});
+      object.transform().SetPosition({-2.2f + 0.9f * static_cast<float>(i % 6),
+                                      -4.2f + 0.8f * static_cast<float>(i / 6) + (i / 6 >= 2 ? 5.8f : 0.0f), 0});
       SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
-      renderer.sprite = &scene.engine().assets().sprites().Get("building_" + std::to_string(1 + i % 4) + "_" + std::to_string(1 + i % 10));
+      renderer.sprite = &scene.engine().assets().sprites().Get("building_" + std::to_string(1 + i % 4) + "_" +
+                                                               std::to_string(1 + i % 10));
       renderer.flipX = i % 3 == 0;
     }
     const char* pictures[3] = {"particle_spark", "particle_coin", "particle_dot"};
@@ -83,7 +87,8 @@ struct Board {
       RectTransform& rect = element.AddComponent<RectTransform>();
       rect.SetAnchors({0, 1}, {0, 1});
       rect.SetSizeDelta({120, 40});
-      rect.SetAnchoredPosition({70.0f + 135.0f * static_cast<float>(i % 4), -25.0f - 44.0f * static_cast<float>(i / 4) - (i >= 32 ? 260.0f : 0.0f)});
+      rect.SetAnchoredPosition({70.0f + 135.0f * static_cast<float>(i % 4),
+                                -25.0f - 44.0f * static_cast<float>(i / 4) - (i >= 32 ? 260.0f : 0.0f)});
       if (i % 2 == 0) {
         element.AddComponent<Image>().sprite = &scene.engine().assets().sprites().Get("ui_button");
       } else {
@@ -107,7 +112,8 @@ struct Board {
 void BM_RenderBoardScene(benchmark::State& state) {
   zorbel_bench::RenderRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Board board;
-  rig.Measure(state, "Board", [&](Scene& scene) { board.Build(scene); }, [&](int64_t frame) { board.Pulse(frame); });
+  rig.Measure(
+      state, "Board", [&](Scene& scene) { board.Build(scene); }, [&](int64_t frame) { board.Pulse(frame); });
 }
 BENCHMARK(BM_RenderBoardScene)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
@@ -115,7 +121,8 @@ BENCHMARK(BM_RenderBoardScene)->Args({540, 960})->Args({1080, 1920})->Unit(bench
 void BM_RenderBoardSceneScaledUp(benchmark::State& state) {
   zorbel_bench::RenderRig rig(1080, 1920, 540, 960);
   Board board;
-  rig.Measure(state, "Board", [&](Scene& scene) { board.Build(scene); }, [&](int64_t frame) { board.Pulse(frame); });
+  rig.Measure(
+      state, "Board", [&](Scene& scene) { board.Build(scene); }, [&](int64_t frame) { board.Pulse(frame); });
 }
 BENCHMARK(BM_RenderBoardSceneScaledUp)->Unit(benchmark::kMillisecond);
 
@@ -131,7 +138,8 @@ void BM_RenderChangingCoinCounters(benchmark::State& state) {
       RectTransform& rect = element.AddComponent<RectTransform>();
       rect.SetAnchors({0, 1}, {0, 1});
       rect.SetSizeDelta({160, 36});
-      rect.SetAnchoredPosition({90.0f + 180.0f * static_cast<float>(i % 3), -30.0f - 40.0f * static_cast<float>(i / 3)});
+      rect.SetAnchoredPosition(
+          {90.0f + 180.0f * static_cast<float>(i % 3), -30.0f - 40.0f * static_cast<float>(i / 3)});
       Text& text = element.AddComponent<Text>();
       text.fontSize = 24;
       text.alignment = TextAnchor::MiddleRight;
@@ -143,7 +151,8 @@ void BM_RenderChangingCoinCounters(benchmark::State& state) {
   auto tick = [&](int64_t frame) {
     if (!changing) frame = 0;
     for (size_t i = 0; i < counters.size(); ++i) {
-      int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(100000 + frame * 37 + static_cast<int64_t>(i) * 1013));
+      int length = std::snprintf(digits, sizeof digits, "%lld",
+                                 static_cast<long long>(100000 + frame * 37 + static_cast<int64_t>(i) * 1013));
       counters[i]->SetText(std::string_view(digits, static_cast<size_t>(length)));
     }
   };

@@ -32,10 +32,12 @@ void BuildBusyScene(Scene& scene) {
   const std::string keys = "1234567890ABCVWX";
   for (int i = 0; i < 300; ++i) {
     GameObject& object = scene.CreateGameObject("sprite");
-    object.transform().SetPosition({-2.5f + 0.25f * static_cast<float>(i % 20), -4.5f + 0.6f * static_cast<float>(i / 20), 0});
+    object.transform().SetPosition(
+        {-2.5f + 0.25f * static_cast<float>(i % 20), -4.5f + 0.6f * static_cast<float>(i / 20), 0});
     object.transform().SetLocalScale({0.4f, 0.4f, 1});
     SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
-    renderer.sprite = &scene.engine().assets().sprites().Get(std::string("symbol_") + keys[static_cast<size_t>(i) % keys.size()]);
+    renderer.sprite =
+        &scene.engine().assets().sprites().Get(std::string("symbol_") + keys[static_cast<size_t>(i) % keys.size()]);
     renderer.sortingOrder = i % 7;
   }
   GameObject& sparks = scene.CreateGameObject("sparks");
@@ -86,7 +88,8 @@ void BM_RenderBusyScene(benchmark::State& state) {
   long long allocations = zorbel_bench::AllocationCount() - before;
   state.SetItemsProcessed(frames);
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  state.counters["allocations_per_frame"] =
+      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_RenderBusyScene)->Unit(benchmark::kMillisecond);
 

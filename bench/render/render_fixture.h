@@ -27,7 +27,8 @@ namespace zorbel_bench {
 // with the software renderer.
 class ScaledUpRenderer : public Zorbel::Platform::IRenderer {
  public:
-  ScaledUpRenderer(SDL_Renderer* sdl, int width, int height) : _inner(sdl), _frame(sdl), _width(width), _height(height) {}
+  ScaledUpRenderer(SDL_Renderer* sdl, int width, int height)
+      : _inner(sdl), _frame(sdl), _width(width), _height(height) {}
   void Render(Zorbel::Platform::Engine& engine) override {
     bool scaled = _frame.Begin(_width, _height);
     _inner.Render(engine);
@@ -50,8 +51,10 @@ struct RenderRig {
     settings.seed = 1;
     engine = std::make_unique<Zorbel::Platform::Engine>(settings);
     error = engine->assets().LoadArt(ZORBEL_CONTENT_DIR);
-    if (scaled) engine->SetRenderer(std::make_unique<ScaledUpRenderer>(target.renderer(), logicalWidth, logicalHeight));
-    else engine->SetRenderer(std::make_unique<Zorbel::Platform::SdlRenderer>(target.renderer()));
+    if (scaled)
+      engine->SetRenderer(std::make_unique<ScaledUpRenderer>(target.renderer(), logicalWidth, logicalHeight));
+    else
+      engine->SetRenderer(std::make_unique<Zorbel::Platform::SdlRenderer>(target.renderer()));
   }
 
   // Loads the scene, warms up (textures painted, particles at their peak), then measures.
@@ -75,14 +78,16 @@ struct RenderRig {
       auto start = std::chrono::steady_clock::now();
       if (prepare) prepare(frame++);
       engine->Tick(1.0f / 60);
-      worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      worst =
+          std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       ++frames;
     }
     long long allocations = AllocationCount() - before;
     state.SetItemsProcessed(frames);
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["worst_frame_ms"] = worst;
-    state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocations_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
   }
 
   Zorbel::Platform::SoftwareTarget target;

@@ -1,9 +1,9 @@
 // The backend under load, in one run: a real zorbel-server process pinned to 2 cores (taskset -c 0,1),
 // 64 players on 64 keep-alive connections from wrk running on the other cores, and for
-// SQLite and a throw-away PostgreSQL (fsync off, on the other cores), at both durability settings, the front's no-op endpoint (GET /v1/noop) and "doSpin".
-// Each run prints requests per second, mean and 99th-percentile latency, and for doSpin the ratio of its
-// rate to the no-op's (what the function and its storage leave of the HTTP front's rate). Loopback only;
-// every run is bounded in time and count. Also: doSpin called in-process (the embedded transport).
+// SQLite and a throw-away PostgreSQL (fsync off, on the other cores), at both durability settings, the front's no-op
+// endpoint (GET /v1/noop) and "doSpin". Each run prints requests per second, mean and 99th-percentile latency, and for
+// doSpin the ratio of its rate to the no-op's (what the function and its storage leave of the HTTP front's rate).
+// Loopback only; every run is bounded in time and count. Also: doSpin called in-process (the embedded transport).
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
@@ -50,9 +50,19 @@ class ServerProcess {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      std::vector<std::string> args{"taskset", "-c", SERVER_CORES, std::string(ZORBEL_BINARY_DIR) + "/app/zorbel-server",
-                                    "--port", "0", "--developer-mode", "--log-level", "warn",
-                                    "--content", ZORBEL_CONTENT_DIR, "--sqlite-path", folder + "/bench.db"};
+      std::vector<std::string> args{"taskset",
+                                    "-c",
+                                    SERVER_CORES,
+                                    std::string(ZORBEL_BINARY_DIR) + "/app/zorbel-server",
+                                    "--port",
+                                    "0",
+                                    "--developer-mode",
+                                    "--log-level",
+                                    "warn",
+                                    "--content",
+                                    ZORBEL_CONTENT_DIR,
+                                    "--sqlite-path",
+                                    folder + "/bench.db"};
       args.insert(args.end(), storageArgs.begin(), storageArgs.end());
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -158,13 +168,15 @@ double Microseconds(const std::string& text) {
 std::string WrkScript(const Server& server, bool spin) {
   std::string script = "local tickets = {";
   for (const auto& ticket : server.tickets) script += "\"" + ticket + "\",";
-  script += "}\nlocal next = 0\n"
-            "function setup(thread) next = next + 1; thread:set(\"ticket\", tickets[next]) end\n"
-            "function init(args)\n"
-            "  wrk.headers[\"Authorization\"] = \"Bearer \" .. ticket\n";
+  script +=
+      "}\nlocal next = 0\n"
+      "function setup(thread) next = next + 1; thread:set(\"ticket\", tickets[next]) end\n"
+      "function init(args)\n"
+      "  wrk.headers[\"Authorization\"] = \"Bearer \" .. ticket\n";
   if (spin) {
-    script += "  wrk.method = \"POST\"\n  wrk.path = \"/v1/functions/doSpin\"\n"
-              "  wrk.body = '{\"noOfSpinsBet\":1}'\n  wrk.headers[\"Content-Type\"] = \"application/json\"\n";
+    script +=
+        "  wrk.method = \"POST\"\n  wrk.path = \"/v1/functions/doSpin\"\n"
+        "  wrk.body = '{\"noOfSpinsBet\":1}'\n  wrk.headers[\"Content-Type\"] = \"application/json\"\n";
   } else {
     script += "  wrk.path = \"/v1/noop\"\n";
   }
@@ -285,7 +297,9 @@ const bool g_registered = [] {
     for (bool spin : {false, true}) {
       const std::string name = std::string(spin ? "doSpin/" : "noop/") + setup + "/64_connections/server_on_2_cores";
       benchmark::RegisterBenchmark(name.c_str(), BM_Load, std::string(setup), spin)
-          ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
     }
   }
   return true;

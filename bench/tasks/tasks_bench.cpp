@@ -187,7 +187,8 @@ void BM_CascadeStep(benchmark::State& state) {
   };
   for (int i = 0; i < 4; ++i) step();
   CountAllocations(state, step);
-  if (cleared != kBoardSymbols * (4 + static_cast<int>(state.iterations()))) state.SkipWithError("a symbol task did not end");
+  if (cleared != kBoardSymbols * (4 + static_cast<int>(state.iterations())))
+    state.SkipWithError("a symbol task did not end");
 }
 BENCHMARK_TEMPLATE(BM_CascadeStep, MadeShared)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_CascadeStep, MadeRecycled)->Unit(benchmark::kMicrosecond);
@@ -205,7 +206,8 @@ void BM_CascadeStepInAGroup(benchmark::State& state) {
   };
   for (int i = 0; i < 4; ++i) step();
   CountAllocations(state, step);
-  if (cleared != kBoardSymbols * (4 + static_cast<int>(state.iterations()))) state.SkipWithError("a symbol task did not end");
+  if (cleared != kBoardSymbols * (4 + static_cast<int>(state.iterations())))
+    state.SkipWithError("a symbol task did not end");
 }
 BENCHMARK(BM_CascadeStepInAGroup)->Unit(benchmark::kMicrosecond);
 

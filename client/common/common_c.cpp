@@ -194,9 +194,10 @@ void CommonC::OnAdsRewardClaimed(const JsonObject& answer) {
   const bool hasSpin = answer.is_object() && answer.contains("spin") && answer.at("spin").is_number_integer();
   const bool hasCoin = answer.is_object() && answer.contains("coin");
   BigInteger coins;
-  const bool coinsRead = hasCoin && BigInteger::TryParse(answer.at("coin").is_string() ? answer.at("coin").get<std::string>()
-                                                                                    : answer.at("coin").dump(),
-                                                         coins);
+  const bool coinsRead =
+      hasCoin &&
+      BigInteger::TryParse(
+          answer.at("coin").is_string() ? answer.at("coin").get<std::string>() : answer.at("coin").dump(), coins);
   if (!hasSpin && !coinsRead) {
     const bool limit = answer.is_object() && answer.value("reason", std::string()) == "daily_limit";
     if (!limit) ZbLog::Error("advert reward answer without a reward: " + answer.dump());
@@ -277,8 +278,8 @@ std::optional<DailyLoginPopupData> CommonC::OnDailyBonusAnswer(DailyRequest kind
 
 DailyLoginPopupData CommonC::CreateDailyLoginData(const JsonObject& answer) {
   CommonM& model = Model();
-  DailyLoginPopupData data =
-      ::CreateDailyLoginData(answer, {model.DailyLoginTable, model.RewardGroupTable, model.RewardItemTable}, model.Language);
+  DailyLoginPopupData data = ::CreateDailyLoginData(
+      answer, {model.DailyLoginTable, model.RewardGroupTable, model.RewardItemTable}, model.Language);
   if (data.HasReward) DailyLoginEvent.Invoke(data.ClaimedBonusId, data.Coins, data.Spins);
   return data;
 }

@@ -147,7 +147,8 @@ void CommonV::OnErrorDetected(const ErrorType& type) {
   if (type == ErrorType::NONE) return;
   _hookOnErrorDetected.Invoke();
   if (_errorPanel == nullptr) return;
-  if (_registeredTracker && _registeredTracker->NoOfRetries < Zorbel::Online::BackendConnector::Instance().MaxRetries()) {
+  if (_registeredTracker &&
+      _registeredTracker->NoOfRetries < Zorbel::Online::BackendConnector::Instance().MaxRetries()) {
     _errorPanel->ShowSupport(true);
   }
   _errorPanel->Open();
@@ -368,7 +369,8 @@ void CommonV::PresentLevelUp() {
   ShowLevel(level);
   LevelUpRewardTables tables;
   tables.Levels = model.LevelUpTable;
-  tables.RewardGroupColumn = model.LevelUpRewardGroupId ? model.LevelUpRewardGroupId->FieldName : tables.RewardGroupColumn;
+  tables.RewardGroupColumn =
+      model.LevelUpRewardGroupId ? model.LevelUpRewardGroupId->FieldName : tables.RewardGroupColumn;
   tables.Groups = model.RewardGroupTable;
   tables.Items = model.RewardItemTable;
   tables.Blocks = model.BlockUnlockTable;

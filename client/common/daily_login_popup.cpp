@@ -164,7 +164,8 @@ void DailyLoginPopup::Close() {
   }
   if (_frontTransform) {
     for (DailyRewardItemHandler* tile : ItemHandlers) {
-      if (tile && _backTransform && tile->transform().parent() == _backTransform) tile->transform().SetParent(_frontTransform, false);
+      if (tile && _backTransform && tile->transform().parent() == _backTransform)
+        tile->transform().SetParent(_frontTransform, false);
     }
   }
   if (auto& tutorial = CommonTutorialHooks::Shared(); tutorial.DailyLoginClosed) tutorial.DailyLoginClosed();

@@ -17,9 +17,11 @@ constexpr int32_t COIN_ITEM_TYPE = 2;
 int32_t RewardGroupOf(const LevelUpRewardTables& tables, int32_t level) {
   const DataTable& levels = *tables.Levels;
   for (int row = 0; row < levels.NoOfRows(); ++row) {
-    if (levels.CellValue<int32_t>(row, ID_COLUMN) == level) return levels.CellValue<int32_t>(row, tables.RewardGroupColumn);
+    if (levels.CellValue<int32_t>(row, ID_COLUMN) == level)
+      return levels.CellValue<int32_t>(row, tables.RewardGroupColumn);
   }
-  throw Zorbel::Base::ZbException("can not find level " + std::to_string(level) + " in the level table " + levels.TableName);
+  throw Zorbel::Base::ZbException("can not find level " + std::to_string(level) + " in the level table " +
+                                  levels.TableName);
 }
 
 void AddGroup(const LevelUpRewardTables& tables, int32_t groupId, LevelUpRewards& rewards) {
@@ -40,8 +42,8 @@ void AddGroup(const LevelUpRewardTables& tables, int32_t groupId, LevelUpRewards
       break;
     }
     if (!found) {
-      throw Zorbel::Base::ZbException("can not find reward item id " + std::to_string(id) + " in the reward item table " +
-                                      items.TableName);
+      throw Zorbel::Base::ZbException("can not find reward item id " + std::to_string(id) +
+                                      " in the reward item table " + items.TableName);
     }
   }
 }

@@ -48,7 +48,8 @@ constexpr FieldForm FIELD_FORMS[] = {
     {"DataFieldInt64", JsonCell<int64_t>::TypeName, &MakeField<DataFieldInt64, int64_t>, &Converts<int64_t>},
     {"DataFieldFloat", JsonCell<float>::TypeName, &MakeField<DataFieldFloat, float>, &Converts<float>},
     {"DataFieldBool", JsonCell<bool>::TypeName, &MakeField<DataFieldBool, bool>, &Converts<bool>},
-    {"DataFieldString", JsonCell<std::string>::TypeName, &MakeField<DataFieldString, std::string>, &Converts<std::string>},
+    {"DataFieldString", JsonCell<std::string>::TypeName, &MakeField<DataFieldString, std::string>,
+     &Converts<std::string>},
     {"DataFieldDateTime", JsonCell<DateTime>::TypeName, &MakeField<DataFieldDateTime, DateTime>, &Converts<DateTime>},
 };
 
@@ -147,7 +148,8 @@ class Loading {
   std::string ClaimName(const std::string& file, const char* kind, const Json& entry) {
     std::string name = *Text(file, std::string("a ") + kind + " entry", entry, "name", true);
     auto [previous, added] = _declaredIn.emplace(name, file);
-    if (!added) Fail(file, std::string("duplicate asset name ") + name + " (already declared in " + previous->second + ")");
+    if (!added)
+      Fail(file, std::string("duplicate asset name ") + name + " (already declared in " + previous->second + ")");
     return name;
   }
 
@@ -159,7 +161,8 @@ class Loading {
     }
     std::ifstream in(_contentDir / path, std::ios::binary);
     std::error_code error;
-    if (!in || fs::is_directory(_contentDir / path, error)) Fail(relative, "file not found in content folder " + _contentDir.string());
+    if (!in || fs::is_directory(_contentDir / path, error))
+      Fail(relative, "file not found in content folder " + _contentDir.string());
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -230,11 +233,13 @@ class Loading {
     std::string type = *Text(file, what, entry, "type", true);
     const FieldForm* form = std::find_if(std::begin(FIELD_FORMS), std::end(FIELD_FORMS),
                                          [&](const FieldForm& f) { return type == f.typeName; });
-    if (form == std::end(FIELD_FORMS)) Fail(file, what + " has the unknown type " + type + " (known: " + FormList() + ")");
+    if (form == std::end(FIELD_FORMS))
+      Fail(file, what + " has the unknown type " + type + " (known: " + FormList() + ")");
     std::string column = Text(file, what, entry, "column", false).value_or(name);
     DataTable* table = nullptr;
     if (auto tableName = Text(file, what, entry, "table", false)) {
-      if (!_assets.HasTable(*tableName)) Fail(file, what + " names the table " + *tableName + ", which is not declared");
+      if (!_assets.HasTable(*tableName))
+        Fail(file, what + " names the table " + *tableName + ", which is not declared");
       table = &_assets.Table(*tableName);
       CheckColumn(*table, column, *form, name);
     }
@@ -265,7 +270,8 @@ class Loading {
     std::string what = "vault " + name;
     CheckMembers(file, what, entry, {"name", "tables"});
     auto tables = entry.find("tables");
-    if (tables == entry.end() || !tables->is_array()) Fail(file, what + " needs \"tables\", a JSON array of table names");
+    if (tables == entry.end() || !tables->is_array())
+      Fail(file, what + " needs \"tables\", a JSON array of table names");
     auto vault = std::make_unique<DataVault>();
     for (const Json& tableName : *tables) {
       if (!tableName.is_string() || !_assets.HasTable(tableName.get<std::string>())) {
@@ -278,15 +284,13 @@ class Loading {
 
   fs::path _contentDir;
   DataAssets _assets;
-  std::map<std::string, std::string> _declaredIn;  // asset name -> declaration file
+  std::map<std::string, std::string> _declaredIn;       // asset name -> declaration file
   std::vector<std::pair<DataTable*, int>> _selections;  // tables with a row selected at load
-  std::map<const DataTable*, std::string> _tableFiles;   // the file each table was read from
+  std::map<const DataTable*, std::string> _tableFiles;  // the file each table was read from
 };
 
 }  // namespace
 
-DataAssets ContentLoader::LoadDataAssets(const std::filesystem::path& contentDir) {
-  return Loading(contentDir).Run();
-}
+DataAssets ContentLoader::LoadDataAssets(const std::filesystem::path& contentDir) { return Loading(contentDir).Run(); }
 
 }  // namespace Zorbel::Data

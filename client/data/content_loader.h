@@ -24,7 +24,8 @@
 //
 // Any fault (a missing file or folder, text that is not JSON or not of the expected shape, a duplicate
 // asset name, an unknown type, table or member, an authored value or a table cell that does not convert
-// to its field's type, a file outside the content folder) fails loading with a ZbException whose message names the file and what is wrong.
+// to its field's type, a file outside the content folder) fails loading with a ZbException whose message names the file
+// and what is wrong.
 #include <filesystem>
 
 #include "data/data_assets.h"

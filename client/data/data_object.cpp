@@ -16,7 +16,8 @@ void DataObject::Init() {
   }
   if (!parsed.is_array()) throw ZbException("data object table is not a JSON array of rows");
   for (size_t i = 0; i < parsed.size(); ++i) {
-    if (!parsed[i].is_object()) throw ZbException("row " + std::to_string(i) + " of data object table is not a JSON object");
+    if (!parsed[i].is_object())
+      throw ZbException("row " + std::to_string(i) + " of data object table is not a JSON object");
   }
   _tableJson = std::move(parsed);
 }

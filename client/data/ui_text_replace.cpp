@@ -10,7 +10,8 @@ bool TextTemplateReplace::CaptureTemplate() {
   if (_hasTemplate) return true;
   _uiText = FindElement();
   if (_uiText == nullptr) {
-    Zorbel::Data::LogDataError(Zorbel::Base::TypeDisplayName(typeid(*this)) + " on " + name() + " has no text element to fill.");
+    Zorbel::Data::LogDataError(Zorbel::Base::TypeDisplayName(typeid(*this)) + " on " + name() +
+                               " has no text element to fill.");
     return false;
   }
   _oriText = _uiText->text();

@@ -77,7 +77,9 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
             Screen::SetSize(event.window.data1, event.window.data2);
           }
           break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: app.NotifyFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          app.NotifyFocus(true);
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           _pointer.PointerCancel(-1);
           app.NotifyFocus(false);
@@ -91,8 +93,11 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
           if (_minimised) app.NotifyPause(false);
           _minimised = false;
           break;
-        case SDL_WINDOWEVENT_CLOSE: app.Quit(); break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+          app.Quit();
+          break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -100,8 +105,10 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
       if (event.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events
       int button = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
       Vector2 at = WindowToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      if (event.type == SDL_MOUSEBUTTONDOWN) _pointer.PointerDown(-1, at, button);
-      else _pointer.PointerUp(-1, at, button);
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        _pointer.PointerDown(-1, at, button);
+      else
+        _pointer.PointerUp(-1, at, button);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -115,16 +122,22 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
       Vector2 at{event.tfinger.x * static_cast<float>(Screen::width()),
                  (1.0f - event.tfinger.y) * static_cast<float>(Screen::height())};
       int64_t id = std::llabs(static_cast<long long>(event.tfinger.fingerId));
-      if (event.type == SDL_FINGERDOWN) _pointer.PointerDown(id, at);
-      else if (event.type == SDL_FINGERUP) _pointer.PointerUp(id, at);
-      else _pointer.PointerMove(id, at);
+      if (event.type == SDL_FINGERDOWN)
+        _pointer.PointerDown(id, at);
+      else if (event.type == SDL_FINGERUP)
+        _pointer.PointerUp(id, at);
+      else
+        _pointer.PointerMove(id, at);
       break;
     }
     case SDL_KEYDOWN:
       if (event.key.repeat) break;
-      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) OnEscape(engine);
-      else if (event.key.keysym.sym == SDLK_F11) ToggleFullScreen();
-      else if (event.key.keysym.sym == SDLK_BACKQUOTE || event.key.keysym.sym == SDLK_F12) Keyboard::consoleKeyPressed().InvokeEach();
+      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+        OnEscape(engine);
+      else if (event.key.keysym.sym == SDLK_F11)
+        ToggleFullScreen();
+      else if (event.key.keysym.sym == SDLK_BACKQUOTE || event.key.keysym.sym == SDLK_F12)
+        Keyboard::consoleKeyPressed().InvokeEach();
       break;
     default:
       break;

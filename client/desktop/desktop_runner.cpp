@@ -94,7 +94,8 @@ int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
     Debug::LogError(std::string("zorbel-park: the screenshot was not made: ") + e.what());
     return 1;
   }
-  Debug::Log(fmt::format("zorbel-park: ran {} frames headless, last frame saved to {}", ticked, display.screenshotPath));
+  Debug::Log(
+      fmt::format("zorbel-park: ran {} frames headless, last frame saved to {}", ticked, display.screenshotPath));
   return runner.ExitCode();
 }
 
@@ -104,8 +105,8 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     return RunHeadless(runner, display);
   }
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  SDL_Window* window = SDL_CreateWindow(display.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, display.width,
-                                        display.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow(display.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        display.width, display.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::fprintf(stderr, "zorbel-park: cannot open a window (%s), running headless\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -128,13 +129,15 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
   // Software drawing on a high-DPI window: the frame is drawn at the window's size and scaled up.
   const bool logical = ScaledFrame::Wanted(sdl, window);
   if (logical) {
-    Debug::Log(fmt::format("zorbel-park: drawing at {} x {} and scaling up to the window's pixels", windowWidth, windowHeight));
+    Debug::Log(fmt::format("zorbel-park: drawing at {} x {} and scaling up to the window's pixels", windowWidth,
+                           windowHeight));
     Screen::SetSize(windowWidth, windowHeight);
   } else {
     Screen::SetSize(pixelWidth, pixelHeight);
   }
   ScaledFrame scaledFrame(sdl);
-  Screen::SetDpi(96.0f * (windowWidth > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(windowWidth) : 1.0f));
+  Screen::SetDpi(96.0f *
+                 (windowWidth > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(windowWidth) : 1.0f));
   Engine& engine = runner.engine();
   engine.SetAudioOutput(std::make_unique<SdlAudioOutput>());
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
@@ -150,12 +153,15 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     int64_t frames = 0;
     double workSeconds = 0, worstSeconds = 0;
     bool screenSaverOff = false;
-    while (!engine.application().quitRequested() && (runner.options().frames == 0 || frames < runner.options().frames)) {
+    while (!engine.application().quitRequested() &&
+           (runner.options().frames == 0 || frames < runner.options().frames)) {
       // The game asks to keep the screen awake while it plays (as a phone would).
       if (engine.application().keepScreenAwake() != screenSaverOff) {
         screenSaverOff = engine.application().keepScreenAwake();
-        if (screenSaverOff) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (screenSaverOff)
+          SDL_DisableScreenSaver();
+        else
+          SDL_EnableScreenSaver();
       }
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
@@ -167,7 +173,8 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       runner.frameStats().RecordSince(started);
       if (scaled) scaledFrame.End();
       ++frames;
-      bool last = engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames);
+      bool last =
+          engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames);
       // The picture is read before it is presented: after presenting, the back buffer is undefined.
       if (last && !display.screenshotPath.empty()) {
         std::string error = SaveScreenshot(sdl, display.screenshotPath);

@@ -15,7 +15,7 @@
 namespace Zorbel::Platform {
 
 struct DisplayOptions {
-  int width = 540;   // window or screenshot size in pixels (portrait 9 : 16 by default)
+  int width = 540;  // window or screenshot size in pixels (portrait 9 : 16 by default)
   int height = 960;
   std::string screenshotPath;  // "" : no screenshot
   bool vsync = true;

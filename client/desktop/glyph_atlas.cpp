@@ -78,7 +78,8 @@ bool GlyphAtlas::Draw(std::string_view text, int pixelSize, bool bold, Color col
     const Glyph& glyph = face->glyphs[kCharacters.find(c)];
     if (glyph.texture) {
       SDL_SetTextureAlphaMod(glyph.texture, color.A8());
-      SDL_FRect where{x + static_cast<float>(pen), y, static_cast<float>(glyph.width), static_cast<float>(glyph.height)};
+      SDL_FRect where{x + static_cast<float>(pen), y, static_cast<float>(glyph.width),
+                      static_cast<float>(glyph.height)};
       SDL_RenderCopyF(_renderer, glyph.texture, nullptr, &where);
     }
     pen += glyph.advance;

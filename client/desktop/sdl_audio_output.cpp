@@ -84,7 +84,8 @@ void SdlAudioOutput::Resume(Voice voice) {
 }
 
 void SdlAudioOutput::SetVolume(Voice voice, float volume) {
-  if (int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+  if (int channel = ChannelOf(voice); channel >= 0)
+    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioOutput::Stop(Voice voice) {

@@ -41,7 +41,8 @@ Vector2 RayToEdge(Vector2 from, Vector2 direction, const Rect& r) {
 bool CoversScreen(const Camera& camera, int width, int height) {
   if (camera.clearFlags != Camera::ClearFlags::SolidColor) return false;
   Rect p = camera.pixelRect();
-  return std::lround(p.x) <= 0 && std::lround(p.y) <= 0 && std::lround(p.xMax()) >= width && std::lround(p.yMax()) >= height;
+  return std::lround(p.x) <= 0 && std::lround(p.y) <= 0 && std::lround(p.xMax()) >= width &&
+         std::lround(p.yMax()) >= height;
 }
 
 }  // namespace
@@ -176,7 +177,8 @@ void SdlRenderer::DrawUiTree(GameObject& object, const Camera* camera, float alp
         Color color = skeleton->color * skeleton->tint;
         color.a *= alpha;
         SkeletonAnimationState* state = skeleton->AnimationState();
-        DrawSkeleton(sprite, state ? state->GetCurrent(0) : nullptr, rect->rect(), skeleton->transform(), camera, color);
+        DrawSkeleton(sprite, state ? state->GetCurrent(0) : nullptr, rect->rect(), skeleton->transform(), camera,
+                     color);
       }
     } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
       DrawParticles(*particles, camera, alpha);
@@ -230,8 +232,8 @@ void SdlRenderer::FillScreenRect(const SDL_FRect& rect, SDL_Color color) {
   SDL_RenderFillRectF(_sdl, &rect);
 }
 
-void SdlRenderer::DrawQuad(const QuadPicture& picture, const Rect& local, const Transform& transform, const Camera* camera,
-                           Color color, float u0, float v0, float u1, float v1) {
+void SdlRenderer::DrawQuad(const QuadPicture& picture, const Rect& local, const Transform& transform,
+                           const Camera* camera, Color color, float u0, float v0, float u1, float v1) {
   if (color.a <= 0.0f || local.width == 0 || local.height == 0) return;
   SDL_Color c = ToSdlColor(color);
   // Quads turned by a multiple of 90 degrees (nearly everything) go through a copy: with the
@@ -258,7 +260,8 @@ void SdlRenderer::DrawQuad(const QuadPicture& picture, const Rect& local, const 
       ++_drawCount;
       return;
     }
-    bool whole = std::min(u0, u1) == 0.0f && std::max(u0, u1) == 1.0f && std::min(v0, v1) == 0.0f && std::max(v0, v1) == 1.0f;
+    bool whole =
+        std::min(u0, u1) == 0.0f && std::max(u0, u1) == 1.0f && std::min(v0, v1) == 0.0f && std::max(v0, v1) == 1.0f;
     SDL_Texture* texture = nullptr;
     if (upright && whole && picture.sprite) {
       // The copy's size is what SDL would draw (it truncates); resampled once, it is then copied 1:1.
@@ -289,15 +292,18 @@ void SdlRenderer::DrawQuad(const QuadPicture& picture, const Rect& local, const 
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     // SDL turns clockwise on a screen whose y grows downwards: the same sense as ours, negated.
-    SDL_RenderCopyExF(_sdl, texture, &src, &dst, -static_cast<double>(rotation), nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(_sdl, texture, &src, &dst, -static_cast<double>(rotation), nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
     ++_drawCount;
     return;
   }
   SDL_Texture* texture = TextureOf(picture);
   if (!texture) return;
   // Texture v runs downwards; local y upwards.
-  const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0}, {local.xMin(), local.yMax(), 0},
-                              {local.xMax(), local.yMax(), 0}, {local.xMax(), local.yMin(), 0}};
+  const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0},
+                              {local.xMin(), local.yMax(), 0},
+                              {local.xMax(), local.yMax(), 0},
+                              {local.xMax(), local.yMin(), 0}};
   const SDL_FPoint uv[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
   SDL_Vertex vertices[4];
   for (int i = 0; i < 4; ++i) vertices[i] = {ToSdl(transform.TransformPoint(corners[i]), camera), c, uv[i]};
@@ -321,8 +327,8 @@ void SdlRenderer::DrawRadialFill(SDL_Texture* texture, const Rect& r, const Imag
     start = starts[origin];
   } else if (image.fillMethod == Image::FillMethod::Radial180) {
     span = 180;
-    const Vector2 middles[4] = {{r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()},
-                                {r.xMax(), r.center().y}};
+    const Vector2 middles[4] = {
+        {r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
     const float starts[4] = {180, 90, 0, -90};
     centre = middles[origin];
     start = starts[origin];
@@ -339,9 +345,11 @@ void SdlRenderer::DrawRadialFill(SDL_Texture* texture, const Rect& r, const Imag
   float angles[96];
   int count = 0;
   const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / 6.0f)));
-  for (int i = 0; i <= steps && count < 90; ++i) angles[count++] = lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(steps);
+  for (int i = 0; i <= steps && count < 90; ++i)
+    angles[count++] = lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(steps);
   // The rectangle's corners as seen from the centre, so the fill's outline follows them exactly.
-  const Vector2 rectCorners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+  const Vector2 rectCorners[4] = {
+      {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
   for (const Vector2& corner : rectCorners) {
     Vector2 d = corner - centre;
     if (d.magnitude() < 1e-5f) continue;
@@ -388,8 +396,10 @@ void SdlRenderer::DrawImage(Image& image, const Camera* camera, float alpha) {
   if (image.preserveAspect && image.sprite && r.width > 0 && r.height > 0) {
     float aspect = static_cast<float>(image.sprite->width) / static_cast<float>(image.sprite->height);
     Vector2 c = r.center();
-    if (r.width / r.height > aspect) r = Rect(c.x - r.height * aspect / 2, r.y, r.height * aspect, r.height);
-    else r = Rect(r.x, c.y - r.width / aspect / 2, r.width, r.width / aspect);
+    if (r.width / r.height > aspect)
+      r = Rect(c.x - r.height * aspect / 2, r.y, r.height * aspect, r.height);
+    else
+      r = Rect(r.x, c.y - r.width / aspect / 2, r.width, r.width / aspect);
   }
   float ppu = PixelsPerUnit(t, camera);
   float xScale = std::fabs(t.lossyScale().x) / std::max(1e-6f, std::fabs(t.lossyScale().y));
@@ -402,12 +412,18 @@ void SdlRenderer::DrawImage(Image& image, const Camera* camera, float alpha) {
   if (amount <= 0.0f) return;
   switch (image.fillMethod) {
     case Image::FillMethod::Horizontal:
-      if ((image.fillOrigin & 1) == 0) DrawQuad(picture, Rect(r.x, r.y, r.width * amount, r.height), t, camera, color, 0, 0, amount, 1);
-      else DrawQuad(picture, Rect(r.xMax() - r.width * amount, r.y, r.width * amount, r.height), t, camera, color, 1 - amount, 0, 1, 1);
+      if ((image.fillOrigin & 1) == 0)
+        DrawQuad(picture, Rect(r.x, r.y, r.width * amount, r.height), t, camera, color, 0, 0, amount, 1);
+      else
+        DrawQuad(picture, Rect(r.xMax() - r.width * amount, r.y, r.width * amount, r.height), t, camera, color,
+                 1 - amount, 0, 1, 1);
       break;
     case Image::FillMethod::Vertical:
-      if ((image.fillOrigin & 1) == 0) DrawQuad(picture, Rect(r.x, r.y, r.width, r.height * amount), t, camera, color, 0, 1 - amount, 1, 1);
-      else DrawQuad(picture, Rect(r.x, r.yMax() - r.height * amount, r.width, r.height * amount), t, camera, color, 0, 0, 1, amount);
+      if ((image.fillOrigin & 1) == 0)
+        DrawQuad(picture, Rect(r.x, r.y, r.width, r.height * amount), t, camera, color, 0, 1 - amount, 1, 1);
+      else
+        DrawQuad(picture, Rect(r.x, r.yMax() - r.height * amount, r.width, r.height * amount), t, camera, color, 0, 0,
+                 1, amount);
       break;
     default:
       DrawRadialFill(TextureOf(picture), r, image, t, camera, color);
@@ -422,7 +438,8 @@ void SdlRenderer::DrawParticles(ParticleSystem& system, const Camera* camera, fl
   Color tint = look->sharedMaterial ? look->sharedMaterial->color : Color::White();
   const Transform& t = system.transform();
   bool local = system.simulationSpace == ParticleSystem::SimulationSpace::Local;
-  float ppu = local ? PixelsPerUnit(t, camera) : (camera ? camera->pixelRect().height / (2 * camera->orthographicSize) : 1.0f);
+  float ppu =
+      local ? PixelsPerUnit(t, camera) : (camera ? camera->pixelRect().height / (2 * camera->orthographicSize) : 1.0f);
   // One painting for the whole system: particles differ little in size.
   float typical = std::max(system.startSizeMin, system.startSizeMax) * ppu;
   float quarters = local ? t.rotation() / 90.0f : 0.0f;
@@ -464,7 +481,8 @@ void SdlRenderer::DrawParticles(ParticleSystem& system, const Camera* camera, fl
   ++_drawCount;
 }
 
-void SdlRenderer::DrawParticleTriangles(ParticleSystem& system, SDL_Texture* texture, const Camera* camera, float alpha) {
+void SdlRenderer::DrawParticleTriangles(ParticleSystem& system, SDL_Texture* texture, const Camera* camera,
+                                        float alpha) {
   const ParticleSystemRenderer* look = system.GetComponent<ParticleSystemRenderer>();
   Color tint = look->sharedMaterial ? look->sharedMaterial->color : Color::White();
   const Transform& t = system.transform();
@@ -481,8 +499,10 @@ void SdlRenderer::DrawParticleTriangles(ParticleSystem& system, SDL_Texture* tex
     ++_particlesDrawn;
     c = ToSdlColor(color);
     float h = size / 2;
-    const Vector3 corners[4] = {{p.position.x - h, p.position.y - h, p.position.z}, {p.position.x - h, p.position.y + h, p.position.z},
-                                {p.position.x + h, p.position.y + h, p.position.z}, {p.position.x + h, p.position.y - h, p.position.z}};
+    const Vector3 corners[4] = {{p.position.x - h, p.position.y - h, p.position.z},
+                                {p.position.x - h, p.position.y + h, p.position.z},
+                                {p.position.x + h, p.position.y + h, p.position.z},
+                                {p.position.x + h, p.position.y - h, p.position.z}};
     const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     int first = static_cast<int>(_vertices.size());
     for (int i = 0; i < 4; ++i) _vertices.push_back({ToSdl(t.TransformPoint(corners[i]), camera), c, uv[i]});
@@ -507,7 +527,8 @@ void SdlRenderer::DrawSkeleton(const Sprite* sprite, const SkeletonTrackEntry* e
 
 void SdlRenderer::PushClip(const Rect& screenRect) {
   // Screen rectangles here have y growing upwards; SDL's clip rectangles grow downwards.
-  SDL_Rect next{static_cast<int>(std::floor(screenRect.x)), static_cast<int>(std::floor(_screenHeight - screenRect.yMax())),
+  SDL_Rect next{static_cast<int>(std::floor(screenRect.x)),
+                static_cast<int>(std::floor(_screenHeight - screenRect.yMax())),
                 static_cast<int>(std::ceil(screenRect.width)), static_cast<int>(std::ceil(screenRect.height))};
   if (!_clips.empty()) {
     SDL_Rect both;
@@ -525,13 +546,16 @@ void SdlRenderer::PushClip(const Rect& screenRect) {
 
 void SdlRenderer::PopClip() {
   if (!_clips.empty()) _clips.pop_back();
-  if (_clips.empty()) SDL_RenderSetClipRect(_sdl, nullptr);
-  else SDL_RenderSetClipRect(_sdl, &_clips.back());
+  if (_clips.empty())
+    SDL_RenderSetClipRect(_sdl, nullptr);
+  else
+    SDL_RenderSetClipRect(_sdl, &_clips.back());
 }
 
 std::string SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return std::string("cannot read the frame size: ") + SDL_GetError();
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+    return std::string("cannot read the frame size: ") + SDL_GetError();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return std::string("cannot make the picture: ") + SDL_GetError();
   std::string error;

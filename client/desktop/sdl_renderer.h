@@ -2,9 +2,9 @@
 // Draws the scene with an SDL renderer, walking the engine's draw order (platform/draw_order.h):
 // each camera (lowest depth first) clears its viewport and draws the sprite renderers, particles and
 // animation stand-ins it sees, sorted by sorting layer, order, render queue, depth and hierarchy,
-// then the canvases that render through it; overlay canvases come last, by sorting order. UI elements draw in hierarchy order (later siblings on top),
-// faded by canvas groups and clipped by rect masks. Inactive objects, disabled components and layers
-// outside a camera's culling mask are not drawn.
+// then the canvases that render through it; overlay canvases come last, by sorting order. UI elements draw in hierarchy
+// order (later siblings on top), faded by canvas groups and clipped by rect masks. Inactive objects, disabled
+// components and layers outside a camera's culling mask are not drawn.
 //
 // The renderer draws into the SDL renderer it is given (a window's, or a software renderer over a
 // surface for screenshots); presenting the frame is up to the owner.
@@ -84,8 +84,8 @@ class SdlRenderer : public IRenderer {
   void DrawImage(Image& image, const Camera* camera, float alpha);
   void DrawText(Text& text, const Camera* camera, float alpha);
   void DrawParticles(ParticleSystem& system, const Camera* camera, float alpha);
-  void DrawSkeleton(const Sprite* sprite, const SkeletonTrackEntry* entry, const Rect& local, const Transform& transform,
-                    const Camera* camera, Color color);
+  void DrawSkeleton(const Sprite* sprite, const SkeletonTrackEntry* entry, const Rect& local,
+                    const Transform& transform, const Camera* camera, Color color);
 
   // Screen pixels per local unit of a transform seen through the camera (vertical).
   float PixelsPerUnit(const Transform& transform, const Camera* camera) const;

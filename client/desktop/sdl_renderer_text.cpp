@@ -31,7 +31,9 @@ SdlRenderer::TextEntry& SdlRenderer::TextTexture(Text& text, int pixelSize, int 
   ParseMarkup(text.text(), text.supportRichText(), _runs);
   // Sizes written in markup are in the same units as the font size: scale them to pixels too.
   for (TextRun& run : _runs) {
-    if (run.size > 0 && text.fontSize > 0) run.size = std::max(1, static_cast<int>(std::lround(run.size * static_cast<float>(pixelSize) / static_cast<float>(text.fontSize))));
+    if (run.size > 0 && text.fontSize > 0)
+      run.size = std::max(1, static_cast<int>(std::lround(run.size * static_cast<float>(pixelSize) /
+                                                          static_cast<float>(text.fontSize))));
   }
   bool bold = text.fontStyle == TextStyle::Bold;
   LayoutText(_runs, pixelSize, bold, static_cast<float>(wrapWidth), *_fonts, _layout);
@@ -93,7 +95,8 @@ void SdlRenderer::DrawText(Text& text, const Camera* camera, float alpha) {
       int minimum = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * ppu)));
       int size = pixelSize;
       entry = &TextTexture(text, size, wrapWidth);
-      while (size > minimum && (entry->height > r.height * ppu + 0.5f || (wrapWidth == 0 && entry->width > r.width * ppu + 0.5f))) {
+      while (size > minimum &&
+             (entry->height > r.height * ppu + 0.5f || (wrapWidth == 0 && entry->width > r.width * ppu + 0.5f))) {
         size = std::max(minimum, size * 9 / 10);
         entry = &TextTexture(text, size, wrapWidth);
       }

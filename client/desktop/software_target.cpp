@@ -8,8 +8,8 @@
 namespace Zorbel::Platform {
 
 SoftwareTarget::SoftwareTarget(int width, int height) {
-  _surface = SDL_CreateRGBSurfaceWithFormat(0, width < 1 ? 1 : width, height < 1 ? 1 : height, 32,
-                                            SDL_PIXELFORMAT_ARGB8888);
+  _surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width < 1 ? 1 : width, height < 1 ? 1 : height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!_surface) throw std::runtime_error(std::string("cannot make a picture to draw into: ") + SDL_GetError());
   _renderer = SDL_CreateSoftwareRenderer(_surface);
   if (!_renderer) {

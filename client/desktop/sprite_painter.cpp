@@ -29,7 +29,9 @@ struct Box {
   double left, top, width, height;
   double X(double u) const { return left + u * width; }
   double Y(double v) const { return top + v * height; }
-  Box Inset(double by) const { return {left + by, top + by, std::max(1.0, width - 2 * by), std::max(1.0, height - 2 * by)}; }
+  Box Inset(double by) const {
+    return {left + by, top + by, std::max(1.0, width - 2 * by), std::max(1.0, height - 2 * by)};
+  }
 };
 
 void FillPolygon(SDL_Renderer* r, const Polygon& p, Color c) {
@@ -76,11 +78,12 @@ void ShapeBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, double
     case SpriteShape::Circle:
       filledEllipseRGBA(r, static_cast<Sint16>(b.X(0.5)), static_cast<Sint16>(b.Y(0.5)),
                         static_cast<Sint16>(b.width / 2), static_cast<Sint16>(b.height / 2), cr, cg, cb, ca);
-      aaellipseRGBA(r, static_cast<Sint16>(b.X(0.5)), static_cast<Sint16>(b.Y(0.5)),
-                    static_cast<Sint16>(b.width / 2), static_cast<Sint16>(b.height / 2), cr, cg, cb, ca);
+      aaellipseRGBA(r, static_cast<Sint16>(b.X(0.5)), static_cast<Sint16>(b.Y(0.5)), static_cast<Sint16>(b.width / 2),
+                    static_cast<Sint16>(b.height / 2), cr, cg, cb, ca);
       break;
     case SpriteShape::Gem:
-      FillPolygon(r, PolygonIn<8>(b, {{{0.3, 0}, {0.7, 0}, {1, 0.3}, {1, 0.7}, {0.7, 1}, {0.3, 1}, {0, 0.7}, {0, 0.3}}}), c);
+      FillPolygon(
+          r, PolygonIn<8>(b, {{{0.3, 0}, {0.7, 0}, {1, 0.3}, {1, 0.7}, {0.7, 1}, {0.3, 1}, {0, 0.7}, {0, 0.3}}}), c);
       break;
     case SpriteShape::Star:
       FillPolygon(r, StarIn(b), c);
@@ -92,8 +95,8 @@ void ShapeBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, double
       break;
     case SpriteShape::House:
       FillPolygon(r, PolygonIn<3>(b, {{{0.5, 0}, {1, 0.45}, {0, 0.45}}}), c);
-      boxRGBA(r, static_cast<Sint16>(b.X(0.1)), static_cast<Sint16>(b.Y(0.44)), static_cast<Sint16>(b.X(0.9)),
-              y2, cr, cg, cb, ca);
+      boxRGBA(r, static_cast<Sint16>(b.X(0.1)), static_cast<Sint16>(b.Y(0.44)), static_cast<Sint16>(b.X(0.9)), y2, cr,
+              cg, cb, ca);
       break;
     case SpriteShape::Tile:
     case SpriteShape::Diamond:
@@ -132,9 +135,9 @@ void ShapeDetails(SDL_Renderer* r, const Sprite& s, const Box& b) {
                         static_cast<Sint16>(b.width * 0.1), static_cast<Sint16>(b.height * 0.07), light.R8(),
                         light.G8(), light.B8(), light.A8());
       if (s.shape == SpriteShape::Bomb) {
-        thickLineRGBA(r, static_cast<Sint16>(b.X(0.72)), static_cast<Sint16>(b.Y(0.2)),
-                      static_cast<Sint16>(b.X(0.86)), static_cast<Sint16>(b.Y(0.06)),
-                      static_cast<Uint8>(std::max(2.0, b.width * 0.04)), 90, 70, 40, 255);
+        thickLineRGBA(r, static_cast<Sint16>(b.X(0.72)), static_cast<Sint16>(b.Y(0.2)), static_cast<Sint16>(b.X(0.86)),
+                      static_cast<Sint16>(b.Y(0.06)), static_cast<Uint8>(std::max(2.0, b.width * 0.04)), 90, 70, 40,
+                      255);
         filledCircleRGBA(r, static_cast<Sint16>(b.X(0.88)), static_cast<Sint16>(b.Y(0.06)),
                          static_cast<Sint16>(std::max(2.0, b.width * 0.06)), 255, 190, 40, 255);
       }
@@ -200,8 +203,8 @@ SDL_Surface* PaintSprite(const Sprite& sprite, int width, int height, FontCache&
     BlitText(surface, fonts.Get(glyphSize, FontStyle::Bold), sprite.glyph, sprite.glyphColor, width / 2, centreY);
   }
   if (hasLabel) {
-    BlitText(surface, fonts.Get(std::max(6, smaller / 5), FontStyle::Bold), sprite.label, sprite.labelColor,
-             width / 2, static_cast<int>(height * 0.84));
+    BlitText(surface, fonts.Get(std::max(6, smaller / 5), FontStyle::Bold), sprite.label, sprite.labelColor, width / 2,
+             static_cast<int>(height * 0.84));
   }
   return surface;
 }

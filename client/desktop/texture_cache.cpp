@@ -22,7 +22,8 @@ void Mirror(SDL_Surface* surface, bool across, bool upsideDown) {
     }
   }
   if (upsideDown) {
-    for (int y = 0; y < h / 2; ++y) std::swap_ranges(pixels + y * pitch, pixels + y * pitch + w * 4, pixels + (h - 1 - y) * pitch);
+    for (int y = 0; y < h / 2; ++y)
+      std::swap_ranges(pixels + y * pitch, pixels + y * pitch + w * 4, pixels + (h - 1 - y) * pitch);
   }
 }
 }  // namespace
@@ -88,8 +89,10 @@ SpriteTextureCache::Entry& SpriteTextureCache::Add(const Key& key, SDL_Surface* 
     SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
   }
   entry.pixels = static_cast<int64_t>(pixels->w) * pixels->h * (keepSurface ? 2 : 1);
-  if (keepSurface) entry.surface = pixels;
-  else SDL_FreeSurface(pixels);
+  if (keepSurface)
+    entry.surface = pixels;
+  else
+    SDL_FreeSurface(pixels);
   _entries.push_front(entry);
   _index[key] = _entries.begin();
   _pixels += entry.pixels;

@@ -14,9 +14,9 @@ namespace Zorbel::Base {
 
 // Integer types a BigInteger converts from and compares with (not bool or character types).
 template <class T>
-concept BigIntegerOperand = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
-                            !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
-                            !std::same_as<T, wchar_t>;
+concept BigIntegerOperand =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+    !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
 
 class BigInteger {
  public:

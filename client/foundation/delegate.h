@@ -35,9 +35,9 @@ class Delegate {
   // `method` of `receiver`; `method` may belong to a base class of the receiver and take its
   // parameters by value or by reference, as long as it can be called with Args.
   template <class Receiver, class Method, class Owner>
-    requires std::is_function_v<Method> && std::derived_from<std::remove_const_t<Receiver>, Owner> &&
-             std::is_invocable_v<Method Owner::*, Receiver*, Args...>
-  Delegate(Receiver* receiver, Method Owner::*method) {
+  requires std::is_function_v<Method> && std::derived_from<std::remove_const_t<Receiver>, Owner> &&
+      std::is_invocable_v<Method Owner::*, Receiver*, Args...>
+      Delegate(Receiver* receiver, Method Owner::*method) {
     using MemberPointer = Method Owner::*;
     using Target = std::conditional_t<std::is_const_v<Receiver>, const Owner, Owner>;
     static_assert(sizeof(MemberPointer) <= kStorageSize, "member function pointer too large");
@@ -49,7 +49,7 @@ class Delegate {
 
   // A free (or static member) function.
   template <class Function>
-    requires std::is_function_v<Function> && std::is_invocable_v<Function*, Args...>
+  requires std::is_function_v<Function> && std::is_invocable_v<Function*, Args...>
   static Delegate FromFunction(Function* function) {
     Delegate result;
     if (function == nullptr) return result;
@@ -61,8 +61,8 @@ class Delegate {
   // Any other callable (a lambda, for instance). The delegate and its copies share one stored callable
   // and are equal to each other only.
   template <class Callable>
-    requires std::is_invocable_v<std::decay_t<Callable>&, Args...>
-  static Delegate FromCallable(Callable&& callable) {
+  requires std::is_invocable_v < std::decay_t<Callable>
+  &, Args... > static Delegate FromCallable(Callable&& callable) {
     using Stored = std::decay_t<Callable>;
     Delegate result;
     auto stored = std::make_shared<Stored>(std::forward<Callable>(callable));
@@ -82,8 +82,7 @@ class Delegate {
   std::string ToString() const { return _ops ? _ops->describe(*this) : std::string("empty delegate"); }
 
   friend bool operator==(const Delegate& a, const Delegate& b) {
-    return a._ops == b._ops && a._receiver == b._receiver &&
-           std::memcmp(a._storage, b._storage, kStorageSize) == 0;
+    return a._ops == b._ops && a._receiver == b._receiver && std::memcmp(a._storage, b._storage, kStorageSize) == 0;
   }
 
   std::size_t Hash() const {

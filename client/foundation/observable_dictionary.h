@@ -3,10 +3,10 @@
 //
 // Every write notifies, also when the value is unchanged; the value is stored first and the callbacks
 // run after. Every callback of one write is handed its own copy of that write's value, so a callback
-// that removes the entry or writes it again leaves what the later callbacks are told intact. Keys come into existence only through Add: writing, or registering a per-key callback
-// on, a key that was never added is a caller error and fails with std::out_of_range before anything
-// changes. Duplicate Add fails with std::invalid_argument. Iteration follows the order of addition,
-// where a key added after removals takes the place of the most recently removed key.
+// that removes the entry or writes it again leaves what the later callbacks are told intact. Keys come into existence
+// only through Add: writing, or registering a per-key callback on, a key that was never added is a caller error and
+// fails with std::out_of_range before anything changes. Duplicate Add fails with std::invalid_argument. Iteration
+// follows the order of addition, where a key added after removals takes the place of the most recently removed key.
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -47,7 +47,9 @@ class ObservableDictionary {
   // Tells the key's callbacks the default value, drops them, tells the remove callbacks the value
   // still stored, and only then removes the entry. Fails with std::out_of_range when `key` is absent.
   bool Remove(const T& key) {
-    if (!_value.Contains(key)) throw std::out_of_range("The given key '" + Zorbel::Base::PrintedForm(key) + "' was not present in the dictionary.");
+    if (!_value.Contains(key))
+      throw std::out_of_range("The given key '" + Zorbel::Base::PrintedForm(key) +
+                              "' was not present in the dictionary.");
     if (auto* observers = _valuesObserver.Find(key)) {
       const Zorbel::Data::NotifyList<U> keyObservers = *observers;
       keyObservers.Invoke(U{});

@@ -61,7 +61,8 @@ class OrderedSlotMap {
 
   // Adds a new entry; fails with std::invalid_argument, changing nothing, if the key exists.
   V& Add(const K& key, V value) {
-    if (Contains(key)) throw std::invalid_argument("An item with the key " + PrintedForm(key) + " has already been added.");
+    if (Contains(key))
+      throw std::invalid_argument("An item with the key " + PrintedForm(key) + " has already been added.");
     std::size_t slot;
     if (_free.empty()) {
       slot = _slots.size();
@@ -102,7 +103,8 @@ class OrderedSlotMap {
  private:
   std::size_t SlotOf(const K& key) const {
     auto found = _index.find(key);
-    if (found == _index.end()) throw std::out_of_range("The given key '" + PrintedForm(key) + "' was not present in the dictionary.");
+    if (found == _index.end())
+      throw std::out_of_range("The given key '" + PrintedForm(key) + "' was not present in the dictionary.");
     return found->second;
   }
 

@@ -50,7 +50,8 @@ void PoolMgr::AddCopy(const std::string& key, Pool& pool) {
   poolComp->InitPooledObject();
   poolComp->IsAlive = false;
   // Room for every copy, so giving copies back never allocates.
-  if (pool.free.capacity() < static_cast<std::size_t>(pool.copies)) pool.free.reserve(static_cast<std::size_t>(pool.copies) * 2);
+  if (pool.free.capacity() < static_cast<std::size_t>(pool.copies))
+    pool.free.reserve(static_cast<std::size_t>(pool.copies) * 2);
   pool.free.push_back(poolComp);
   copy.SetActive(false);
 }

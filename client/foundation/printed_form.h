@@ -18,7 +18,9 @@ std::string TypeDisplayName(const std::type_info& type);
 
 template <class T>
 std::string PrintedForm(const T& value) {
-  if constexpr (requires { { value.ToString() } -> std::convertible_to<std::string>; }) {
+  if constexpr (requires {
+                  { value.ToString() } -> std::convertible_to<std::string>;
+                }) {
     return value.ToString();
   } else if constexpr (std::is_same_v<T, bool>) {
     return value ? "True" : "False";
@@ -37,7 +39,7 @@ std::string PrintedForm(const T& value) {
     }
   } else if constexpr (std::is_enum_v<T>) {
     return std::to_string(static_cast<int64_t>(value));
-  } else if constexpr (requires(std::ostream& out) { out << value; }) {
+  } else if constexpr (requires(std::ostream & out) { out << value; }) {
     std::ostringstream out;
     out << value;
     return out.str();

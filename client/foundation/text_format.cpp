@@ -74,7 +74,8 @@ Digits ToDigits(const Number& number, int decimals) {
 
 // Removes trailing fraction zeros beyond `minDecimals`.
 void TrimFraction(Digits& digits, int minDecimals) {
-  while (static_cast<int>(digits.fraction.size()) > minDecimals && digits.fraction.back() == '0') digits.fraction.pop_back();
+  while (static_cast<int>(digits.fraction.size()) > minDecimals && digits.fraction.back() == '0')
+    digits.fraction.pop_back();
 }
 
 std::string FormatNumber(const Number& number, std::string_view format) {
@@ -83,8 +84,7 @@ std::string FormatNumber(const Number& number, std::string_view format) {
   }
   const char letter = static_cast<char>(format[0] & ~0x20);
   const std::string_view precisionText = format.substr(1);
-  const bool standard = (letter == 'N' || letter == 'D' || letter == 'F') &&
-                        precisionText.size() <= 2 &&
+  const bool standard = (letter == 'N' || letter == 'D' || letter == 'F') && precisionText.size() <= 2 &&
                         precisionText.find_first_not_of("0123456789") == std::string_view::npos;
   if (standard) {
     const int precision = precisionText.empty() ? -1 : std::atoi(std::string(precisionText).c_str());
@@ -172,25 +172,35 @@ std::string FormatCalendar(const std::tm& time, long nanoseconds, std::string_vi
         break;
       }
       case 'M':
-        text += run >= 4 ? kMonthNames[time.tm_mon]
+        text += run >= 4   ? kMonthNames[time.tm_mon]
                 : run == 3 ? std::string(kMonthNames[time.tm_mon]).substr(0, 3)
                            : Padded(time.tm_mon + 1, run);
         break;
       case 'd':
-        text += run >= 4 ? kDayNames[time.tm_wday]
+        text += run >= 4   ? kDayNames[time.tm_wday]
                 : run == 3 ? std::string(kDayNames[time.tm_wday]).substr(0, 3)
                            : Padded(time.tm_mday, run);
         break;
-      case 'H': text += Padded(time.tm_hour, std::min<std::size_t>(run, 2)); break;
-      case 'h': text += Padded(time.tm_hour % 12 == 0 ? 12 : time.tm_hour % 12, std::min<std::size_t>(run, 2)); break;
-      case 'm': text += Padded(time.tm_min, std::min<std::size_t>(run, 2)); break;
-      case 's': text += Padded(time.tm_sec, std::min<std::size_t>(run, 2)); break;
+      case 'H':
+        text += Padded(time.tm_hour, std::min<std::size_t>(run, 2));
+        break;
+      case 'h':
+        text += Padded(time.tm_hour % 12 == 0 ? 12 : time.tm_hour % 12, std::min<std::size_t>(run, 2));
+        break;
+      case 'm':
+        text += Padded(time.tm_min, std::min<std::size_t>(run, 2));
+        break;
+      case 's':
+        text += Padded(time.tm_sec, std::min<std::size_t>(run, 2));
+        break;
       case 'f': {
         if (run > 7) Fail(Unsupported(format, "a time (at most seven fraction digits)"));
         text += Padded(nanoseconds / 100, 7).substr(0, run);
         break;
       }
-      case 't': text += std::string(time.tm_hour < 12 ? "AM" : "PM").substr(0, std::min<std::size_t>(run, 2)); break;
+      case 't':
+        text += std::string(time.tm_hour < 12 ? "AM" : "PM").substr(0, std::min<std::size_t>(run, 2));
+        break;
       case '\\':
         if (i + 1 < format.size()) text += format[i + 1];
         i += 2;
@@ -203,7 +213,9 @@ std::string FormatCalendar(const std::tm& time, long nanoseconds, std::string_vi
         i = close + 1;
         continue;
       }
-      default: text.append(run, c); break;
+      default:
+        text.append(run, c);
+        break;
     }
     i += run;
   }
@@ -231,8 +243,10 @@ std::string FormatDuration(std::chrono::nanoseconds duration, std::string_view f
 
 std::string FormatArg::Render(std::string_view format) const {
   switch (_kind) {
-    case Kind::Signed: return FormatNumber(Number{true, std::to_string(_signed), 0}, format);
-    case Kind::Unsigned: return FormatNumber(Number{true, std::to_string(_unsigned), 0}, format);
+    case Kind::Signed:
+      return FormatNumber(Number{true, std::to_string(_signed), 0}, format);
+    case Kind::Unsigned:
+      return FormatNumber(Number{true, std::to_string(_unsigned), 0}, format);
     case Kind::Floating:
       if (!std::isfinite(_floating)) {
         if (!format.empty()) Fail(Unsupported(format, "NaN or infinity"));
@@ -241,7 +255,8 @@ std::string FormatArg::Render(std::string_view format) const {
       // 2.3f is shown as 2.3, not as the 2.299999952316284 of the double it widens to.
       if (_single && format.empty()) return fmt::format("{}", static_cast<float>(_floating));
       return FormatNumber(Number{false, {}, _floating}, format);
-    case Kind::Big: return FormatNumber(Number{true, static_cast<const BigInteger*>(_pointer)->ToString(), 0}, format);
+    case Kind::Big:
+      return FormatNumber(Number{true, static_cast<const BigInteger*>(_pointer)->ToString(), 0}, format);
     case Kind::Boolean:
       if (!format.empty()) Fail(Unsupported(format, "a boolean"));
       return _signed ? "True" : "False";
@@ -251,16 +266,19 @@ std::string FormatArg::Render(std::string_view format) const {
     case Kind::Text:
       if (!format.empty()) Fail(Unsupported(format, "text"));
       return std::string(_text);
-    case Kind::Calendar: return FormatCalendar(*static_cast<const std::tm*>(_pointer), 0, format);
+    case Kind::Calendar:
+      return FormatCalendar(*static_cast<const std::tm*>(_pointer), 0, format);
     case Kind::TimePoint: {
-      const std::time_t seconds = std::chrono::system_clock::to_time_t(
-          std::chrono::floor<std::chrono::seconds>(_timePoint));
+      const std::time_t seconds =
+          std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(_timePoint));
       std::tm local{};
       localtime_r(&seconds, &local);
       const auto fraction = _timePoint - std::chrono::floor<std::chrono::seconds>(_timePoint);
-      return FormatCalendar(local, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(fraction).count()), format);
+      return FormatCalendar(
+          local, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(fraction).count()), format);
     }
-    case Kind::Duration: return FormatDuration(_duration, format);
+    case Kind::Duration:
+      return FormatDuration(_duration, format);
     case Kind::Other:
       if (!format.empty()) Fail(Unsupported(format, "this value"));
       return _print(_pointer);
@@ -298,8 +316,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
     const std::string_view format = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
     const std::size_t comma = head.find(',');
     const std::string indexText(head.substr(0, comma));
-    if (indexText.empty() || indexText.find_first_not_of("0123456789 ") != std::string::npos ||
-        indexText[0] == ' ') {
+    if (indexText.empty() || indexText.find_first_not_of("0123456789 ") != std::string::npos || indexText[0] == ' ') {
       malformed();
     }
     const std::size_t index = std::strtoul(indexText.c_str(), nullptr, 10);

@@ -60,7 +60,9 @@ class FormatArg {
     } else if constexpr (std::is_same_v<T, std::tm>) {
       _kind = Kind::Calendar;
       _pointer = &value;
-    } else if constexpr (requires { typename T::clock; } && requires { requires std::is_same_v<typename T::clock, std::chrono::system_clock>; }) {
+    } else if constexpr (
+        requires { typename T::clock; } &&
+        requires { requires std::is_same_v<typename T::clock, std::chrono::system_clock>; }) {
       _kind = Kind::TimePoint;
       _timePoint = std::chrono::time_point_cast<std::chrono::system_clock::duration>(value);
     } else if constexpr (requires { std::chrono::duration_cast<std::chrono::nanoseconds>(value); }) {

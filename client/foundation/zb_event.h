@@ -44,8 +44,7 @@ class ZbEvent : public std::enable_shared_from_this<ZbEvent<Args...>> {
   ZbEvent() : _listeners(kListenerCapacity), _tmpRemoveList(kPendingCapacity), _tmpAddList(kPendingCapacity) {}
 
   // The hook mode: listeners are forwarded to `hookEvent`, which must outlive this event.
-  explicit ZbEvent(HookEvent<Args...>& hookEvent)
-    requires(sizeof...(Args) == 0)
+  explicit ZbEvent(HookEvent<Args...>& hookEvent) requires(sizeof...(Args) == 0)
       : _listeners(0), _tmpRemoveList(0), _tmpAddList(0), _hookEvent(&hookEvent) {
     _hookListeners.reserve(kHookCapacity);
   }
@@ -86,9 +85,7 @@ class ZbEvent : public std::enable_shared_from_this<ZbEvent<Args...>> {
   }
 
   // Not offered by the three- and four-argument events.
-  void RemoveAllListeners()
-    requires(sizeof...(Args) <= 2)
-  {
+  void RemoveAllListeners() requires(sizeof...(Args) <= 2) {
     if (_hookEvent) {
       RemoveAllHookListener();
     } else if (_isInvoking) {

@@ -27,8 +27,7 @@ class ZbLog {
   static void Log(const std::string& log);
   // Logs the printed form of `obj`.
   template <class T>
-    requires(!std::convertible_to<const T&, std::string>)
-  static void Log(const T& obj) {
+  requires(!std::convertible_to<const T&, std::string>) static void Log(const T& obj) {
     if (_instance) _instance->Log(PrintedForm(obj));
   }
   static void Warning(const std::string& warning);

@@ -82,8 +82,7 @@ Zorbel::Base::ZbEvent<> BackendConnector::MergeRequestSent;
 Zorbel::Base::ZbEvent<> BackendConnector::MergeRequestReceived;
 BackendConnector* BackendConnector::_instance = nullptr;
 
-BackendConnector::BackendConnector(std::shared_ptr<Zorbel::Platform::BackendSdk> sdk)
-    : _sdk(std::move(sdk)) {
+BackendConnector::BackendConnector(std::shared_ptr<Zorbel::Platform::BackendSdk> sdk) : _sdk(std::move(sdk)) {
   _buildingRequests.reserve(16);
 }
 
@@ -135,9 +134,11 @@ Zorbel::Platform::BackendErrorCallback BackendConnector::RaiseAndLog(ErrorType t
 
 void BackendConnector::CallFunction(const std::string& name, const nlohmann::json& args, ErrorType onError,
                                     std::function<void(const JsonObject&)> onResult, bool logToEngine) {
-  _sdk->ExecuteFunction(name, args, WhileAlive(this, [onResult = std::move(onResult)](const JsonObject& result) {
-                          if (onResult) onResult(result);
-                        }),
+  _sdk->ExecuteFunction(name, args,
+                        WhileAlive(this,
+                                   [onResult = std::move(onResult)](const JsonObject& result) {
+                                     if (onResult) onResult(result);
+                                   }),
                         RaiseAndLog(onError, logToEngine));
 }
 
@@ -166,13 +167,15 @@ void BackendConnector::LogInWithDeviceID(const std::string& udid,
     if (OnError) OnError();
     return;
   }
-  auto timeout = std::make_shared<Zorbel::Platform::RoutineHandle>(StartCoroutine(RaiseAfterTimeout(ErrorType::LOGIN_TIMEOUT)));
+  auto timeout =
+      std::make_shared<Zorbel::Platform::RoutineHandle>(StartCoroutine(RaiseAfterTimeout(ErrorType::LOGIN_TIMEOUT)));
   _sdk->LoginWithAndroidDeviceID(
       udid, true,
-      WhileAlive(this, [this, timeout, OnLogIn = std::move(OnLogIn)](const Zorbel::Platform::LoginResult& result) {
-        StopTimeout(*timeout);
-        if (OnLogIn) OnLogIn(result.playerId, result.newlyCreated);
-      }),
+      WhileAlive(this,
+                 [this, timeout, OnLogIn = std::move(OnLogIn)](const Zorbel::Platform::LoginResult& result) {
+                   StopTimeout(*timeout);
+                   if (OnLogIn) OnLogIn(result.playerId, result.newlyCreated);
+                 }),
       WhileAlive(this, [this, timeout, OnError = std::move(OnError)](const BackendError& error) {
         StopTimeout(*timeout);
         Raise(ErrorType::LOGIN_ERROR);
@@ -202,42 +205,48 @@ void BackendConnector::NewPlayerSetUp(std::function<void()> onLogIn, const std::
 void BackendConnector::GetPlayerData(const std::string& playerId, const std::vector<std::string>& keys,
                                      std::function<void(const PlayerDataMap&)> OnDataRecieved) {
   if (!Guard("[GetPlayerData]Not connected.")) return;
-  _sdk->GetUserData(playerId, keys,
-                    WhileAlive(this, [OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
-                      if (!answer.Data) {
-                        ZbLog::Log(std::string("No data from ") + BACKEND_NAME);
-                        return;
-                      }
-                      if (OnDataRecieved) OnDataRecieved(*answer.Data);
-                    }),
-                    RaiseAndLog(ErrorType::DATA_ERROR));
+  _sdk->GetUserData(
+      playerId, keys,
+      WhileAlive(this,
+                 [OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
+                   if (!answer.Data) {
+                     ZbLog::Log(std::string("No data from ") + BACKEND_NAME);
+                     return;
+                   }
+                   if (OnDataRecieved) OnDataRecieved(*answer.Data);
+                 }),
+      RaiseAndLog(ErrorType::DATA_ERROR));
 }
 
 void BackendConnector::GetPlayerDataText(const std::string& playerId, const std::string& key,
                                          std::function<void(const std::string&)> OnDataRecieved) {
   if (!Guard("[GetPlayerData]Not connected.")) return;
-  _sdk->GetUserData(playerId, {key},
-                    WhileAlive(this, [key, OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
-                      if (!answer.Data) return;
-                      const auto found = answer.Data->find(key);
-                      if (found != answer.Data->end() && OnDataRecieved) OnDataRecieved(found->second);
-                    }),
-                    RaiseAndLog(ErrorType::DATA_ERROR));
+  _sdk->GetUserData(
+      playerId, {key},
+      WhileAlive(this,
+                 [key, OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
+                   if (!answer.Data) return;
+                   const auto found = answer.Data->find(key);
+                   if (found != answer.Data->end() && OnDataRecieved) OnDataRecieved(found->second);
+                 }),
+      RaiseAndLog(ErrorType::DATA_ERROR));
 }
 
 void BackendConnector::GetTitleDataText(const std::string&, const std::string& key,
                                         std::function<void(const std::string&)> OnDataRecieved) {
   if (!Guard("[GetTitleData]Not connected.")) return;
-  _sdk->GetTitleData({key},
-                     WhileAlive(this, [key, OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
-                       const bool has = answer.Data && answer.Data->contains(key);
-                       if (!has) {
-                         ZbLog::Log("No " + key);
-                         return;
-                       }
-                       if (OnDataRecieved) OnDataRecieved(answer.Data->at(key));
-                     }),
-                     RaiseAndLog(ErrorType::DATA_ERROR));
+  _sdk->GetTitleData(
+      {key},
+      WhileAlive(this,
+                 [key, OnDataRecieved = std::move(OnDataRecieved)](const Zorbel::Platform::DataResult& answer) {
+                   const bool has = answer.Data && answer.Data->contains(key);
+                   if (!has) {
+                     ZbLog::Log("No " + key);
+                     return;
+                   }
+                   if (OnDataRecieved) OnDataRecieved(answer.Data->at(key));
+                 }),
+      RaiseAndLog(ErrorType::DATA_ERROR));
 }
 
 void BackendConnector::GetBuildingList(std::function<void(const std::vector<std::string>&)> OnBuildingListReceived) {
@@ -247,15 +256,17 @@ void BackendConnector::GetBuildingList(std::function<void(const std::vector<std:
     return;
   }
   _sdk->GetUserInventory(
-      WhileAlive(this, [OnBuildingListReceived = std::move(OnBuildingListReceived)](
-                            const std::vector<Zorbel::Platform::InventoryItem>& items) {
-        std::vector<std::string> ids;
-        ids.reserve(items.size());
-        for (const auto& item : items) ids.push_back(item.itemId);
-        if (OnBuildingListReceived) OnBuildingListReceived(ids);
-      }),
+      WhileAlive(this,
+                 [OnBuildingListReceived =
+                      std::move(OnBuildingListReceived)](const std::vector<Zorbel::Platform::InventoryItem>& items) {
+                   std::vector<std::string> ids;
+                   ids.reserve(items.size());
+                   for (const auto& item : items) ids.push_back(item.itemId);
+                   if (OnBuildingListReceived) OnBuildingListReceived(ids);
+                 }),
       WhileAlive(this, [this](const BackendError& error) {
-        Raise(error.Code() == Zorbel::Contract::ErrorCode::SERVICE_UNAVAILABLE ? ErrorType::LOGIN_ERROR : ErrorType::DATA_ERROR);
+        Raise(error.Code() == Zorbel::Contract::ErrorCode::SERVICE_UNAVAILABLE ? ErrorType::LOGIN_ERROR
+                                                                               : ErrorType::DATA_ERROR);
         Debug::LogError(error.GenerateErrorReport());
       }));
 }
@@ -296,19 +307,20 @@ void BackendConnector::StartSpin(std::function<void(float, int, int, int)> OnSpi
   if (!Guard("[StartSpin]Not connected.")) return;
   nlohmann::json args{{"noOfSpinsBet", betMutiplier}};
   if (bonusCheat > 0) args["bonusCheat"] = bonusCheat;
-  auto timeout = std::make_shared<Zorbel::Platform::RoutineHandle>(StartCoroutine(RaiseAfterTimeout(ErrorType::SPIN_TIMEOUT)));
-  _sdk->ExecuteFunction(
-      "doSpin", args,
-      WhileAlive(this, [this, timeout, OnSpin = std::move(OnSpin), OnDataUpdate = std::move(OnDataUpdate),
-                         OnQuestUpdate = std::move(OnQuestUpdate)](const JsonObject& result) {
-        StopTimeout(*timeout);
-        HandleSpinResult(result, OnSpin, OnDataUpdate, OnQuestUpdate);
-      }),
-      WhileAlive(this, [this, timeout](const BackendError& error) {
-        StopTimeout(*timeout);
-        Raise(ErrorType::SPIN_ERROR);
-        ZbLog::Error(error.GenerateErrorReport());
-      }));
+  auto timeout =
+      std::make_shared<Zorbel::Platform::RoutineHandle>(StartCoroutine(RaiseAfterTimeout(ErrorType::SPIN_TIMEOUT)));
+  _sdk->ExecuteFunction("doSpin", args,
+                        WhileAlive(this,
+                                   [this, timeout, OnSpin = std::move(OnSpin), OnDataUpdate = std::move(OnDataUpdate),
+                                    OnQuestUpdate = std::move(OnQuestUpdate)](const JsonObject& result) {
+                                     StopTimeout(*timeout);
+                                     HandleSpinResult(result, OnSpin, OnDataUpdate, OnQuestUpdate);
+                                   }),
+                        WhileAlive(this, [this, timeout](const BackendError& error) {
+                          StopTimeout(*timeout);
+                          Raise(ErrorType::SPIN_ERROR);
+                          ZbLog::Error(error.GenerateErrorReport());
+                        }));
 }
 
 void BackendConnector::HandleSpinResult(
@@ -352,9 +364,10 @@ void BackendConnector::HandleSpinResult(
 
 void BackendConnector::RefreshSpin(std::function<void()> OnRefreshed) {
   if (!Guard("[RefreshSpin]Not connected.")) return;
-  CallFunction("refreshSpin", nullptr, ErrorType::SPIN_ERROR, [OnRefreshed = std::move(OnRefreshed)](const JsonObject&) {
-    if (OnRefreshed) OnRefreshed();
-  });
+  CallFunction("refreshSpin", nullptr, ErrorType::SPIN_ERROR,
+               [OnRefreshed = std::move(OnRefreshed)](const JsonObject&) {
+                 if (OnRefreshed) OnRefreshed();
+               });
 }
 
 void BackendConnector::BuildingItemRequest(const std::string& actionRequest, const std::string& itemId) {
@@ -383,9 +396,8 @@ void BackendConnector::SendCombinedRequest() {
     hasBuySell = hasBuySell || request.RequestType == BuildingItemRequestType::BUY ||
                  request.RequestType == BuildingItemRequestType::SELL;
   }
-  const nlohmann::json args{{"requests", _buildingRequests},
-                            {"hasBuySell", hasBuySell},
-                            {"tutorialIncreament", TutorialIncrement(false)}};
+  const nlohmann::json args{
+      {"requests", _buildingRequests}, {"hasBuySell", hasBuySell}, {"tutorialIncreament", TutorialIncrement(false)}};
   _buildingRequests.clear();
   CallFunction(
       "mergeRequest", args, ErrorType::MERGE_ERROR,
@@ -405,37 +417,39 @@ void BackendConnector::SendCombinedRequest() {
 
 void BackendConnector::UnlockBuiding(const std::string& itemType, std::function<void()> OnOutcomeReceived) {
   if (!Guard("[UnlockBuiding]Not connected.")) return;
-  CallFunction("unlockFirstBuilding", {{"itemType", itemType}, {"tutorialIncreament", TutorialIncrement(false)}},
-               ErrorType::MERGE_ERROR,
-               [OnOutcomeReceived = std::move(OnOutcomeReceived)](const JsonObject&) {
-                 if (OnOutcomeReceived) OnOutcomeReceived();
-               },
-               true);
+  CallFunction(
+      "unlockFirstBuilding", {{"itemType", itemType}, {"tutorialIncreament", TutorialIncrement(false)}},
+      ErrorType::MERGE_ERROR,
+      [OnOutcomeReceived = std::move(OnOutcomeReceived)](const JsonObject&) {
+        if (OnOutcomeReceived) OnOutcomeReceived();
+      },
+      true);
 }
 
 void BackendConnector::GetShopItems(std::function<void(const std::map<std::string, ShopItem>&)> OnReceivedItems) {
   if (!Guard("[GetShopItems]Not connected.")) return;
   _sdk->GetCatalogItems(
-      WhileAlive(this, [OnReceivedItems = std::move(OnReceivedItems)](
-                            const std::vector<Zorbel::Platform::CatalogItem>& items) {
-        std::map<std::string, ShopItem> shop;
-        for (const auto& item : items) {
-          const auto split = item.itemId.find('_');
-          const std::string level = split == std::string::npos ? std::string() : item.itemId.substr(split + 1);
-          if (level == "0") continue;
-          try {
-            const auto custom = nlohmann::json::parse(item.customData);
-            if (!custom.is_object() || !custom.contains("Price")) {
-              throw Zorbel::Base::ZbException("its custom data holds no Price");
+      WhileAlive(
+          this,
+          [OnReceivedItems = std::move(OnReceivedItems)](const std::vector<Zorbel::Platform::CatalogItem>& items) {
+            std::map<std::string, ShopItem> shop;
+            for (const auto& item : items) {
+              const auto split = item.itemId.find('_');
+              const std::string level = split == std::string::npos ? std::string() : item.itemId.substr(split + 1);
+              if (level == "0") continue;
+              try {
+                const auto custom = nlohmann::json::parse(item.customData);
+                if (!custom.is_object() || !custom.contains("Price")) {
+                  throw Zorbel::Base::ZbException("its custom data holds no Price");
+                }
+                shop.emplace(item.itemId, ShopItem(item.itemId, TextOf(custom["Price"]), item.displayName));
+              } catch (const std::exception& error) {
+                // A catalogue fault of one item keeps the rest of the shop usable.
+                ZbLog::Error("shop item " + item.itemId + " cannot be read: " + error.what());
+              }
             }
-            shop.emplace(item.itemId, ShopItem(item.itemId, TextOf(custom["Price"]), item.displayName));
-          } catch (const std::exception& error) {
-            // A catalogue fault of one item keeps the rest of the shop usable.
-            ZbLog::Error("shop item " + item.itemId + " cannot be read: " + error.what());
-          }
-        }
-        if (OnReceivedItems) OnReceivedItems(shop);
-      }),
+            if (OnReceivedItems) OnReceivedItems(shop);
+          }),
       RaiseAndLog(ErrorType::SHOP_ERROR));
 }
 

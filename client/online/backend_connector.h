@@ -86,8 +86,8 @@ class BackendConnector : public Zorbel::Platform::Component,
   void RefreshSpin(std::function<void()> OnRefreshed) override;
   void StartSpin(std::function<void(float, int, int, int)> OnSpin,
                  std::function<void(const std::string&, int, int64_t)> OnDataUpdate,
-                 std::function<void(int, int, const std::optional<std::vector<int>>&)> OnQuestUpdate,
-                 int betMutiplier, int bonusCheat) override;
+                 std::function<void(int, int, const std::optional<std::vector<int>>&)> OnQuestUpdate, int betMutiplier,
+                 int bonusCheat) override;
   // IShop
   void GetShopItems(std::function<void(const std::map<std::string, ShopItem>&)> OnReceivedItems) override;
   // IMerge
@@ -125,8 +125,7 @@ class BackendConnector : public Zorbel::Platform::Component,
   Zorbel::Platform::BackendErrorCallback RaiseAndLog(ErrorType type, bool logToEngine = false);
   int TutorialIncrement(bool force) const;
   void SendCombinedRequest();
-  void HandleSpinResult(const JsonObject& result,
-                        const std::function<void(float, int, int, int)>& OnSpin,
+  void HandleSpinResult(const JsonObject& result, const std::function<void(float, int, int, int)>& OnSpin,
                         const std::function<void(const std::string&, int, int64_t)>& OnDataUpdate,
                         const std::function<void(int, int, const std::optional<std::vector<int>>&)>& OnQuestUpdate);
   Zorbel::Platform::FrameRoutine RaiseAfterTimeout(ErrorType type);

@@ -30,8 +30,14 @@ bool ConvertStoredValue(const std::string& text, T& value) {
     value = text;
     return true;
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (text == "true" || text == "True" || text == "TRUE") { value = true; return true; }
-    if (text == "false" || text == "False" || text == "FALSE") { value = false; return true; }
+    if (text == "true" || text == "True" || text == "TRUE") {
+      value = true;
+      return true;
+    }
+    if (text == "false" || text == "False" || text == "FALSE") {
+      value = false;
+      return true;
+    }
     return false;
   } else {
     static_assert(std::is_arithmetic_v<T>, "stored values convert to text, booleans or numbers");
@@ -99,11 +105,12 @@ class ISpin {
   virtual void RefreshSpin(std::function<void()> OnRefreshed) = 0;
   // The callbacks run in the order OnSpin, OnQuestUpdate, OnDataUpdate. `bonus` above 0 asks for
   // that bonus outcome (a developer setting).
-  virtual void StartSpin(std::function<void(float payoutRatio, int bonus, int miniGameRate, int miniGamePayout)> OnSpin,
-                         std::function<void(const std::string& coins, int spins, int64_t lastRecharge)> OnDataUpdate,
-                         std::function<void(int questId, int questPoints, const std::optional<std::vector<int>>& completedQuests)>
-                             OnQuestUpdate,
-                         int betMutiplier, int bonus) = 0;
+  virtual void StartSpin(
+      std::function<void(float payoutRatio, int bonus, int miniGameRate, int miniGamePayout)> OnSpin,
+      std::function<void(const std::string& coins, int spins, int64_t lastRecharge)> OnDataUpdate,
+      std::function<void(int questId, int questPoints, const std::optional<std::vector<int>>& completedQuests)>
+          OnQuestUpdate,
+      int betMutiplier, int bonus) = 0;
 };
 
 class IShop {

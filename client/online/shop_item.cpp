@@ -20,7 +20,9 @@ T ParseWhole(const std::string& text, const std::string& what) {
 }  // namespace
 
 ShopItem::ShopItem(std::string itemId, const std::string& price, std::string displayName)
-    : _itemId(std::move(itemId)), _price(ParseWhole<int64_t>(price, "the price")), _displayName(std::move(displayName)) {
+    : _itemId(std::move(itemId)),
+      _price(ParseWhole<int64_t>(price, "the price")),
+      _displayName(std::move(displayName)) {
   const auto split = _itemId.find('_');
   if (split == std::string::npos) {
     throw Zorbel::Base::ZbException("item id \"" + _itemId + "\" is not type_level");

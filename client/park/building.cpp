@@ -46,7 +46,8 @@ void Building::InitBuilding(const std::string& internalId, const std::string& it
 void Building::OnDestroy() {
   if (_model == nullptr) return;
   _model->IsDraggingBuilding.UnRegisterOnChange(_dragListener);
-  if (_model->AllBuildings.ContainsKey(_internalId)) _model->AllBuildings.UnRegisterOnChange(_internalId, _itemListener);
+  if (_model->AllBuildings.ContainsKey(_internalId))
+    _model->AllBuildings.UnRegisterOnChange(_internalId, _itemListener);
   if (_block && _block->GetBuilding() == this) _block->ClearBuilding();
 }
 

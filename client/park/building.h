@@ -25,7 +25,7 @@
 namespace Zorbel::Platform {
 class SpriteRenderer;
 struct Sprite;
-}
+}  // namespace Zorbel::Platform
 class Block;
 class ThemeParkM;
 

@@ -40,7 +40,8 @@ FrameRoutine ParkAmbience::ReleaseBalloons() {
     co_await WaitForSeconds{random.Range(MinInterval, MaxInterval)};
     const Vector2 at{random.Range(AreaCentre.x - AreaSize.x / 2, AreaCentre.x + AreaSize.x / 2),
                      AreaCentre.y - AreaSize.y / 2};
-    const std::string& sprite = BalloonSprites[static_cast<std::size_t>(random.Range(0, static_cast<int>(BalloonSprites.size())))];
+    const std::string& sprite =
+        BalloonSprites[static_cast<std::size_t>(random.Range(0, static_cast<int>(BalloonSprites.size())))];
     _balloons.push_back({&Make(sprite, at, -12), RiseSpeed * random.Range(0.8f, 1.25f)});
   }
 }

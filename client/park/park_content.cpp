@@ -17,7 +17,8 @@ void FillParkModel(ThemeParkM& model, const DataAssets& assets, const ParkShared
   model.BuildDelay = &assets.Field<DataFieldFloat>("BuildDelay");
   model.Tables = ParkTables::Read(assets);
   const DataTable& catalogue = assets.Table("BuildingXpTable");
-  const std::string type = assets.Field("BuildingType").StringName(), level = assets.Field("BuildingLevel").StringName();
+  const std::string type = assets.Field("BuildingType").StringName(),
+                    level = assets.Field("BuildingLevel").StringName();
   model.AllBuildingsData.AllBuildings.clear();
   for (int row = 0; row < catalogue.NoOfRows(); ++row) {
     BuildingData data;

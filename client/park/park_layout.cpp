@@ -74,8 +74,9 @@ std::vector<std::string> LayoutDifferences(const ParkTables& tables, const ParkL
     const bool shown = placeholders.count(row.Type) != 0;
     const bool locked = reached.count(row.Type) == 0;
     if (shown != locked) {
-      differences.push_back("type " + std::to_string(row.Type) + (locked ? " is locked on the backend but shows no placeholder"
-                                                                         : " is unlocked on the backend but shows its placeholder"));
+      differences.push_back("type " + std::to_string(row.Type) +
+                            (locked ? " is locked on the backend but shows no placeholder"
+                                    : " is unlocked on the backend but shows its placeholder"));
     }
   }
   return differences;

@@ -74,8 +74,8 @@ void ParkRestore::ReadPlayerData(std::shared_ptr<Backend> backend, bool withPlay
                                  std::function<void(const Backend&)> then) {
   std::vector<std::string> keys = HighestKeys();
   if (withPlayerFields) {
-    for (const std::string* name : {&_model.PlayerCoins->FieldName, &_model.PlayerLevel->FieldName,
-                                    &_model.PlayerXp->FieldName}) {
+    for (const std::string* name :
+         {&_model.PlayerCoins->FieldName, &_model.PlayerLevel->FieldName, &_model.PlayerXp->FieldName}) {
       keys.push_back(*name);
     }
   }

@@ -12,8 +12,8 @@ ParkSaveRead ReadParkSave(const std::string& text, const ParkSaveRule& rule) {
   }
   if (layout.empty()) return {std::move(layout), ""};
   if (layout.size() != rule.BlockCount) {
-    return {std::nullopt, "it holds " + std::to_string(layout.size()) + " blocks, the park has " +
-                              std::to_string(rule.BlockCount)};
+    return {std::nullopt,
+            "it holds " + std::to_string(layout.size()) + " blocks, the park has " + std::to_string(rule.BlockCount)};
   }
   for (std::size_t i = 0; i < layout.size(); ++i) {
     if (!layout[i].empty() && !(rule.IsKnownItem && rule.IsKnownItem(layout[i]))) {

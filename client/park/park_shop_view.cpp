@@ -219,7 +219,8 @@ void ParkShopView::Refresh() {
     const bool unlocked = _model->TypeUnlockLevel.ContainsKey(type);
     const int shown = _controller->ShopLevel(type);
     tab->gameObject().Find("Icon")->GetComponent<Image>()->sprite = BuildingSprite(*this, ParkIds::ItemId(type, shown));
-    tab->gameObject().Find("Lock")->GetComponent<Text>()->SetText(unlocked ? "" : "Lv " + std::to_string(UnlockLevelOf(type)));
+    tab->gameObject().Find("Lock")->GetComponent<Text>()->SetText(
+        unlocked ? "" : "Lv " + std::to_string(UnlockLevelOf(type)));
   }
   for (std::size_t i = 0; i < Parts.Shortcuts.size(); ++i) RefreshShortcut(static_cast<int>(i) + 1);
   if (IsOpen() && _openType != 0) ShowType(_openType);

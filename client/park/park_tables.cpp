@@ -40,8 +40,8 @@ ParkTables ParkTables::Read(const DataAssets& assets) {
   const DataTable& blocks = assets.Table("BlockUnlockByLvlTable");
   const std::string blockId = Column(assets, "BlockId"), blockLevel = Column(assets, "BlockUnlockLevel");
   for (int row = 0; row < blocks.NoOfRows(); ++row) {
-    tables.Blocks.push_back({std::to_string(blocks.CellValue<int32_t>(row, blockId)),
-                             blocks.CellValue<int32_t>(row, blockLevel)});
+    tables.Blocks.push_back(
+        {std::to_string(blocks.CellValue<int32_t>(row, blockId)), blocks.CellValue<int32_t>(row, blockLevel)});
   }
   const DataTable& types = assets.Table("BuildingTypeUnlockTable");
   const std::string type = Column(assets, "BuildingUnlockType"), typeBlock = Column(assets, "BuildingUnlockBlockId"),

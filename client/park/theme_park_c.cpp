@@ -36,10 +36,9 @@ void ThemeParkC::InitController() {
   _channel = std::make_unique<ParkRequestChannel>(*_serverMerge, *_model->ErrorTracker,
                                                   [this] { return engine().clock().time(); });
   _shopLoader = std::make_unique<ParkShopLoader>(*_model, *_serverShop, *_serverData);
-  _restore = std::make_unique<ParkRestore>(*_model, *_serverMerge, *_serverData, *_shopLoader, *_channel,
-                                           [this](float seconds, std::function<void()> then) {
-                                             StartCoroutine(After(seconds, std::move(then)));
-                                           });
+  _restore = std::make_unique<ParkRestore>(
+      *_model, *_serverMerge, *_serverData, *_shopLoader, *_channel,
+      [this](float seconds, std::function<void()> then) { StartCoroutine(After(seconds, std::move(then))); });
   SetUpBlockState(true);
   _levelListener = Zorbel::Data::OnNotify<int32_t>(this, &ThemeParkC::OnPlayerLevel);
   _model->PlayerLevel->RegisterOnChange(_levelListener);
@@ -94,8 +93,9 @@ void ThemeParkC::SetUpBlockState(bool isFirstSetUp) {
     }
     const bool occupied = !_model->ParkBuildings[row.BlockId].empty();
     const bool locked = _model->Level() < row.UnlockLevel;
-    _model->ParkBlockStates.Set(row.BlockId, locked ? (occupied ? BlockState::LOCKED_OCCUPIED : BlockState::LOCKED)
-                                                    : (occupied ? BlockState::UNLOCKED_OCCUPIED : BlockState::UNLOCKED));
+    _model->ParkBlockStates.Set(row.BlockId, locked
+                                                 ? (occupied ? BlockState::LOCKED_OCCUPIED : BlockState::LOCKED)
+                                                 : (occupied ? BlockState::UNLOCKED_OCCUPIED : BlockState::UNLOCKED));
   }
 }
 
@@ -128,7 +128,8 @@ void ThemeParkC::ClearBuildings() {
 // --- drag and drop ---
 
 bool ThemeParkC::BuildingStartDrag(const std::string& internalId, Zorbel::Platform::GameObject* building) {
-  if (InputLocked() || _model->IsDraggingBuilding.Value() || !_model->AllBuildings.ContainsKey(internalId)) return false;
+  if (InputLocked() || _model->IsDraggingBuilding.Value() || !_model->AllBuildings.ContainsKey(internalId))
+    return false;
   const auto parts = ParkIds::Split(_model->AllBuildings[internalId]);
   if (!parts || parts->Level <= 0) return false;
   _draggedInternalId = internalId;
@@ -329,8 +330,7 @@ bool ThemeParkC::TapPlaceholder(const std::string& internalId) {
   if (InputLocked() || !_model->AllBuildings.ContainsKey(internalId)) return false;
   const auto parts = ParkIds::Split(_model->AllBuildings[internalId]);
   const std::string block = _model->BlockOf(internalId);
-  if (!parts || parts->Level != 0 || block.empty() ||
-      _model->ParkBlockStates[block] != BlockState::UNLOCKED_OCCUPIED) {
+  if (!parts || parts->Level != 0 || block.empty() || _model->ParkBlockStates[block] != BlockState::UNLOCKED_OCCUPIED) {
     return false;
   }
   const std::string type = std::to_string(parts->Type);

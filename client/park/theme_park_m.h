@@ -71,9 +71,9 @@ class ThemeParkM : public Zorbel::MVC::BaseModel {
   std::shared_ptr<Zorbel::Online::GameError> ErrorTracker;
 
   // Made by InitModel.
-  ObservableDictionary<std::string, std::string> AllBuildings;     // internal id -> item id
-  ObservableDictionary<std::string, BlockState> ParkBlockStates;   // block id -> state
-  ObservableDictionary<std::string, std::string> ParkBuildings;    // block id -> internal id or ""
+  ObservableDictionary<std::string, std::string> AllBuildings;    // internal id -> item id
+  ObservableDictionary<std::string, BlockState> ParkBlockStates;  // block id -> state
+  ObservableDictionary<std::string, std::string> ParkBuildings;   // block id -> internal id or ""
   std::map<BlockState, BlockData> AllBlocksAvailDict;
   bool IsValidDrop = false;
   Zorbel::Data::ObservableObject<bool> IsDraggingBuilding;
@@ -82,7 +82,7 @@ class ThemeParkM : public Zorbel::MVC::BaseModel {
   std::deque<QueuedBuilding> CreateBuildingsQueue;
   ObservableDictionary<std::string, ShopItem> ShopItems;
   Zorbel::Data::ObservableObject<bool> ShopDataReady;
-  ObservableDictionary<int32_t, int32_t> TypeUnlockLevel;        // type -> highest level reached (0: unlocked)
+  ObservableDictionary<int32_t, int32_t> TypeUnlockLevel;            // type -> highest level reached (0: unlocked)
   ObservableDictionary<std::string, int32_t> BuildingItemIdsBought;  // item id -> bought count
   // True while the park takes no input: until the stored layout is checked against the backend, and
   // while a rebuild from the backend runs.

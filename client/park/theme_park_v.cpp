@@ -56,7 +56,8 @@ void ThemeParkV::InitView() {
   };
   _model->ShopItems.RegisterOnAdd(Zorbel::Data::OnNotify<std::string, ShopItem>::FromCallable(
       [refreshShop](const std::string&, const ShopItem&) { refreshShop(); }));
-  _model->ShopDataReady.RegisterOnChange(Zorbel::Data::OnNotify<bool>::FromCallable([refreshShop](const bool&) { refreshShop(); }));
+  _model->ShopDataReady.RegisterOnChange(
+      Zorbel::Data::OnNotify<bool>::FromCallable([refreshShop](const bool&) { refreshShop(); }));
   _model->BuildingItemIdsBought.RegisterOnAdd(Zorbel::Data::OnNotify<std::string, int32_t>::FromCallable(
       [refreshShop](const std::string&, const int32_t&) { refreshShop(); }));
   _controller->_hookParkFull.AddListener([this] { StartCoroutine(ShowParkFull()); });
@@ -156,10 +157,10 @@ void ThemeParkV::OnBuildingAdded(const std::string& internalId, const std::strin
   });
   building._hookBuildingOnDroppedInvalid.AddListener([](GameObject*) { ParkSounds::Play(ParkSounds::REFUSED); });
   _allBuildingsDict[internalId] = &building;
-  _model->AllBuildings.RegisterOnChange(internalId, Zorbel::Data::OnNotify<std::string>::FromCallable(
-                                                        [this, internalId](const std::string& now) {
-                                                          if (now.empty()) _allBuildingsDict.erase(internalId);
-                                                        }));
+  _model->AllBuildings.RegisterOnChange(
+      internalId, Zorbel::Data::OnNotify<std::string>::FromCallable([this, internalId](const std::string& now) {
+        if (now.empty()) _allBuildingsDict.erase(internalId);
+      }));
   const std::string block = _model->BlockOf(internalId);
   if (!block.empty()) PlaceOnBlock(building, block);
 }
@@ -204,7 +205,8 @@ void ThemeParkV::OnDeleteAsked(GameObject* object) {
   }
   _buildingToDelete = building->InternalId();
   if (Parts.DeletePrice) {
-    Parts.DeletePrice->SetText("+ " + Zorbel::Base::BigInteger(_model->ShopItems[building->ItemId()].Price()).ToGroupedString());
+    Parts.DeletePrice->SetText(
+        "+ " + Zorbel::Base::BigInteger(_model->ShopItems[building->ItemId()].Price()).ToGroupedString());
   }
   if (Parts.DeleteIcon) Parts.DeleteIcon->sprite = BuildingSprite(*this, building->ItemId());
   Parts.DeletePanel->SetActive(true);
@@ -240,14 +242,15 @@ void ThemeParkV::OnInputLocked(const bool& locked) {
 }
 
 void ThemeParkV::OnTypeLevel(const int32_t& type, const int32_t&) {
-  _model->TypeUnlockLevel.RegisterOnChange(type, Zorbel::Data::OnNotify<int32_t>::FromCallable([this, type](const int32_t& level) {
-    if (Shop) Shop->Refresh();
-    const std::string itemId = ParkIds::ItemId(type, level);
-    if (level > 1 && !_model->ParkInputLocked.Value() && _model->ShopItems.ContainsKey(itemId)) {
-      ShowNotice("New building: " + _model->ShopItems[itemId].DisplayName() + "!");
-      ParkSounds::Play(ParkSounds::NEW_LEVEL);
-    }
-  }));
+  _model->TypeUnlockLevel.RegisterOnChange(
+      type, Zorbel::Data::OnNotify<int32_t>::FromCallable([this, type](const int32_t& level) {
+        if (Shop) Shop->Refresh();
+        const std::string itemId = ParkIds::ItemId(type, level);
+        if (level > 1 && !_model->ParkInputLocked.Value() && _model->ShopItems.ContainsKey(itemId)) {
+          ShowNotice("New building: " + _model->ShopItems[itemId].DisplayName() + "!");
+          ParkSounds::Play(ParkSounds::NEW_LEVEL);
+        }
+      }));
   if (Shop) Shop->Refresh();
   if (!_model->ParkInputLocked.Value()) ParkSounds::Play(ParkSounds::TYPE_UNLOCK);
 }
@@ -255,8 +258,8 @@ void ThemeParkV::OnTypeLevel(const int32_t& type, const int32_t&) {
 void ThemeParkV::RefreshCoins() {
   if (Parts.CoinText == nullptr) return;
   Zorbel::Base::BigInteger coins;
-  Parts.CoinText->SetText(Zorbel::Base::BigInteger::TryParse(_model->PlayerCoins->Value(), coins) ? coins.ToGroupedString()
-                                                                                                  : "0");
+  Parts.CoinText->SetText(
+      Zorbel::Base::BigInteger::TryParse(_model->PlayerCoins->Value(), coins) ? coins.ToGroupedString() : "0");
   if (Shop) Shop->Refresh();
 }
 

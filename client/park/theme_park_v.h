@@ -28,7 +28,7 @@ class ThemeParkC;
 class ThemeParkM;
 
 struct ParkViewParts {
-  Zorbel::Platform::GameObject* World = nullptr;   // the park's world root (blocks are its children)
+  Zorbel::Platform::GameObject* World = nullptr;  // the park's world root (blocks are its children)
   std::vector<Block*> Blocks;
   Zorbel::Platform::GameObject* DeleteArea = nullptr;  // world object with a collider tagged "Delete"
   Zorbel::Platform::GameObject* MergeUI = nullptr;     // the park's UI group

@@ -108,8 +108,8 @@ bool Application::OpenURL(std::string_view url) {
   _scene.engine().scheduler().AddPerFrameItem(FramePhase::Update, [child, address] {
     int status = 0;
     const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == 0) return true;                  // still running
-    if (done < 0) return errno == EINTR;         // interrupted: look again; gone: nothing to collect
+    if (done == 0) return true;           // still running
+    if (done < 0) return errno == EINTR;  // interrupted: look again; gone: nothing to collect
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       Debug::LogError("Could not open \"" + address + "\": xdg-open failed.");
     }

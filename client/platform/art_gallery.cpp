@@ -56,7 +56,8 @@ void BuildGallery(Scene& scene) {
   SkeletonAnimation& skeleton = wheel.AddComponent<SkeletonAnimation>();
   skeleton.skeletonDataAsset = scene.engine().assets().skeletons().Find("ferris_wheel");
   skeleton.initialAnimation = "spin";
-  const char* buildings[] = {"building_1_1", "building_2_3", "building_3_5", "building_4_7", "building_1_10", "building_2_0"};
+  const char* buildings[] = {"building_1_1", "building_2_3",  "building_3_5",
+                             "building_4_7", "building_1_10", "building_2_0"};
   for (int i = 0; i < 6; ++i) Place(scene, buildings[i], {-2.25f + 0.9f * static_cast<float>(i), -2.72f, 0}, 0.6f);
 
   // The UI: a canvas scaled from the 1080 x 1920 design.
@@ -67,8 +68,8 @@ void BuildGallery(Scene& scene) {
   Image& bar = UI::MakeImage(scene, canvasObject, "top bar", "ui_top_bar", {1080, 170}, {0, -85}, top);
   bar.color = Color(1, 1, 1, 0.92f);
   UI::MakeImage(scene, bar.gameObject(), "coin icon", "icon_coin", {100, 100}, {-420, 0});
-  UI::MakeText(scene, bar.gameObject(), "coins", "1,250,000", {300, 80}, {-200, 0}, 46, TextAnchor::MiddleLeft).fontStyle =
-      TextStyle::Bold;
+  UI::MakeText(scene, bar.gameObject(), "coins", "1,250,000", {300, 80}, {-200, 0}, 46, TextAnchor::MiddleLeft)
+      .fontStyle = TextStyle::Bold;
   UI::MakeImage(scene, bar.gameObject(), "ticket icon", "icon_ticket", {110, 86}, {90, 0});
   UI::MakeText(scene, bar.gameObject(), "spins", "25/50", {200, 80}, {240, 0}, 46, TextAnchor::MiddleLeft).fontStyle =
       TextStyle::Bold;
@@ -90,7 +91,8 @@ void BuildGallery(Scene& scene) {
   timer.type = Image::Type::Filled;
   timer.fillMethod = Image::FillMethod::Radial360;
   timer.SetFillAmount(0.7f);
-  Image& toggleBox = UI::MakeImage(scene, canvasObject, "sound toggle", "ui_toggle_off", {150, 75}, {-230, 140}, bottom);
+  Image& toggleBox =
+      UI::MakeImage(scene, canvasObject, "sound toggle", "ui_toggle_off", {150, 75}, {-230, 140}, bottom);
   Image& mark = UI::MakeImage(scene, toggleBox.gameObject(), "on", "ui_toggle_on", {150, 75});
   Toggle& toggle = toggleBox.gameObject().AddComponent<Toggle>();
   toggle.graphic = &mark;

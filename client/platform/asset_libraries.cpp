@@ -10,7 +10,8 @@ std::string AssetLibraries::LoadArt(const std::filesystem::path& contentFolder) 
   try {
     _sprites.LoadFolder(contentFolder);
     _clips.LoadFolder(contentFolder);
-    if (std::filesystem::exists(contentFolder / "art" / "skeletons.json", ec)) _skeletons.LoadFolder(contentFolder, _sprites);
+    if (std::filesystem::exists(contentFolder / "art" / "skeletons.json", ec))
+      _skeletons.LoadFolder(contentFolder, _sprites);
   } catch (const std::exception& e) {
     return e.what();
   }

@@ -34,9 +34,7 @@ void Component::SetEnabled(bool value) {
   _gameObject->scene().SyncComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return _enabled && !_destroyed && _gameObject->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return _enabled && !_destroyed && _gameObject->activeInHierarchy(); }
 
 bool Component::destroyRequested() const { return _destroyRequested || _gameObject->destroyRequested(); }
 

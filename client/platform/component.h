@@ -45,12 +45,18 @@ class Component : public Object {
   bool destroyRequested() const;
 
   // Look-ups on this component's object (see GameObject).
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
   // Starts a frame routine on this component: it runs at once up to its first wait. Refused (with
   // an error log and an empty handle) while the component is not active and enabled.
@@ -79,7 +85,7 @@ class Component : public Object {
   GameObject* _gameObject;
   bool _enabled = true;
   bool _awoken = false;
-  bool _live = false;       // OnEnable delivered, OnDisable not yet
+  bool _live = false;  // OnEnable delivered, OnDisable not yet
   bool _started = false;
   bool _destroyRequested = false;
   bool _destroyed = false;  // OnDestroy delivered; freed at once after

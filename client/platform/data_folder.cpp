@@ -50,7 +50,8 @@ bool DataFolder::IsValidName(std::string_view name) {
   std::size_t start = 0;
   while (start <= name.size()) {
     const std::size_t slash = name.find('/', start);
-    const std::string_view part = name.substr(start, slash == std::string_view::npos ? name.size() - start : slash - start);
+    const std::string_view part =
+        name.substr(start, slash == std::string_view::npos ? name.size() - start : slash - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;

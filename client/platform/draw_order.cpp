@@ -78,7 +78,11 @@ void DrawOrder::CollectCanvases(GameObject& object) {
 }
 
 void DrawOrder::AddWorldItem(StepKind kind, Component* component, Camera& camera, int layer, int order, int queue) {
-  _items.push_back({{kind, component, &camera}, layer, order, queue, component->transform().position().z,
+  _items.push_back({{kind, component, &camera},
+                    layer,
+                    order,
+                    queue,
+                    component->transform().position().z,
                     static_cast<int>(_items.size())});
 }
 
@@ -92,9 +96,10 @@ void DrawOrder::CollectWorld(GameObject& object, Camera& camera) {
   }
   if (camera.SeesLayer(object.layer())) {
     for (const auto& component : object.components()) {
-      if (auto* sprite = dynamic_cast<SpriteRenderer*>(component.get()); sprite && sprite->enabled() && sprite->sprite) {
-        AddWorldItem(StepKind::Sprite, sprite, camera, SortingLayers::IndexOf(sprite->sortingLayerName), sprite->sortingOrder,
-                     sprite->sharedMaterial()->renderQueue);
+      if (auto* sprite = dynamic_cast<SpriteRenderer*>(component.get());
+          sprite && sprite->enabled() && sprite->sprite) {
+        AddWorldItem(StepKind::Sprite, sprite, camera, SortingLayers::IndexOf(sprite->sortingLayerName),
+                     sprite->sortingOrder, sprite->sharedMaterial()->renderQueue);
       } else if (auto* particles = dynamic_cast<ParticleSystem*>(component.get()); particles && particles->enabled()) {
         const ParticleSystemRenderer* look = object.GetComponent<ParticleSystemRenderer>();
         if (look && look->enabled() && particles->particleCount() > 0) {

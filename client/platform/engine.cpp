@@ -88,7 +88,7 @@ void Engine::SetAudioOutput(std::unique_ptr<IAudioOutput> output) {
 }
 
 Engine::~Engine() {
-  _workers.Shutdown();  // before anything a job may use (the scheduler it posts back to)
+  _workers.Shutdown();            // before anything a job may use (the scheduler it posts back to)
   LiveEngines().push_back(this);  // shutdown callbacks see this engine as the current one
   _scene->Clear();
   _scheduler.Clear();

@@ -79,9 +79,8 @@ std::vector<std::string> LogCapture::Messages(LogLevel level) const {
 
 bool LogCapture::Has(LogLevel level, std::string_view message) const {
   std::lock_guard lock(_mutex);
-  return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& entry) {
-    return entry.level == level && entry.message == message;
-  });
+  return std::any_of(_entries.begin(), _entries.end(),
+                     [&](const LogEntry& entry) { return entry.level == level && entry.message == message; });
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
@@ -93,8 +92,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 
 int LogCapture::Count(LogLevel level) const {
   std::lock_guard lock(_mutex);
-  return static_cast<int>(std::count_if(_entries.begin(), _entries.end(),
-                                        [&](const LogEntry& entry) { return entry.level == level; }));
+  return static_cast<int>(
+      std::count_if(_entries.begin(), _entries.end(), [&](const LogEntry& entry) { return entry.level == level; }));
 }
 
 void LogCapture::Clear() {

@@ -177,8 +177,8 @@ void RoutineRunner::StepFrame(float deltaTime, float unscaledDeltaTime) {
         try {
           ready = state.condition(state.conditionAwaiter);
         } catch (const std::exception& error) {
-          Debug::LogError("Frame routine on " + OwnerName(&state) + " stopped: its wait condition failed: " +
-                          error.what());
+          Debug::LogError("Frame routine on " + OwnerName(&state) +
+                          " stopped: its wait condition failed: " + error.what());
           state.stopped = true;
         }
         break;
@@ -195,8 +195,8 @@ void RoutineRunner::StepEndOfFrame() {
   _endOfFramePassed = true;
   for (std::size_t i = 0; i < _routines.size(); ++i) {
     detail::RoutineState& state = *_routines[i];
-    if (state.finished || state.stopped || state.wait != detail::RoutineWait::EndOfFrame ||
-        state.readyFrame > _frame || state.owner->destroyRequested()) {
+    if (state.finished || state.stopped || state.wait != detail::RoutineWait::EndOfFrame || state.readyFrame > _frame ||
+        state.owner->destroyRequested()) {
       continue;
     }
     Resume(state);

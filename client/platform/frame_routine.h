@@ -48,7 +48,7 @@ struct RoutineState {
   std::coroutine_handle<> top;      // owned: destroying it destroys nested routines too
   std::coroutine_handle<> current;  // the innermost suspended coroutine
   RoutineWait wait = RoutineWait::None;
-  int64_t readyFrame = 0;           // first frame whose step may resume the wait
+  int64_t readyFrame = 0;  // first frame whose step may resume the wait
   double duration = 0.0;
   double elapsed = 0.0;
   bool (*condition)(const void*) = nullptr;
@@ -153,9 +153,7 @@ template <class Predicate, bool WhenTrue = true>
 struct WaitCondition {
   Predicate predicate;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(FrameRoutine::Handle h) const {
-    detail::SuspendOnCondition(h, &Check, this);
-  }
+  void await_suspend(FrameRoutine::Handle h) const { detail::SuspendOnCondition(h, &Check, this); }
   void await_resume() const noexcept {}
 
  private:

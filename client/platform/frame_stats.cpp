@@ -20,7 +20,8 @@ void FrameStats::Record(double seconds) {
 double FrameStats::Quantile(double fraction) const {
   if (_frames == 0) return 0.0;
   // The rank of the frame asked for, counted from 1: the median of 4 frames is the 2nd.
-  const auto rank = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::clamp(fraction, 0.0, 1.0) * static_cast<double>(_frames))));
+  const auto rank = std::max<int64_t>(
+      1, static_cast<int64_t>(std::ceil(std::clamp(fraction, 0.0, 1.0) * static_cast<double>(_frames))));
   int64_t seen = 0;
   for (std::size_t bucket = 0; bucket < Buckets; ++bucket) {
     seen += _counts[bucket];

@@ -20,9 +20,7 @@ class FrameStats {
 
   void Record(double seconds);
   // Records the time from `started` to now.
-  void RecordSince(Clock::time_point started) {
-    Record(std::chrono::duration<double>(Clock::now() - started).count());
-  }
+  void RecordSince(Clock::time_point started) { Record(std::chrono::duration<double>(Clock::now() - started).count()); }
 
   int64_t Frames() const { return _frames; }
   // The time at or under which `fraction` (0..1) of the frames fall; 0 before any frame.

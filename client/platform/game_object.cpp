@@ -7,8 +7,7 @@
 
 namespace Zorbel::Platform {
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : _scene(scene), _name(std::move(name)), _transform(*this) {}
+GameObject::GameObject(Scene& scene, std::string name) : _scene(scene), _name(std::move(name)), _transform(*this) {}
 
 GameObject::~GameObject() {
   // Components go first, newest first, while their object is still whole.

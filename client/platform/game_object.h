@@ -205,9 +205,13 @@ std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
 
 // Component look-ups forward to its object.
 template <class T>
-T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+T* Component::GetComponent() const {
+  return _gameObject->GetComponent<T>();
+}
 template <class T>
-std::vector<T*> Component::GetComponents() const { return _gameObject->GetComponents<T>(); }
+std::vector<T*> Component::GetComponents() const {
+  return _gameObject->GetComponents<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
   return _gameObject->GetComponentInChildren<T>(includeInactive);

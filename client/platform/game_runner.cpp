@@ -71,14 +71,15 @@ int GameRunner::RunHeadless() {
     while (!_engine->application().quitRequested()) {
       ticked += TickFrames(ProgressFrames, HeadlessStep);
       if (ticked % ProgressFrames == 0) {
-        Debug::Log(fmt::format("zorbel-park: {} frames headless ({:.0f} s of game time)", ticked, _engine->clock().time()));
+        Debug::Log(
+            fmt::format("zorbel-park: {} frames headless ({:.0f} s of game time)", ticked, _engine->clock().time()));
       }
     }
   }
   // The run is over: the game hears that it quits (it saves what it keeps), once.
   _engine->application().Quit();
-  Debug::Log(fmt::format("zorbel-park: ran {} frames headless ({:.1f} s of game time)", ticked,
-                         _engine->clock().time()));
+  Debug::Log(
+      fmt::format("zorbel-park: ran {} frames headless ({:.1f} s of game time)", ticked, _engine->clock().time()));
   return ExitCode();
 }
 

@@ -31,9 +31,8 @@ void Preferences::Load() {
     _values = std::move(values);
   } catch (const std::exception& error) {
     const std::string kept = std::string(FileName) + ".damaged";
-    Debug::LogError("The preferences file \"" + _folder.PathOf(FileName).string() +
-                    "\" is damaged and was ignored (" + error.what() + "); it is kept as \"" + kept +
-                    "\" and the preferences start empty.");
+    Debug::LogError("The preferences file \"" + _folder.PathOf(FileName).string() + "\" is damaged and was ignored (" +
+                    error.what() + "); it is kept as \"" + kept + "\" and the preferences start empty.");
     try {
       _folder.WriteAllText(kept, *text);
     } catch (const std::exception& keepError) {
@@ -99,9 +98,8 @@ void Preferences::DeleteAll() {
 
 void Preferences::Save() {
   if (!_dirty) return;
-  nlohmann::json document = {{"ints", nlohmann::json::object()},
-                             {"floats", nlohmann::json::object()},
-                             {"strings", nlohmann::json::object()}};
+  nlohmann::json document = {
+      {"ints", nlohmann::json::object()}, {"floats", nlohmann::json::object()}, {"strings", nlohmann::json::object()}};
   for (const auto& [key, value] : _values) {
     if (const int* i = std::get_if<int>(&value)) document["ints"][key] = *i;
     if (const float* f = std::get_if<float>(&value)) document["floats"][key] = *f;

@@ -178,7 +178,8 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  CollectDepthFirst(_roots, [&](const GameObject& object) { return object.CompareTag(tag); }, out);
+  CollectDepthFirst(
+      _roots, [&](const GameObject& object) { return object.CompareTag(tag); }, out);
   return out;
 }
 
@@ -210,8 +211,8 @@ void Scene::SyncComponent(Component& component) {
     component._awoken = true;
     Guard(component, "Awake", [&] { component.Awake(); });
   }
-  const bool shouldLive = component._awoken && component._enabled && !component._destroyed &&
-                          object.activeInHierarchy();
+  const bool shouldLive =
+      component._awoken && component._enabled && !component._destroyed && object.activeInHierarchy();
   if (shouldLive && !component._live) {
     component._live = true;
     Guard(component, "OnEnable", [&] { component.OnEnable(); });

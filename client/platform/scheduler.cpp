@@ -70,12 +70,19 @@ void Scheduler::RunPhase(FramePhase phase) {
   queue.running.swap(queue.continuations);
 
   for (auto& callback : queue.running) {
-    RunGuarded(index, "callback", [&] { callback(); return true; }, true);
+    RunGuarded(
+        index, "callback",
+        [&] {
+          callback();
+          return true;
+        },
+        true);
   }
   queue.running.clear();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < queue.items.size(); ++i) {
-    const bool keep = RunGuarded(index, "item", [&] { return queue.items[i](); }, false);
+    const bool keep = RunGuarded(
+        index, "item", [&] { return queue.items[i](); }, false);
     if (keep) {
       if (kept != i) queue.items[kept] = std::move(queue.items[i]);
       ++kept;

@@ -31,14 +31,13 @@ template <class T>
 class WeakRef {
  public:
   WeakRef() = default;
-  WeakRef(std::nullptr_t) {}  // NOLINT: an empty handle
+  WeakRef(std::nullptr_t) {}              // NOLINT: an empty handle
   WeakRef(T* object) : _object(object) {  // NOLINT: handles are made from plain pointers freely
     if (object != nullptr) _alive = static_cast<const Object*>(object)->_alive;
   }
   WeakRef(T& object) : WeakRef(&object) {}  // NOLINT
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  WeakRef(const WeakRef<U>& other) : WeakRef(other.Get()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> WeakRef(const WeakRef<U>& other) : WeakRef(other.Get()) {}  // NOLINT
 
   // The object, or nullptr once it is gone.
   T* Get() const { return _alive.expired() ? nullptr : _object; }

@@ -25,7 +25,8 @@ void AnimRun::StopAnim() {
 }
 
 void AnimRun::StartAnimAsync() {
-  throw Zorbel::Base::ZbException(name() + ": StartAnimAsync is not supported; start the animation with its Start operation.");
+  throw Zorbel::Base::ZbException(name() +
+                                  ": StartAnimAsync is not supported; start the animation with its Start operation.");
 }
 
 void AnimRun::SetUpPoolableComp(Zorbel::Pool::PoolComp* poolComp) {

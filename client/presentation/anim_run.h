@@ -11,9 +11,10 @@
 // two runs against each other.
 // Pool reuse: when the target is a pooled copy, the component registers once (_isPoolObjectSetUp)
 // to put the target back to its start value whenever the pool hands it out again, so a copy never
-// shows what its last run left (the registration does nothing once the component is destroyed). Settings are read when a run starts; the values a component
-// remembers "at start-up" are read at its first start (Start or the first run, whichever is first).
-// StartAnimAsync is not supported: it fails with a ZbException. Running allocates nothing per frame.
+// shows what its last run left (the registration does nothing once the component is destroyed). Settings are read when
+// a run starts; the values a component remembers "at start-up" are read at its first start (Start or the first run,
+// whichever is first). StartAnimAsync is not supported: it fails with a ZbException. Running allocates nothing per
+// frame.
 #include "foundation/pool_comp.h"
 #include "platform/component.h"
 #include "platform/weak_ref.h"

@@ -135,7 +135,8 @@ void VFXOffset::SwapEnds() {
 }
 
 void VFXOffset::Apply(float progress) {
-  if (auto* t = TargetTransform(Target())) t->SetLocalPosition(Vector3::Lerp(_from, _to, _animOffset.Evaluate(progress)));
+  if (auto* t = TargetTransform(Target()))
+    t->SetLocalPosition(Vector3::Lerp(_from, _to, _animOffset.Evaluate(progress)));
 }
 
 void VFXOffset::ResetToStart() {

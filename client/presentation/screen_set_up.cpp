@@ -21,9 +21,7 @@ float ScreenSetUp::AdjustedCamSize(int width, int height) const {
   return static_cast<float>(height / newCamHeight * DefaultCamSize);
 }
 
-bool ScreenSetUp::IsScreenWider() const {
-  return IsScreenWider(Platform::Screen::width(), Platform::Screen::height());
-}
+bool ScreenSetUp::IsScreenWider() const { return IsScreenWider(Platform::Screen::width(), Platform::Screen::height()); }
 
 float ScreenSetUp::AdjustedCamSize() const {
   return AdjustedCamSize(Platform::Screen::width(), Platform::Screen::height());

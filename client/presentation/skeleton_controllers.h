@@ -5,8 +5,8 @@
 // _animateOnceOnEndLabel (when named) to the end action, listens to the end (completion) of the
 // animations and fires _hookShown. When an animation ends the end action runs once and is cleared.
 // When hidden it clears the end action, stops listening and fires _hookHidden.
-// SetOnEnd(action) replaces the end action (a switch to another animation too); SetDestroyOnEnd() adds handing the object back to the
-// pool; SetAnimationOnEnd(label) adds a switch to that animation; ClearAnimationOnEnd() removes the
+// SetOnEnd(action) replaces the end action (a switch to another animation too); SetDestroyOnEnd() adds handing the
+// object back to the pool; SetAnimationOnEnd(label) adds a switch to that animation; ClearAnimationOnEnd() removes the
 // switch.
 //   SkeletonController    a skeletal animation in the world: SwitchAnimation(label) on track 0 with
 //                         the loop set by SetLoop, SetLayer(sorting layer).

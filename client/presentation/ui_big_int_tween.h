@@ -40,8 +40,8 @@ class UIBigIntTween : public Zorbel::Platform::Component, public TweenEasing {
   const Zorbel::Base::BigInteger& CurrentValue() const { return _currentValue; }
 
   // Stops a running count and starts counting from `start` to `target`; either callback may be empty.
-  void SetValues(const Zorbel::Base::BigInteger& start, const Zorbel::Base::BigInteger& target,
-                 ValueUpdate valueUpdate, TargetReach targetReach);
+  void SetValues(const Zorbel::Base::BigInteger& start, const Zorbel::Base::BigInteger& target, ValueUpdate valueUpdate,
+                 TargetReach targetReach);
   // Stops a running count where it is (no arrival) and fades its sound out.
   void StopCount();
 

@@ -35,9 +35,10 @@ void UINumberShortener::UpdateText(std::string_view number, bool skipTween, OnUp
   if (_isTweenNumber && _uiTweener != nullptr && !skipTween) {
     _isTweening = true;
     // The tweener may live on another object: its callbacks do nothing once this shortener is gone.
-    _uiTweener->SetValues(
-        _currentValue, target, Zorbel::Platform::WhileAlive(this, [this](const BigInteger& value) { Show(value); }),
-        Zorbel::Platform::WhileAlive(this, [this, target, onUpdated = std::move(onUpdated)] { Arrive(target, onUpdated); }));
+    _uiTweener->SetValues(_currentValue, target,
+                          Zorbel::Platform::WhileAlive(this, [this](const BigInteger& value) { Show(value); }),
+                          Zorbel::Platform::WhileAlive(
+                              this, [this, target, onUpdated = std::move(onUpdated)] { Arrive(target, onUpdated); }));
     return;
   }
   Arrive(target, onUpdated);

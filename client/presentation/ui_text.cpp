@@ -125,8 +125,7 @@ void UIText::TweenValue(int index, int32_t value) {
   // short leaves the value, not a step, and a second count starts from the value).
   _dynamicStrings[slot] = std::to_string(value);
   _uiTweener->SetValues(
-      from, value, Zorbel::Platform::WhileAlive(this, [this, slot](int32_t step) { ShowStep(slot, step); }),
-      nullptr);
+      from, value, Zorbel::Platform::WhileAlive(this, [this, slot](int32_t step) { ShowStep(slot, step); }), nullptr);
 }
 
 void UIText::ShowStep(std::size_t slot, int32_t step) {

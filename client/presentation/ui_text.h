@@ -13,8 +13,8 @@
 // enough dynamic placements: <template>"); UpdateText composes ({1} = value 0, ...) and shows it;
 // ForceUpdate takes the template from the field (or its key's translation) again. TweenValue stores
 // a placeholder's new number at once and shows it counting there through _uiTweener (nothing
-// without one); the count's steps are shown only, and do nothing once the UIText is destroyed. With _debugText on, values
-// are read from the fields and the text composed every frame. Warnings go through ZbLog.
+// without one); the count's steps are shown only, and do nothing once the UIText is destroyed. With _debugText on,
+// values are read from the fields and the text composed every frame. Warnings go through ZbLog.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -60,7 +60,9 @@ Image& CommonLayoutBuilder::MakeImageAs(GameObject& parent, const std::string& e
   return image;
 }
 
-Image& CommonLayoutBuilder::MakeImage(GameObject& parent, const std::string& name) { return MakeImageAs(parent, name, name); }
+Image& CommonLayoutBuilder::MakeImage(GameObject& parent, const std::string& name) {
+  return MakeImageAs(parent, name, name);
+}
 
 Image& CommonLayoutBuilder::MakeFill(GameObject& parent, const std::string& name) {
   const LayoutElement& e = Element(name);
@@ -86,7 +88,9 @@ Text& CommonLayoutBuilder::MakeTextAs(GameObject& parent, const std::string& ele
   return text;
 }
 
-Text& CommonLayoutBuilder::MakeText(GameObject& parent, const std::string& name) { return MakeTextAs(parent, name, name); }
+Text& CommonLayoutBuilder::MakeText(GameObject& parent, const std::string& name) {
+  return MakeTextAs(parent, name, name);
+}
 
 Button& CommonLayoutBuilder::MakeButton(GameObject& parent, const std::string& name) {
   const LayoutElement& e = Element(name);
@@ -110,7 +114,9 @@ class DailyRewardCredit : public Component {
   explicit DailyRewardCredit(CommonC& controller) : _controller(controller) {
     LevelUpAwards::DailyLoginRewardAnimationFinishEvent.AddListener({this, &DailyRewardCredit::OnClosed});
   }
-  ~DailyRewardCredit() override { LevelUpAwards::DailyLoginRewardAnimationFinishEvent.RemoveListener({this, &DailyRewardCredit::OnClosed}); }
+  ~DailyRewardCredit() override {
+    LevelUpAwards::DailyLoginRewardAnimationFinishEvent.RemoveListener({this, &DailyRewardCredit::OnClosed});
+  }
 
  private:
   void OnClosed(const Zorbel::Base::BigInteger& coins, const int& spins) {
@@ -194,7 +200,8 @@ class SpinCountText : public Component {
 // The experience bar's "{1}/{2} XP" follows the model's progress inside the level.
 class XpAmountText : public Component {
  public:
-  XpAmountText(CommonM& model, Text& text, std::string pattern) : _model(model), _text(text), _pattern(std::move(pattern)) {}
+  XpAmountText(CommonM& model, Text& text, std::string pattern)
+      : _model(model), _text(text), _pattern(std::move(pattern)) {}
 
  protected:
   void Update() override {

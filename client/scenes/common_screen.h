@@ -23,7 +23,7 @@ inline constexpr const char* PREVIEW_RATING_SCENE = "PreviewRating";
 // Builds the "Common" root of the main scene inside `frame`; answers the root. Throws
 // std::runtime_error naming "layout/common.json" when it is missing or lacks an element.
 Zorbel::Platform::GameObject& BuildCommonScreen(Zorbel::Platform::Scene& scene, SharedAssets& assets,
-                                                 const ScreenFrame& frame);
+                                                const ScreenFrame& frame);
 
 void RegisterCommonPreviewScenes(Zorbel::Platform::Engine& engine);
 

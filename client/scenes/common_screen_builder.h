@@ -41,7 +41,8 @@ namespace GameScenes {
 class CommonLayoutBuilder {
  public:
   // The builder shares the layout, so copies kept by templates that build later stay valid.
-  CommonLayoutBuilder(Zorbel::Platform::Scene& scene, std::shared_ptr<const ScreenLayout> layout, LanguageData* language)
+  CommonLayoutBuilder(Zorbel::Platform::Scene& scene, std::shared_ptr<const ScreenLayout> layout,
+                      LanguageData* language)
       : _scene(scene), _layout(std::move(layout)), _language(language) {}
 
   Zorbel::Platform::Scene& Scene() const { return _scene; }
@@ -86,8 +87,8 @@ OverlayPanel BuildOverlay(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject&
 // The panels; each is hidden until it is opened and is wired to the view's fields.
 void BuildTransitionCloud(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonV& view);
 void BuildLevelUpPanel(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonV& view, CommonM& model);
-void BuildSettingsPanel(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonV& view, CommonC& controller,
-                        Zorbel::Data::DataFieldString* playerId);
+void BuildSettingsPanel(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonV& view,
+                        CommonC& controller, Zorbel::Data::DataFieldString* playerId);
 void BuildDailyLoginPopup(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonV& view);
 void BuildCommonErrorPanel(CommonLayoutBuilder& ui, Zorbel::Platform::GameObject& canvas, CommonV& view,
                            CommonM& model);

@@ -99,7 +99,8 @@ DailyRewardItemHandler& MakeDayTile(CommonLayoutBuilder& ui, GameObject& parent,
 
 }  // namespace
 
-OverlayPanel BuildOverlay(CommonLayoutBuilder& ui, GameObject& canvas, const std::string& name, const std::string& shade) {
+OverlayPanel BuildOverlay(CommonLayoutBuilder& ui, GameObject& canvas, const std::string& name,
+                          const std::string& shade) {
   GameObject& panel = UiFactory::MakeStretched(ui.Scene(), canvas, name).gameObject();
   ui.MakeFill(panel, shade).raycastTarget = true;
   panel.AddComponent<CanvasGroup>();
@@ -114,7 +115,8 @@ void BuildTransitionCloud(CommonLayoutBuilder& ui, GameObject& canvas, CommonV& 
   Image& sky = ui.MakeFill(cloud, "Cloud");
   sky.raycastTarget = true;
   cover._fading.push_back(&sky);
-  for (int i = 1; i <= 6; ++i) cover.AddPiece(*ui.MakeImage(cloud, "Cloud" + std::to_string(i)).GetComponent<RectTransform>());
+  for (int i = 1; i <= 6; ++i)
+    cover.AddPiece(*ui.MakeImage(cloud, "Cloud" + std::to_string(i)).GetComponent<RectTransform>());
   cover._fading.push_back(&ui.MakeImage(cloud, "CloudLogo"));
   cover._fading.push_back(&ui.MakeText(cloud, "CloudTitle"));
   cover.SetCover(0.0f);
@@ -131,10 +133,13 @@ void BuildLevelUpPanel(CommonLayoutBuilder& ui, GameObject& canvas, CommonV& vie
   ui.MakeText(window, "LevelUpRewardsTitle");
   GameObject& slots = ui.MakeRect(window, "RewardSlots").gameObject();
   auto& panel = window.AddComponent<UILevelUpPanel>();
-  for (int i = 1; i <= 4; ++i) panel._rewardSlots.push_back(&ui.MakeImage(slots, "RewardSlot" + std::to_string(i)).gameObject());
+  for (int i = 1; i <= 4; ++i)
+    panel._rewardSlots.push_back(&ui.MakeImage(slots, "RewardSlot" + std::to_string(i)).gameObject());
   panel._entryParent = &slots;
   panel._entryStartPosition = ui.Element("RewardEntryStart").position;
-  panel._rewardTemplate = [entries = ui](GameObject& parent) mutable -> UIReward& { return MakeRewardEntry(entries, parent); };
+  panel._rewardTemplate = [entries = ui](GameObject& parent) mutable -> UIReward& {
+    return MakeRewardEntry(entries, parent);
+  };
   view._levelUpPanel = &panel;
   const std::string pattern = ui.Translated(ui.Element("LevelUpReached").key);
   view._hookPlayerLevelUp.AddListener([fade = overlay.Fade, &reached, &model, pattern] {
@@ -179,7 +184,8 @@ void BuildDailyLoginPopup(CommonLayoutBuilder& ui, GameObject& canvas, CommonV& 
   for (int i = 0; i <= 3; ++i) {
     Image& milestone = ui.MakeImage(bar, "DailyMilestone" + std::to_string(i));
     // The bar's start marker has no picture and is never pending.
-    popup._pendingImages.push_back(i == 0 ? &milestone.gameObject() : &ui.MakeFill(milestone.gameObject(), "DailyPending").gameObject());
+    popup._pendingImages.push_back(i == 0 ? &milestone.gameObject()
+                                          : &ui.MakeFill(milestone.gameObject(), "DailyPending").gameObject());
   }
   GameObject& tiles = ui.MakeRect(window, "DailyTiles").gameObject();
   GameObject& back = UiFactory::MakeStretched(ui.Scene(), tiles, "Back").gameObject();
@@ -235,8 +241,12 @@ void BuildRatingPanels(CommonLayoutBuilder& ui, GameObject& canvas, CommonC& con
   const OverlayPanel feedback = BuildOverlay(ui, canvas, "FeedbackPanel", "RateShade");
   GameObject& feedbackWindow = ui.MakeImageAs(*feedback.Panel, "RateWindow", "FeedbackWindow").gameObject();
   for (const char* text : {"FeedbackTitle", "FeedbackText"}) ui.MakeText(feedbackWindow, text);
-  ui.MakeButton(feedbackWindow, "FeedbackYes").onClick.AddListener([&controller] { controller.OnFeedbackButtonClicked(); });
-  ui.MakeButton(feedbackWindow, "FeedbackNo").onClick.AddListener([&controller] { controller.OnCancelFeedbackClicked(); });
+  ui.MakeButton(feedbackWindow, "FeedbackYes").onClick.AddListener([&controller] {
+    controller.OnFeedbackButtonClicked();
+  });
+  ui.MakeButton(feedbackWindow, "FeedbackNo").onClick.AddListener([&controller] {
+    controller.OnCancelFeedbackClicked();
+  });
   controller._openFeedbackEvent.AddListener([fade = feedback.Fade] { fade->FadeIn(); });
   controller._closeFeedbackEvent.AddListener([fade = feedback.Fade] { fade->FadeOut(); });
 }

@@ -32,7 +32,8 @@ class CommonPreview : public Component {
     if (_done) return;
     auto* view = scene().FindObjectOfType<CommonV>();
     auto* domain = scene().FindObjectOfType<Common>();
-    if (view == nullptr || domain == nullptr || view->ShownView() != MainView::SLOTMACHINE || view->IsSwitching()) return;
+    if (view == nullptr || domain == nullptr || view->ShownView() != MainView::SLOTMACHINE || view->IsSwitching())
+      return;
     if (view->_dailyLoginPopup && view->_dailyLoginPopup->IsOpen()) {
       // Today's bonus is tapped away first, as a player would.
       PointerInput input(engine());

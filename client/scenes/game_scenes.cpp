@@ -217,8 +217,7 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
   // into the language table until the engine has destroyed its last scene, also when the caller lets
   // go of the assets first.
   engine.scenes().Register(LOGIN_SCENE, [assets, layouts](Scene& scene) { BuildLoginScene(scene, *assets, *layouts); });
-  engine.scenes().Register(MAIN_SCENE,
-                           [assets, layouts](Scene& scene) { BuildMainScene(scene, *assets, *layouts); });
+  engine.scenes().Register(MAIN_SCENE, [assets, layouts](Scene& scene) { BuildMainScene(scene, *assets, *layouts); });
   RegisterCommonPreviewScenes(engine);
   RegisterPresentationGallery(engine);
   engine.templates().Register(Zorbel::Analytics::SlotAnalyticsManager::ANALYTICS_MANAGER, [weak](GameObject& root) {

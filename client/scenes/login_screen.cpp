@@ -219,8 +219,8 @@ LoginScreen BuildLoginScreen(Scene& scene, const ScreenLayout& layout, LanguageD
   // The update prompts lie under the error panel, so an error while one is open still shows.
   result.RequiredUpdate = BuildUpdatePanel(
       ui, scene, *frame.Canvas, {"RequiredUpdatePanel", "RequiredUpdateWindow", "UpdateRequiredText", false});
-  result.OptionalUpdate = BuildUpdatePanel(
-      ui, scene, *frame.Canvas, {"OptionalUpdatePanel", "OptionalUpdateWindow", "UpdateOptionalText", true});
+  result.OptionalUpdate = BuildUpdatePanel(ui, scene, *frame.Canvas,
+                                           {"OptionalUpdatePanel", "OptionalUpdateWindow", "UpdateOptionalText", true});
 
   // The error panel covers the whole canvas, so its shade also takes the clicks meant for what is behind.
   GameObject& panelObject = UiFactory::MakeStretched(scene, *frame.Canvas, "ErrorPanel").gameObject();

@@ -95,7 +95,8 @@ class ParkBuilder {
     if (e.colour) renderer.color = *e.colour;
     renderer.sortingOrder = order;
     if (e.size.x > 0 && renderer.sprite->WorldWidth() > 0) {
-      object.transform().SetLocalScale({e.size.x / renderer.sprite->WorldWidth(), e.size.y / renderer.sprite->WorldHeight(), 1});
+      object.transform().SetLocalScale(
+          {e.size.x / renderer.sprite->WorldWidth(), e.size.y / renderer.sprite->WorldHeight(), 1});
     }
     return renderer;
   }
@@ -146,7 +147,8 @@ ParkShortcutParts MakeShortcut(ParkBuilder& ui, GameObject& bar, int type, int c
   const LayoutElement& e = ui.E("Shortcut");
   const float step = ui.E("Shortcuts").size.x / static_cast<float>(count);
   const float x = (static_cast<float>(type - 1) - static_cast<float>(count - 1) / 2.0f) * step;
-  Button& button = UiFactory::MakeButton(ui.scene(), bar, "Shortcut " + std::to_string(type), e.sprite, "", e.size, {x, 0});
+  Button& button =
+      UiFactory::MakeButton(ui.scene(), bar, "Shortcut " + std::to_string(type), e.sprite, "", e.size, {x, 0});
   ParkShortcutParts parts;
   parts.Button = &button;
   parts.Icon = &ui.Img(button.gameObject(), "ShortcutIcon", true);
@@ -211,9 +213,10 @@ void BuildUi(ParkBuilder& ui, GameObject& frame, ParkViewParts& parts, ParkShopV
 }  // namespace
 
 Zorbel::Platform::GameObject& BuildParkScreen(Zorbel::Platform::Scene& scene, SharedAssets& assets,
-                                                 const ScreenFrame& frame) {
+                                              const ScreenFrame& frame) {
   GameObject& root = scene.CreateGameObject("ThemePark");
-  const ScreenLayout layout = ScreenLayout::Load(assets.Content / "layout" / "park.json", scene.engine().assets().sprites());
+  const ScreenLayout layout =
+      ScreenLayout::Load(assets.Content / "layout" / "park.json", scene.engine().assets().sprites());
   const auto* language = assets.Data.HasLanguage("LanguageData") ? &assets.Data.Language("LanguageData") : nullptr;
   ParkBuilder ui(scene, layout, language);
 

@@ -13,6 +13,6 @@ namespace GameScenes {
 
 // Builds the "ThemePark" root of the main scene inside `frame`; answers the root.
 Zorbel::Platform::GameObject& BuildParkScreen(Zorbel::Platform::Scene& scene, SharedAssets& assets,
-                                                 const ScreenFrame& frame);
+                                              const ScreenFrame& frame);
 
 }  // namespace GameScenes

@@ -38,9 +38,7 @@ const ScreenSetUp& GallerySetUp() {
 
 const Sprite* Art(Scene& scene, std::string_view name) { return &scene.engine().assets().sprites().Get(name); }
 
-Color Colour(Scene& scene, std::string_view name) {
-  return scene.engine().assets().sprites().Colors().Resolve(name);
-}
+Color Colour(Scene& scene, std::string_view name) { return scene.engine().assets().sprites().Colors().Resolve(name); }
 
 GameObject& Place(Scene& scene, const std::string& name, std::string_view sprite, Vector3 at, float scale = 1.0f) {
   GameObject& object = scene.CreateGameObject(name);
@@ -261,9 +259,11 @@ void BuildControls(Scene& scene, GameObject& design, GalleryUi& ui) {
   Image& frames = UI::MakeImage(scene, design, "Frames", "symbol_1", {110, 110}, {60, -610});
   ui.Frames = &frames.gameObject().AddComponent<UIFrameAnimator>();
   ui.Frames->_image = &frames;
-  ui.Frames->_framesSets = {
-      {"spin", {Art(scene, "symbol_1"), Art(scene, "symbol_2"), Art(scene, "symbol_3"), Art(scene, "symbol_4"), Art(scene, "symbol_5")}, 6},
-      {"bombs", {Art(scene, "symbol_A"), Art(scene, "symbol_B"), Art(scene, "symbol_C")}, 4}};
+  ui.Frames->_framesSets = {{"spin",
+                             {Art(scene, "symbol_1"), Art(scene, "symbol_2"), Art(scene, "symbol_3"),
+                              Art(scene, "symbol_4"), Art(scene, "symbol_5")},
+                             6},
+                            {"bombs", {Art(scene, "symbol_A"), Art(scene, "symbol_B"), Art(scene, "symbol_C")}, 4}};
   Label(scene, design, "UIFrameAnimator", {60, -680});
 
   Image& swapped = UI::MakeImage(scene, design, "Swap", "icon_gift", {100, 100}, {330, -610});
@@ -329,8 +329,6 @@ void BuildGallery(Scene& scene) {
 
 }  // namespace
 
-void RegisterPresentationGallery(Engine& engine) {
-  engine.scenes().Register(PRESENTATION_GALLERY_SCENE, BuildGallery);
-}
+void RegisterPresentationGallery(Engine& engine) { engine.scenes().Register(PRESENTATION_GALLERY_SCENE, BuildGallery); }
 
 }  // namespace GameScenes

@@ -20,22 +20,26 @@ class SlotLayoutBuilder {
 
   Zorbel::Platform::Image& MakeImage(Zorbel::Platform::GameObject& parent, const std::string& name) {
     const LayoutElement& e = Element(name);
-    Zorbel::Platform::Image& image = Zorbel::Platform::UiFactory::MakeImage(_scene, parent, name, e.sprite, e.size, e.position, e.anchor);
+    Zorbel::Platform::Image& image =
+        Zorbel::Platform::UiFactory::MakeImage(_scene, parent, name, e.sprite, e.size, e.position, e.anchor);
     if (e.colour) image.color = *e.colour;
     image.raycastTarget = false;
     return image;
   }
   Zorbel::Platform::Text& MakeText(Zorbel::Platform::GameObject& parent, const std::string& name) {
     const LayoutElement& e = Element(name);
-    Zorbel::Platform::Text& text = Zorbel::Platform::UiFactory::MakeText(_scene, parent, name, e.text, e.size, e.position, e.fontSize,
-                                     Zorbel::Platform::TextAnchor::MiddleCenter, e.anchor);
+    Zorbel::Platform::Text& text =
+        Zorbel::Platform::UiFactory::MakeText(_scene, parent, name, e.text, e.size, e.position, e.fontSize,
+                                              Zorbel::Platform::TextAnchor::MiddleCenter, e.anchor);
     if (e.colour) text.color = *e.colour;
     if (e.bold) text.fontStyle = Zorbel::Platform::TextStyle::Bold;
     return text;
   }
-  Zorbel::Platform::Button& MakeButton(Zorbel::Platform::GameObject& parent, const std::string& name, const std::string& label) {
+  Zorbel::Platform::Button& MakeButton(Zorbel::Platform::GameObject& parent, const std::string& name,
+                                       const std::string& label) {
     const LayoutElement& e = Element(name);
-    Zorbel::Platform::Button& button = Zorbel::Platform::UiFactory::MakeButton(_scene, parent, name, e.sprite, label, e.size, e.position, e.anchor);
+    Zorbel::Platform::Button& button =
+        Zorbel::Platform::UiFactory::MakeButton(_scene, parent, name, e.sprite, label, e.size, e.position, e.anchor);
     if (Zorbel::Platform::GameObject* text = button.gameObject().Find("Label"); text && e.fontSize > 0) {
       text->GetComponent<Zorbel::Platform::Text>()->fontSize = e.fontSize;
     }

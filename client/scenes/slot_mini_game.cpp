@@ -98,7 +98,8 @@ MiniGamePanel& BuildResultPanel(MiniGameLayoutBuilder& ui, GameObject& screen) {
 }  // namespace
 
 MiniGame& BuildMiniGame(Scene& scene, GameObject& parent, SlotMachineM& model, const std::filesystem::path& content) {
-  const ScreenLayout layout = ScreenLayout::Load(content / "layout" / "minigame.json", scene.engine().assets().sprites());
+  const ScreenLayout layout =
+      ScreenLayout::Load(content / "layout" / "minigame.json", scene.engine().assets().sprites());
   MiniGameLayoutBuilder ui(scene, layout);
   GameObject& screen = UiFactory::MakeStretched(scene, parent, "MiniGameScreen").gameObject();
   auto& game = screen.AddComponent<MiniGame>();

@@ -51,7 +51,6 @@ std::string ReadText(const std::filesystem::path& file) {
   return text.str();
 }
 
-
 void BindModel(SlotMachineM& model, const DataAssets& data, SharedAssets& assets, SlotScreenAssets& own) {
   model.StateDataObject = &own.State;
   model.IsSlotMachineIdle = &assets.SlotMachineIdle;
@@ -121,7 +120,8 @@ void BindSounds(SlotMachineM& model, const AudioClipLibrary& clips) {
   model.SlotBetClip = Clip("slot_bet");
   model.CoinDropClips = {Clip("coin"), Clip("coin"), Clip("coin_loop"), Clip("reward"), Clip("reward")};
   model.MiniNearWinClip = Clip("near_win_loop");
-  model.MiniGameSymbolAppearClip = model.FreeSpinSymbolAppearClip = model.QuestPointSymbolAppearClip = Clip("collect_appear");
+  model.MiniGameSymbolAppearClip = model.FreeSpinSymbolAppearClip = model.QuestPointSymbolAppearClip =
+      Clip("collect_appear");
   model.MiniGameGetClip = model.FreeSpinGetClip = model.QuestPointGetClip = Clip("reward");
   model.BaseBGMClip = Clip("bgm_main");
 }
@@ -167,7 +167,8 @@ std::vector<Reel*> BuildBoard(Scene& scene, SlotLayoutBuilder& ui, GameObject& p
   std::vector<Reel*> reels;
   for (int k = 0; k < width; ++k) {
     GameObject& reelObject = scene.CreateGameObject("Reel" + std::to_string(k), &board.gameObject());
-    reelObject.transform().SetLocalPosition({0.0f, -timings.ReelVerticalSpacing * (static_cast<float>(height) * 0.5f + 0.5f), 0.0f});
+    reelObject.transform().SetLocalPosition(
+        {0.0f, -timings.ReelVerticalSpacing * (static_cast<float>(height) * 0.5f + 0.5f), 0.0f});
     Reel& reel = reelObject.AddComponent<Reel>();
     GameObject& stopperObject = scene.CreateGameObject("Stopper", &reelObject);
     Symbol& stopper = stopperObject.AddComponent<Symbol>();
@@ -185,7 +186,8 @@ std::vector<Reel*> BuildBoard(Scene& scene, SlotLayoutBuilder& ui, GameObject& p
 // The three collection slots under the board, each showing the symbol it holds.
 void BuildCollectionSlots(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, SlotMachineV& view) {
   const LayoutElement& bar = ui.Element("CollectionBar");
-  GameObject& row = UiFactory::MakeRect(scene, parent, "CollectionBar", bar.size, bar.position, bar.anchor).gameObject();
+  GameObject& row =
+      UiFactory::MakeRect(scene, parent, "CollectionBar", bar.size, bar.position, bar.anchor).gameObject();
   for (int i = 0; i < 3; ++i) {
     Image& slotImage = ui.MakeImage(row, "CollectionSlot" + std::to_string(i));
     const LayoutElement& light = ui.Element("CollectionLight");
@@ -226,7 +228,8 @@ void BuildCoinBanner(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, Sl
   view._freeSpinRewardText = view._questPointsRewardText = view._miniGameRewardText = &bonus;
   UICoinBanner& banner = bannerImage.gameObject().AddComponent<UICoinBanner>();
   banner._levelSetUp.resize(5);
-  for (std::size_t level = 1; level < banner._levelSetUp.size(); ++level) banner._levelSetUp[level].ShowHitExpression = true;
+  for (std::size_t level = 1; level < banner._levelSetUp.size(); ++level)
+    banner._levelSetUp[level].ShowHitExpression = true;
   view._spinCoinRewardBanner = &banner;
   static const char* const CAPTIONS[] = {"", "NICE WIN!", "BIG WIN!", "HUGE WIN!", "MEGA WIN!"};
   Transform* bannerTransform = &bannerImage.transform();
@@ -244,7 +247,8 @@ void BuildCoinBanner(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, Sl
   banner._hookCoinBurst.AddListener([burstPrefab, showerParent, bannerTransform, gold](int level) {
     for (int i = 0; i <= level + 1; ++i) {
       auto& burst = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*burstPrefab);
-      const Vector3 at = bannerTransform->position() + Vector3(static_cast<float>(i - (level + 1) / 2) * 140.0f, 0.0f, 0.0f);
+      const Vector3 at =
+          bannerTransform->position() + Vector3(static_cast<float>(i - (level + 1) / 2) * 140.0f, 0.0f, 0.0f);
       auto* sparks = burst.GetComponent<SparkBurst>();
       sparks->Distance = 160.0f;
       sparks->Play(*showerParent, at, gold);
@@ -256,7 +260,8 @@ void BuildCoinBanner(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, Sl
 
 GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFrame& frame) {
   const DataAssets& data = assets.Data;
-  const ScreenLayout layout = ScreenLayout::Load(assets.Content / "layout" / "slot.json", scene.engine().assets().sprites());
+  const ScreenLayout layout =
+      ScreenLayout::Load(assets.Content / "layout" / "slot.json", scene.engine().assets().sprites());
   SlotLayoutBuilder ui(scene, layout);
 
   GameObject& root = scene.CreateGameObject("SlotMachine");
@@ -265,7 +270,8 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   const float symbolSize = own.Timings.ReelVerticalSpacing * 0.92f;
   SlotTemplates::Register(scene.engine(), symbolSize);
   const SlotTemplates::Prefabs prefabs = SlotTemplates::Build(scene);
-  const std::vector<SymbolData> catalogue = SlotTemplates::Catalogue(scene.engine().assets().sprites(), "0123456789ABCVWX", prefabs);
+  const std::vector<SymbolData> catalogue =
+      SlotTemplates::Catalogue(scene.engine().assets().sprites(), "0123456789ABCVWX", prefabs);
   LoadBoardGenerator(own, data, assets.Content, catalogue);
 
   auto& model = root.AddComponent<SlotMachineM>();

@@ -14,7 +14,7 @@ namespace GameScenes {
 
 // Builds the "SlotMachine" root of the main scene inside `frame`; answers the root.
 Zorbel::Platform::GameObject& BuildSlotScreen(Zorbel::Platform::Scene& scene, SharedAssets& assets,
-                                                 const ScreenFrame& frame);
+                                              const ScreenFrame& frame);
 // Level-up rewards wait for the player to come back to the slot screen: the common view's gate-reward
 // hook hands the levels gained to the slot screen's award queue.
 void LinkSlotAwards(Zorbel::Platform::GameObject& slotRoot, CommonV& common);

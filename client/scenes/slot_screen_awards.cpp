@@ -29,10 +29,10 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
   GameObject* panelObject = furniture.QuestPanel;
   questPanel.onClick.AddListener([panelObject] { panelObject->SetActive(false); });
   const Zorbel::Data::DataTable& gates = data.Table("SlotGatesTable");
-  for (int row = 0; row < gates.NoOfRows(); ++row) furniture.LevelUps->GateUnlockLevels.push_back(gates.CellValue<int>(row, "GateUnlockLevel"));
-  furniture.LevelUps->_hookGateUpgrade.AddListener([](int gate) {
-    Zorbel::Base::ZbLog::Log("The slot machine's gate is upgraded to " + std::to_string(gate));
-  });
+  for (int row = 0; row < gates.NoOfRows(); ++row)
+    furniture.LevelUps->GateUnlockLevels.push_back(gates.CellValue<int>(row, "GateUnlockLevel"));
+  furniture.LevelUps->_hookGateUpgrade.AddListener(
+      [](int gate) { Zorbel::Base::ZbLog::Log("The slot machine's gate is upgraded to " + std::to_string(gate)); });
   Button& meter = ui.MakeButton(screen, "QuestMeter", "");
   furniture.QuestMeter = &meter;
   furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");
@@ -47,7 +47,8 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
   furniture.Panel->SetActive(false);
   SlotAwardFurniture* owner = &furniture;
   panel.onClick.AddListener([owner] { owner->Close(); });
-  furniture.Awards->_hookShowPanel.AddListener([owner](int spins, const Zorbel::Base::BigInteger& coins) { owner->Show(spins, coins); });
+  furniture.Awards->_hookShowPanel.AddListener(
+      [owner](int spins, const Zorbel::Base::BigInteger& coins) { owner->Show(spins, coins); });
 }
 
 void BuildUnlockAnnouncements(GameObject& root, SlotMachineM& model, Text& betCaption, SlotAwardFurniture& furniture) {

@@ -25,7 +25,9 @@ class SlotAwardFurniture : public Zorbel::Platform::Component {
   std::unique_ptr<QuestPresenter> Quests;
   std::unique_ptr<LevelUpAwards> LevelUps;
 
-  SlotAwardFurniture() { DailyLoginPopup::DailyLoginCloseEvent.AddListener({this, &SlotAwardFurniture::OnDailyClosed}); }
+  SlotAwardFurniture() {
+    DailyLoginPopup::DailyLoginCloseEvent.AddListener({this, &SlotAwardFurniture::OnDailyClosed});
+  }
   ~SlotAwardFurniture() override {
     DailyLoginPopup::DailyLoginCloseEvent.RemoveListener({this, &SlotAwardFurniture::OnDailyClosed});
   }
@@ -80,7 +82,7 @@ class SlotAwardFurniture : public Zorbel::Platform::Component {
 void BuildAwardFurniture(SlotLayoutBuilder& ui, Zorbel::Platform::GameObject& screen, SlotMachineM& model,
                          SlotMachineV& view, const Zorbel::Data::DataAssets& data, SlotAwardFurniture& furniture);
 // Until their unlock is announced the quest meter and the bet button name the level that unlocks them.
-void BuildUnlockAnnouncements(Zorbel::Platform::GameObject& root, SlotMachineM& model, Zorbel::Platform::Text& betCaption,
-                              SlotAwardFurniture& furniture);
+void BuildUnlockAnnouncements(Zorbel::Platform::GameObject& root, SlotMachineM& model,
+                              Zorbel::Platform::Text& betCaption, SlotAwardFurniture& furniture);
 
 }  // namespace GameScenes

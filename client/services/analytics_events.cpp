@@ -6,16 +6,38 @@ namespace Zorbel::Analytics {
 namespace {
 
 constexpr std::array<const char*, 16> EVENT_NAMES = {
-    "FTUE",           "SPIN_START",        "SPIN_END",        "FREE_SPIN",     "MINI_GAME",       "QUEST_PTS_GAIN",
-    "QUEST_COMPLETE", "BUY_SELL_BUILDING", "MERGE_BUILDING",  "UNLOCK_BUILDING", "LEVEL_UP", "UNLOCK_BUILDING_TYPE",
-    "LOGIN",          "DAILY_REWARDS",     "OPEN_ADS",        "COMPLETE_ADS"};
+    "FTUE",           "SPIN_START",        "SPIN_END",       "FREE_SPIN",       "MINI_GAME", "QUEST_PTS_GAIN",
+    "QUEST_COMPLETE", "BUY_SELL_BUILDING", "MERGE_BUILDING", "UNLOCK_BUILDING", "LEVEL_UP",  "UNLOCK_BUILDING_TYPE",
+    "LOGIN",          "DAILY_REWARDS",     "OPEN_ADS",       "COMPLETE_ADS"};
 
-constexpr std::array<const char*, ATTRIBUTION_TOKEN_COUNT> MILESTONE_NAMES = {
-    "TUTORIAL_FTUE_COMPLETE", "TUTORIAL_AUTOSPIN_UNLOCK", "TUTORIAL_QUEST_UNLOCK", "TUTORIAL_BET_UNLOCK",
-    "TUTORIAL_BLDTYPE2_UNLOCK", "SPIN_50", "SPIN_100", "SPIN_200", "QUEST_1_COMPLETE", "QUEST_5_COMPLETE",
-    "QUEST_10_COMPLETE", "LEVEL_UP_3", "LEVEL_UP_5", "LEVEL_UP_6", "LEVEL_UP_7", "LEVEL_UP_8", "LEVEL_UP_9",
-    "LEVEL_UP_10", "LEVEL_UP_15", "LEVEL_UP_20", "LEVEL_UP_25", "LEVEL_UP_30", "LEVEL_UP_40", "LEVEL_UP_50",
-    "LEVEL_UP_55", "UNLOCK_BUILDING_TYPE_2", "UNLOCK_BUILDING_TYPE_3", "UNLOCK_BUILDING_TYPE_4"};
+constexpr std::array<const char*, ATTRIBUTION_TOKEN_COUNT> MILESTONE_NAMES = {"TUTORIAL_FTUE_COMPLETE",
+                                                                              "TUTORIAL_AUTOSPIN_UNLOCK",
+                                                                              "TUTORIAL_QUEST_UNLOCK",
+                                                                              "TUTORIAL_BET_UNLOCK",
+                                                                              "TUTORIAL_BLDTYPE2_UNLOCK",
+                                                                              "SPIN_50",
+                                                                              "SPIN_100",
+                                                                              "SPIN_200",
+                                                                              "QUEST_1_COMPLETE",
+                                                                              "QUEST_5_COMPLETE",
+                                                                              "QUEST_10_COMPLETE",
+                                                                              "LEVEL_UP_3",
+                                                                              "LEVEL_UP_5",
+                                                                              "LEVEL_UP_6",
+                                                                              "LEVEL_UP_7",
+                                                                              "LEVEL_UP_8",
+                                                                              "LEVEL_UP_9",
+                                                                              "LEVEL_UP_10",
+                                                                              "LEVEL_UP_15",
+                                                                              "LEVEL_UP_20",
+                                                                              "LEVEL_UP_25",
+                                                                              "LEVEL_UP_30",
+                                                                              "LEVEL_UP_40",
+                                                                              "LEVEL_UP_50",
+                                                                              "LEVEL_UP_55",
+                                                                              "UNLOCK_BUILDING_TYPE_2",
+                                                                              "UNLOCK_BUILDING_TYPE_3",
+                                                                              "UNLOCK_BUILDING_TYPE_4"};
 
 }  // namespace
 

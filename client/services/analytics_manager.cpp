@@ -86,11 +86,16 @@ void AppAnalyticsManager::SendCustomEvent(const std::string& eventName, const Cu
   std::string printed;
   for (const auto& [key, value] : customData) {
     nlohmann::json parameter{{"name", key}};
-    if (const auto* f = std::any_cast<float>(&value)) parameter["double"] = static_cast<double>(*f);
-    else if (const auto* d = std::any_cast<double>(&value)) parameter["double"] = *d;
-    else if (const auto* i = std::any_cast<int>(&value)) parameter["long"] = static_cast<int64_t>(*i);
-    else if (const auto* l = std::any_cast<int64_t>(&value)) parameter["long"] = *l;
-    else parameter["string"] = AnalyticsValueText(value);
+    if (const auto* f = std::any_cast<float>(&value))
+      parameter["double"] = static_cast<double>(*f);
+    else if (const auto* d = std::any_cast<double>(&value))
+      parameter["double"] = *d;
+    else if (const auto* i = std::any_cast<int>(&value))
+      parameter["long"] = static_cast<int64_t>(*i);
+    else if (const auto* l = std::any_cast<int64_t>(&value))
+      parameter["long"] = *l;
+    else
+      parameter["string"] = AnalyticsValueText(value);
     parameters.push_back(parameter);
     printed += key + "=" + AnalyticsValueText(value) + " ";
   }

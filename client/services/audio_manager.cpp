@@ -112,15 +112,15 @@ void AudioManager::Fade(float duration, std::function<bool()> live, std::functio
   auto elapsed = std::make_shared<float>(0.0f);
   Engine* owner = &engine();
   owner->scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update, Zorbel::Platform::WhileAlive(this, [=] {
-    if (!live()) return false;
-    *elapsed += owner->clock().deltaTime();
-    if (*elapsed < duration) {
-      step(*elapsed / duration);
-      return true;
-    }
-    done();
-    return false;
-  }));
+                                       if (!live()) return false;
+                                       *elapsed += owner->clock().deltaTime();
+                                       if (*elapsed < duration) {
+                                         step(*elapsed / duration);
+                                         return true;
+                                       }
+                                       done();
+                                       return false;
+                                     }));
 }
 
 bool AudioManager::PlaysOn(AudioTask* task, const AudioSource* source) const {
@@ -131,14 +131,16 @@ bool AudioManager::PlaysOn(AudioTask* task, const AudioSource* source) const {
 // A music fade stops when the music is muted meanwhile: muting has set the volume to 0.
 void AudioManager::BGMFadeIn(float duration) {
   if (_isBGMMuted) return;
-  Fade(duration, [this] { return !_isBGMMuted; }, [this](float f) { _BGMSource->SetVolume(f * _BGMVolume); },
-       [this] { _BGMSource->SetVolume(_BGMVolume); });
+  Fade(
+      duration, [this] { return !_isBGMMuted; }, [this](float f) { _BGMSource->SetVolume(f * _BGMVolume); },
+      [this] { _BGMSource->SetVolume(_BGMVolume); });
 }
 
 void AudioManager::BGMFadeOut(float duration) {
   if (_isBGMMuted) return;
-  Fade(duration, [this] { return !_isBGMMuted; }, [this](float f) { _BGMSource->SetVolume((1.0f - f) * _BGMVolume); },
-       [this] { _BGMSource->SetVolume(0.0f); });
+  Fade(
+      duration, [this] { return !_isBGMMuted; }, [this](float f) { _BGMSource->SetVolume((1.0f - f) * _BGMVolume); },
+      [this] { _BGMSource->SetVolume(0.0f); });
 }
 
 void AudioManager::PauseBGM(bool pause) {
@@ -202,11 +204,12 @@ void AudioManager::EffectFadeOut(const std::shared_ptr<AudioTask>& task, float d
     }
     return true;
   };
-  Fade(duration, live, [this, source](float f) { source->SetVolume((1.0f - f) * _effectVolume); },
-       [source, weak] {
-         source->SetVolume(0.0f);
-         if (auto effect = weak.lock()) effect->Cancel();
-       });
+  Fade(
+      duration, live, [this, source](float f) { source->SetVolume((1.0f - f) * _effectVolume); },
+      [source, weak] {
+        source->SetVolume(0.0f);
+        if (auto effect = weak.lock()) effect->Cancel();
+      });
 }
 
 void AudioManager::MuteBGM(bool mute) {
@@ -243,10 +246,11 @@ std::shared_ptr<Zorbel::Task::ZbTaskBase> AudioTaskFactory::CreateTask() {
   if (_blocking) return AudioManager::Instance().PlayEffect(clip, false, _doLoop);
   const auto* sound = clip;
   const bool loop = _doLoop;
-  return std::make_shared<Zorbel::Task::ZbTask<bool>>([sound, loop](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
-    AudioManager::Instance().PlayEffect(sound, true, loop);
-    co_return true;
-  });
+  return std::make_shared<Zorbel::Task::ZbTask<bool>>(
+      [sound, loop](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
+        AudioManager::Instance().PlayEffect(sound, true, loop);
+        co_return true;
+      });
 }
 
 void PlaySfxOnInvoke::PlayEffect() {

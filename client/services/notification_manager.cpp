@@ -42,8 +42,12 @@ std::vector<DesktopNotificationService::Scheduled> Read(Engine& engine) {
 void Write(Engine& engine, const std::vector<DesktopNotificationService::Scheduled>& list) {
   nlohmann::json json = nlohmann::json::array();
   for (const auto& n : list) {
-    json.push_back({{"id", n.id}, {"channel", n.channel}, {"title", n.title}, {"text", n.text},
-                    {"intentData", n.intentData}, {"fireTime", n.fireTimeMs}});
+    json.push_back({{"id", n.id},
+                    {"channel", n.channel},
+                    {"title", n.title},
+                    {"text", n.text},
+                    {"intentData", n.intentData},
+                    {"fireTime", n.fireTimeMs}});
   }
   engine.files().WriteAllText(DesktopNotificationService::FILE_NAME, json.dump(1));
 }
@@ -59,10 +63,11 @@ Engine& CurrentEngine() {
 Zorbel::Base::ZbEvent<int> DesktopNotificationService::NotificationReceived;
 
 std::string NotificationData::ToString() const {
-  return fmt::format("title {}, text {}, subtitle {}, large icon {}, small icon {}, custom data {}, repeat {}, "
-                     "fire time {}, interval {}",
-                     Title, Text, SubTitle, LargeIcon, SmallIcon, CustomData, Repeat ? "True" : "False",
-                     ToMs(FireTime), Interval.count());
+  return fmt::format(
+      "title {}, text {}, subtitle {}, large icon {}, small icon {}, custom data {}, repeat {}, "
+      "fire time {}, interval {}",
+      Title, Text, SubTitle, LargeIcon, SmallIcon, CustomData, Repeat ? "True" : "False", ToMs(FireTime),
+      Interval.count());
 }
 
 void DesktopNotificationService::RegisterChannel(const std::string& channelId) {
@@ -102,7 +107,9 @@ void DesktopNotificationService::Cancel(int id) {
   if (std::erase_if(list, [&](const Scheduled& n) { return n.id == id; }) > 0) Write(engine, list);
 }
 
-std::vector<DesktopNotificationService::Scheduled> DesktopNotificationService::Pending() { return Read(CurrentEngine()); }
+std::vector<DesktopNotificationService::Scheduled> DesktopNotificationService::Pending() {
+  return Read(CurrentEngine());
+}
 
 void DesktopNotificationService::ShowDue(int64_t nowMs) {
   Engine& engine = CurrentEngine();
@@ -128,18 +135,19 @@ AndroidNotificationManager::~AndroidNotificationManager() {
 }
 
 std::shared_ptr<Zorbel::Task::ZbTaskBase> AndroidNotificationManager::Init() {
-  return std::make_shared<Zorbel::Task::ZbTask<bool>>([this](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
-    ZbLog::Log(fmt::format("channel id {}, channel name {}, channel description {}", CHANNEL_ID, CHANNEL_NAME,
-                           CHANNEL_DESCRIPTION));
-    _repeatingNotifications.clear();
-    DesktopNotificationService::RegisterChannel(CHANNEL_ID);
-    if (!_subscribed) {
-      DesktopNotificationService::NotificationReceived.AddListener(
-          Zorbel::Base::ZbAction<int>(this, &AndroidNotificationManager::OnNotificationReceived));
-      _subscribed = true;
-    }
-    co_return true;
-  });
+  return std::make_shared<Zorbel::Task::ZbTask<bool>>(
+      [this](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
+        ZbLog::Log(fmt::format("channel id {}, channel name {}, channel description {}", CHANNEL_ID, CHANNEL_NAME,
+                               CHANNEL_DESCRIPTION));
+        _repeatingNotifications.clear();
+        DesktopNotificationService::RegisterChannel(CHANNEL_ID);
+        if (!_subscribed) {
+          DesktopNotificationService::NotificationReceived.AddListener(
+              Zorbel::Base::ZbAction<int>(this, &AndroidNotificationManager::OnNotificationReceived));
+          _subscribed = true;
+        }
+        co_return true;
+      });
 }
 
 std::shared_ptr<Zorbel::Task::ZbTaskBase> AndroidNotificationManager::RequestPermission() {
@@ -147,8 +155,8 @@ std::shared_ptr<Zorbel::Task::ZbTaskBase> AndroidNotificationManager::RequestPer
 }
 
 int AndroidNotificationManager::SendNotification(const NotificationData& data, int notificationId) {
-  DesktopNotificationService::Scheduled scheduled{notificationId, CHANNEL_ID, data.Title, data.Text, data.CustomData,
-                                                  ToMs(data.FireTime)};
+  DesktopNotificationService::Scheduled scheduled{notificationId, CHANNEL_ID,      data.Title,
+                                                  data.Text,      data.CustomData, ToMs(data.FireTime)};
   const int id = DesktopNotificationService::Send(scheduled);
   if (data.Repeat && !_repeatingNotifications.contains(id)) _repeatingNotifications.emplace(id, data);
   ZbLog::Log(data.ToString());

@@ -60,10 +60,9 @@ SlotAnalyticsManager& SlotAnalyticsManager::Create() {
 std::shared_ptr<Zorbel::Task::ParallelAndTask> SlotAnalyticsManager::Init() {
   const auto& folder = engine().settings().dataFolder;
   _backends = {std::make_shared<EngineAnalyticsManager>(folder), std::make_shared<AppAnalyticsManager>(folder),
-               std::make_shared<AttributionAnalyticsManager>(folder, Attribution.appToken, Attribution.sandbox,
-                                                             Attribution.secretId, Attribution.secretInfo[0],
-                                                             Attribution.secretInfo[1], Attribution.secretInfo[2],
-                                                             Attribution.secretInfo[3])};
+               std::make_shared<AttributionAnalyticsManager>(
+                   folder, Attribution.appToken, Attribution.sandbox, Attribution.secretId, Attribution.secretInfo[0],
+                   Attribution.secretInfo[1], Attribution.secretInfo[2], Attribution.secretInfo[3])};
   if (!_joined) {
     JoinEvents();
     _joined = true;

@@ -14,10 +14,14 @@ namespace {
 
 const char* ResultName(Zorbel::Ads::ShowAdResult result) {
   switch (result) {
-    case Zorbel::Ads::ShowAdResult::Finished: return "Finished";
-    case Zorbel::Ads::ShowAdResult::Skipped: return "Skipped";
-    case Zorbel::Ads::ShowAdResult::Failed: return "Failed";
-    case Zorbel::Ads::ShowAdResult::Timeout: return "Timeout";
+    case Zorbel::Ads::ShowAdResult::Finished:
+      return "Finished";
+    case Zorbel::Ads::ShowAdResult::Skipped:
+      return "Skipped";
+    case Zorbel::Ads::ShowAdResult::Failed:
+      return "Failed";
+    case Zorbel::Ads::ShowAdResult::Timeout:
+      return "Timeout";
   }
   return "Failed";
 }

@@ -74,16 +74,18 @@ FrameRoutine MiniGamePicker::After(float seconds, Zorbel::Base::HookEvent<>& hoo
 void MiniGamePanel::Init() {
   if (!_bound) {
     _bound = true;
-    if (_continueButton) _continueButton->onClick.AddListener([this] {
-      if (!_open) return;
-      Zorbel::Base::ZbLog::Log("on conitnue pressed");
-      OnContinuePressedEvent.Invoke();
-    });
-    if (_adButton) _adButton->onClick.AddListener([this] {
-      if (!_open || !_adButton->interactable) return;
-      Zorbel::Base::ZbLog::Log("on watch ad pressed");
-      OnWatchAdPressedEvent.Invoke();
-    });
+    if (_continueButton)
+      _continueButton->onClick.AddListener([this] {
+        if (!_open) return;
+        Zorbel::Base::ZbLog::Log("on conitnue pressed");
+        OnContinuePressedEvent.Invoke();
+      });
+    if (_adButton)
+      _adButton->onClick.AddListener([this] {
+        if (!_open || !_adButton->interactable) return;
+        Zorbel::Base::ZbLog::Log("on watch ad pressed");
+        OnWatchAdPressedEvent.Invoke();
+      });
   }
   OnOpen();
 }
@@ -119,7 +121,9 @@ void MiniGame::InitView() {
   if (_bound) return;
   _bound = true;
   for (MiniGamePicker* cannon : _cannons) {
-    if (cannon) cannon->_hookCannonClicked.AddListener([this](Zorbel::Platform::GameObject& object) { UIMiniGamePicked(object); });
+    if (cannon)
+      cannon->_hookCannonClicked.AddListener(
+          [this](Zorbel::Platform::GameObject& object) { UIMiniGamePicked(object); });
   }
   MiniGamePanel::OnWatchAdPressedEvent.AddListener({this, &MiniGame::OnWatchButtonPressed});
   MiniGamePanel::OnContinuePressedEvent.AddListener({this, &MiniGame::OnContinueButtonPressed});
@@ -146,7 +150,8 @@ FrameRoutine MiniGame::TriggerMiniGame(int miniRtp, int miniRatePercentage) {
   const int bet = model.BetMultiplier ? model.BetMultiplier->Value() : 1;
   if (_miniGameBetMultiplierText) _miniGameBetMultiplierText->SetText("Win x" + std::to_string(bet));
   model.SelectPlayerLevelRow();
-  const MiniGamePrize prize = MiniGamePortions::Prize(BigInteger(model.SpinLvlPayOut->Value()), miniRtp, miniRatePercentage);
+  const MiniGamePrize prize =
+      MiniGamePortions::Prize(BigInteger(model.SpinLvlPayOut->Value()), miniRtp, miniRatePercentage);
   if (_miniGameCoinMax) _miniGameCoinMax->SetText(prize.PossibleReturns.ToGroupedString());
   if (_miniGameCoinCollected) _miniGameCoinCollected->SetText("0");
   MiniGamePortions::Draw(model.MiniGamePortionsList, *model.MiniGamePortionTable, *model.MiniGamePortionWeightage,
@@ -188,7 +193,8 @@ FrameRoutine MiniGame::Fly(bool in) {
 FrameRoutine MiniGame::Intro(BigInteger possibleReturns, bool showBet) {
   const SlotMachineAnimationConfig& timings = *_model->AnimConfig;
   if (_miniGameCoinPortionText) {
-    FrameRoutine counting = CountUpText(*_miniGameCoinPortionText, BigInteger(0), possibleReturns, timings.AnimTimeMaxWin);
+    FrameRoutine counting =
+        CountUpText(*_miniGameCoinPortionText, BigInteger(0), possibleReturns, timings.AnimTimeMaxWin);
     co_await counting;
   }
   co_await WaitForSeconds{timings.DelayBeforeIntroMaxWinClear};
@@ -245,7 +251,8 @@ FrameRoutine MiniGame::Result(BigInteger finalAmount, bool showBet) {
   co_await WaitForSeconds{timings.DelayBeforeFinalResults};
   _hookPlayerPicked.Invoke();
   if (_miniGamePanel) _miniGamePanel->Init();
-  Zorbel::Platform::Text* total = _miniGamePanel && _miniGamePanel->_amountText ? _miniGamePanel->_amountText : _miniGameCoinPortionText;
+  Zorbel::Platform::Text* total =
+      _miniGamePanel && _miniGamePanel->_amountText ? _miniGamePanel->_amountText : _miniGameCoinPortionText;
   if (total) {
     FrameRoutine counting = CountUpText(*total, BigInteger(0), _coinsCollected, timings.AnimTimeFinalResults);
     co_await counting;

@@ -12,8 +12,9 @@ using Zorbel::Base::BigInteger;
 MiniGamePrize MiniGamePortions::Prize(const BigInteger& spinLvlPayOut, int miniRtp, int miniRatePercentage) {
   MiniGamePrize prize;
   prize.PossibleReturns = spinLvlPayOut * BigInteger(miniRtp);
-  prize.PlayerReturns = miniRatePercentage > 99 ? prize.PossibleReturns
-                                                : prize.PossibleReturns * BigInteger(miniRatePercentage) / BigInteger(100);
+  prize.PlayerReturns = miniRatePercentage > 99
+                            ? prize.PossibleReturns
+                            : prize.PossibleReturns * BigInteger(miniRatePercentage) / BigInteger(100);
   return prize;
 }
 

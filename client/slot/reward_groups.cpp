@@ -39,11 +39,12 @@ GroupReward RewardGroups::LevelUpReward(const SlotMachineM& model, int level, in
   GroupReward reward;
   for (int i = 0; i < levelUpTimes; ++i) {
     model.LevelUpTable->SetRow(std::to_string(level - i));
-    reward.Items += ForEachItem(model, model.LevelUpRewardGroupId->Value(), [&reward](int type, const std::string& amount) {
-      if (type == SPIN_ITEM) reward.Spins += std::stoi(amount);
-      if (type == COIN_ITEM) reward.Coins = reward.Coins + Zorbel::Base::BigInteger::Parse(amount);
-      reward.LastItemAmount = amount;
-    });
+    reward.Items +=
+        ForEachItem(model, model.LevelUpRewardGroupId->Value(), [&reward](int type, const std::string& amount) {
+          if (type == SPIN_ITEM) reward.Spins += std::stoi(amount);
+          if (type == COIN_ITEM) reward.Coins = reward.Coins + Zorbel::Base::BigInteger::Parse(amount);
+          reward.LastItemAmount = amount;
+        });
   }
   return reward;
 }

@@ -372,7 +372,10 @@ FrameRoutine SlotMachineV::DoCollectionSymbolFront(int bonusType) {
     SlotTutorialHooks::Current().Fire("SlotPauseBeforeRewardEvent");
     while (model.SpinPauseBeforeReward) co_await NextFrame{};
   }
-  Play(bonusType == 1 ? model.MiniGameGetClip : bonusType == 2 ? model.FreeSpinGetClip : bonusType == 3 ? model.QuestPointGetClip : nullptr);
+  Play(bonusType == 1   ? model.MiniGameGetClip
+       : bonusType == 2 ? model.FreeSpinGetClip
+       : bonusType == 3 ? model.QuestPointGetClip
+                        : nullptr);
 }
 
 FrameRoutine SlotMachineV::DoCollectionSymbolReward(Vector3 pos1, Vector3 pos2, Vector3 pos3) {

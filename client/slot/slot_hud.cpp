@@ -97,7 +97,8 @@ void SlotHud::Update() {
   const std::string& countdown = full ? std::string() : Model->SpinRechargeCountdown->Value();
   if (RechargeText && countdown != _shownCountdown) {
     _shownCountdown = countdown;
-    RechargeText->SetText(countdown.empty() ? "" : "+" + std::to_string(Model->SpinRechargeAmt->Value()) + " in " + countdown);
+    RechargeText->SetText(
+        countdown.empty() ? "" : "+" + std::to_string(Model->SpinRechargeAmt->Value()) + " in " + countdown);
   }
   if (BetText && Model->BetMultiplier->Value() != _shownBet) {
     _shownBet = Model->BetMultiplier->Value();
@@ -124,7 +125,8 @@ void SlotHud::ShowSpinMeter() {
 }
 
 void SlotHud::PulseAdvertButton() {
-  if (AdsSpinButton == nullptr || Model->HintSpinAdsAmount == nullptr || Model->UnlockSpinAdsPlayerLevel == nullptr) return;
+  if (AdsSpinButton == nullptr || Model->HintSpinAdsAmount == nullptr || Model->UnlockSpinAdsPlayerLevel == nullptr)
+    return;
   if (!HintsAdvert(Model->PlayerSpins->Value(), Model->HintSpinAdsAmount->Value(), Model->PlayerLevel->Value(),
                    Model->UnlockSpinAdsPlayerLevel->Value())) {
     _hintTime = 0.0f;

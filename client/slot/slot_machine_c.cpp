@@ -38,9 +38,7 @@ std::string SlotMachineC::CountdownText(int64_t secondsLeft) {
   return std::to_string(secondsLeft / 60) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
-int64_t SlotMachineC::Now() const {
-  return NowSeconds ? NowSeconds() : Zorbel::Base::ZbDateTime::EpochNow() / 1000;
-}
+int64_t SlotMachineC::Now() const { return NowSeconds ? NowSeconds() : Zorbel::Base::ZbDateTime::EpochNow() / 1000; }
 
 void SlotMachineC::InitController() {
   BaseController::InitController();
@@ -54,14 +52,16 @@ void SlotMachineC::InitController() {
   if (model.PlayerSpins->Value() == model.SpinRechargeMax->Value()) model.SpinRechargeCountdown->SetValue("");
   model.BetMultiplier->SetValue(1);
   StartCoroutine(RechargeCountdown());
-  if (model.ErrorTracker) model.ErrorTracker->Type.RegisterOnChange(OnNotify<ErrorType>(this, &SlotMachineC::OnErrorDetected));
+  if (model.ErrorTracker)
+    model.ErrorTracker->Type.RegisterOnChange(OnNotify<ErrorType>(this, &SlotMachineC::OnErrorDetected));
   _listening = true;
 }
 
 void SlotMachineC::OnDestroy() {
   if (!_listening) return;
   SlotMachineM& model = Model();
-  if (model.ErrorTracker) model.ErrorTracker->Type.UnRegisterOnChange(OnNotify<ErrorType>(this, &SlotMachineC::OnErrorDetected));
+  if (model.ErrorTracker)
+    model.ErrorTracker->Type.UnRegisterOnChange(OnNotify<ErrorType>(this, &SlotMachineC::OnErrorDetected));
 }
 
 void SlotMachineC::UpdateSpinData() {
@@ -164,7 +164,9 @@ void SlotMachineC::DoSpin() {
   auto ticket = std::make_shared<SpinTicket>(SpinTicket{++_lastTicket, bet, lock});
   _awaitingTicket = ticket->Id;
   _serverSpin->StartSpin(
-      [this, ticket](float rtp, int bonus, int miniRate, int miniRtp) { OnOutcome(*ticket, rtp, bonus, miniRate, miniRtp); },
+      [this, ticket](float rtp, int bonus, int miniRate, int miniRtp) {
+        OnOutcome(*ticket, rtp, bonus, miniRate, miniRtp);
+      },
       [this, ticket](const std::string& coins, int spins, int64_t last) { OnDataUpdate(*ticket, coins, spins, last); },
       [this, ticket](int questId, int points, const std::optional<std::vector<int>>& completed) {
         OnQuestUpdate(*ticket, questId, points, completed);
@@ -186,8 +188,9 @@ void SlotMachineC::OnOutcome(SpinTicket& ticket, float spinRtp, int bonusType, i
   }
   _awaitingTicket = 0;
   if (!model.SpinResults->GetNewSetWith(spinRtp, bonusType, miniRate, miniRtp)) {
-    Zorbel::Base::ZbLog::Warning(Zorbel::Base::Format("No stored spin result pays ratio {0} with bonus flag {1}; showing the default board.",
-                                                      spinRtp, bonusType > 0 ? 1 : 0));
+    Zorbel::Base::ZbLog::Warning(
+        Zorbel::Base::Format("No stored spin result pays ratio {0} with bonus flag {1}; showing the default board.",
+                             spinRtp, bonusType > 0 ? 1 : 0));
     model.SpinResults->SetDefaultSpin();
   }
 }
@@ -197,10 +200,10 @@ void SlotMachineC::OnQuestUpdate(SpinTicket& ticket, int questId, int questPts,
   SlotMachineM& model = Model();
   if (questId > 0) {
     model.PlayerQuestId->SetValue(questId);
-    QuestPtGainEvent.Invoke(questId, QuestTableExtension::GetQuestRequirement(*model.QuestReqTable, questId),
-                            QuestPointTableExtension::GetQuestPoint(*model.QuestPointsTable, ticket.BonusType) *
-                                ticket.BetMultiplier,
-                            questPts);
+    QuestPtGainEvent.Invoke(
+        questId, QuestTableExtension::GetQuestRequirement(*model.QuestReqTable, questId),
+        QuestPointTableExtension::GetQuestPoint(*model.QuestPointsTable, ticket.BonusType) * ticket.BetMultiplier,
+        questPts);
   }
   if (questPts >= 0) model.PlayerQuestPoints->SetValue(questPts);
   if (completed) model.CompletedQuests.insert(model.CompletedQuests.end(), completed->begin(), completed->end());

@@ -28,7 +28,8 @@ void SlotMachineV::InitView() {
   SlotMachineM& model = Model();
   model.State->RegisterOnChange(OnNotify<SlotMachineState>(this, &SlotMachineV::StateChange));
   const int width = model.BoardWidth->Value();
-  if (static_cast<int>(_reels.size()) < width) throw Zorbel::Base::ZbException("the slot view has fewer reels than the board");
+  if (static_cast<int>(_reels.size()) < width)
+    throw Zorbel::Base::ZbException("the slot view has fewer reels than the board");
   const float spacing = model.AnimConfig->ReelHorizontalSpacing;
   for (int k = 0; k < width; ++k) {
     Reel& reel = *_reels[static_cast<std::size_t>(k)];
@@ -72,7 +73,8 @@ Symbol& SlotMachineV::TakeSymbol(char key) {
   }
   GameObject* prefab = entry->second.Prefab ? entry->second.Prefab : _symbolPrefab;
   Symbol* symbol = PoolMgr::Instance().CreateInstance(*prefab).GetComponent<Symbol>();
-  if (symbol == nullptr) throw Zorbel::Base::ZbException(std::string("the template of symbol ") + key + " has no Symbol");
+  if (symbol == nullptr)
+    throw Zorbel::Base::ZbException(std::string("the template of symbol ") + key + " has no Symbol");
   symbol->InitView(&model);
   symbol->SymbolKey = key;
   if (entry->second.Prefab == nullptr) symbol->SetSprite(entry->second.Visual, entry->second.BlurVisual);
@@ -94,7 +96,8 @@ void SlotMachineV::PushSymbolsIntoReels(const std::vector<char>& symbols) {
 }
 
 Symbol& SlotMachineV::SymbolAt(int position) const {
-  if (position < 0 || position >= static_cast<int>(_allSymbols.size()) || _allSymbols[static_cast<std::size_t>(position)] == nullptr) {
+  if (position < 0 || position >= static_cast<int>(_allSymbols.size()) ||
+      _allSymbols[static_cast<std::size_t>(position)] == nullptr) {
     throw Zorbel::Base::ZbException("outcome position " + std::to_string(position) + " holds no symbol");
   }
   return *_allSymbols[static_cast<std::size_t>(position)];
@@ -138,9 +141,9 @@ FrameRoutine SlotMachineV::StopAllReels() {
     least = std::min(least, _reels[k]->IncomingSetLength());
   }
   for (std::size_t k = 0; k < width; ++k) {
-    const float ratio = most == least ? 0.0f
-                                      : static_cast<float>(_reels[k]->IncomingSetLength() - least) /
-                                            static_cast<float>(most - least);
+    const float ratio =
+        most == least ? 0.0f
+                      : static_cast<float>(_reels[k]->IncomingSetLength() - least) / static_cast<float>(most - least);
     _reels[k]->StopSpin(ratio);
   }
   for (std::size_t k = 0; k < width; ++k) {
@@ -157,7 +160,8 @@ void SlotMachineV::MatchCoinsAward(int symbolCount, int comboCount) {
   // Each multiplier times 100 in 32-bit floats, truncated; the product divided by 10000 towards zero.
   const float combo = model.ComboMultiplier->Value() * 100.0f;
   const float size = model.SymbolCountMultiplier->Value() * 100.0f;
-  const BigInteger factor = BigInteger(static_cast<int32_t>(combo)) * BigInteger(static_cast<int32_t>(size)) / BigInteger(10000);
+  const BigInteger factor =
+      BigInteger(static_cast<int32_t>(combo)) * BigInteger(static_cast<int32_t>(size)) / BigInteger(10000);
   const int32_t perFactor = model.SpinLvlPayOut->Value() * model.BetMultiplier->Value();
   _currentCoinDisplay += BigInteger(perFactor) * factor;
   ShowCoins();

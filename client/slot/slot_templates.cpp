@@ -35,7 +35,8 @@ void BuildSymbol(GameObject& root, float size, const Sprite* picture, bool anima
 }  // namespace
 
 void Register(Engine& engine, float symbolSize) {
-  engine.templates().Register(PLAIN_SYMBOL, [symbolSize](GameObject& root) { BuildSymbol(root, symbolSize, nullptr, false); });
+  engine.templates().Register(PLAIN_SYMBOL,
+                              [symbolSize](GameObject& root) { BuildSymbol(root, symbolSize, nullptr, false); });
   for (const char* key = SPECIAL_KEYS; *key != 0; ++key) {
     const char k = *key;
     engine.templates().Register(SpecialName(k), [symbolSize, k](GameObject& root) {

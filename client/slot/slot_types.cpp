@@ -113,7 +113,8 @@ SlotMachineAnimationConfig SlotMachineAnimationConfig::FromRow(const nlohmann::j
             target = {numbers[0], numbers[1]};
           } else {
             target.clear();
-            for (float number : Numbers(name, value)) target.push_back(static_cast<typename Target::value_type>(number));
+            for (float number : Numbers(name, value))
+              target.push_back(static_cast<typename Target::value_type>(number));
           }
         },
         member->second);

@@ -74,9 +74,9 @@ struct SlotMachineBgData {
 
 // Every timing of the slot screen, in seconds unless noted; the defaults are a new asset's.
 struct SlotMachineAnimationConfig {
-  float ReelSpinSpeed = 25.0f;          // world units per second
-  float ReelDropSpeed = 10.0f;          // starting speed of a drop after a clear
-  float ReelDropAcceleration = 1.5f;    // factor per frame
+  float ReelSpinSpeed = 25.0f;        // world units per second
+  float ReelDropSpeed = 10.0f;        // starting speed of a drop after a clear
+  float ReelDropAcceleration = 1.5f;  // factor per frame
   float DelayBeforeClear = 0.3f;
   float DelayBeforeFirstMatch = 0.1f;
   float DelayBeforeMatch = 0.25f;

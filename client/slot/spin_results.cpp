@@ -93,7 +93,8 @@ std::string SpinResults::AdaptBonus(std::string board) {
       break;
     default: {
       if (CollectionSymbols.empty()) throw Zorbel::Base::ZbException("no collection symbols for the placeholder");
-      replacement = CollectionSymbols[static_cast<std::size_t>(RandomIndex(static_cast<int>(CollectionSymbols.size())))].Key;
+      replacement =
+          CollectionSymbols[static_cast<std::size_t>(RandomIndex(static_cast<int>(CollectionSymbols.size())))].Key;
       FakeBonusType = replacement == 'X' ? 3 : replacement == 'W' ? 2 : replacement == 'V' ? 1 : 0;
       BonusType = -1;
     }
@@ -107,7 +108,8 @@ void SpinResults::GetNewSet(const nlohmann::ordered_json& list, int index) {
     throw Zorbel::Base::ZbException("stored spin result " + std::to_string(index) + " does not exist");
   }
   const nlohmann::ordered_json& result = list[static_cast<std::size_t>(index - 1)];
-  if (!result.is_object()) throw Zorbel::Base::ZbException("stored spin result " + std::to_string(index) + " is not an object");
+  if (!result.is_object())
+    throw Zorbel::Base::ZbException("stored spin result " + std::to_string(index) + " is not an object");
   CurrentIndex = index - 1;
   _currentList = &list;
   const std::string board = AdaptBonus(result.at("S").get<std::string>()) + _symbolsPadding;

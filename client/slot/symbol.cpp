@@ -51,7 +51,8 @@ void Symbol::SetTopOf(Symbol* symbol, bool snapTo) {
 }
 
 void Symbol::SnapInPlace() {
-  transform().SetLocalPosition(AddCurveOffset(_bottomSymbol->transform().localPosition() + Vector3(0.0f, Spacing(), 0.0f)));
+  transform().SetLocalPosition(
+      AddCurveOffset(_bottomSymbol->transform().localPosition() + Vector3(0.0f, Spacing(), 0.0f)));
 }
 
 Vector3 Symbol::AddCurveOffset(Vector3 pos) const {

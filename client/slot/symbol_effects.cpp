@@ -103,7 +103,8 @@ void SymbolEffects::Update() {
       if (_image) _image->color.a = 1.0f - t;
       break;
     case Tween::Bounce:
-      transform().SetLocalScale(Vector3(1.0f + 0.08f * std::sin(t * 3.14159f), 1.0f - 0.08f * std::sin(t * 3.14159f), 1.0f));
+      transform().SetLocalScale(
+          Vector3(1.0f + 0.08f * std::sin(t * 3.14159f), 1.0f - 0.08f * std::sin(t * 3.14159f), 1.0f));
       if (t >= 1.0f) {
         transform().SetLocalScale(Vector3::one());
         _tween = Tween::None;

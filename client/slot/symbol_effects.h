@@ -25,7 +25,8 @@ class SparkBurst : public Zorbel::Platform::Component {
   float Duration = 0.5f;
   float Distance = 60.0f;
   // Starts the burst at `worldPosition` in `colour`, under `parent`.
-  void Play(Zorbel::Platform::GameObject& parent, Zorbel::Platform::Vector3 worldPosition, Zorbel::Platform::Color colour);
+  void Play(Zorbel::Platform::GameObject& parent, Zorbel::Platform::Vector3 worldPosition,
+            Zorbel::Platform::Color colour);
 
  protected:
   void Update() override;

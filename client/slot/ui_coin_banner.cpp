@@ -27,7 +27,8 @@ void UICoinBanner::BumpBanner(float rtp) {
   if (level != _animIndex) {
     _animIndex = level;
     _hookLevelEnter.Invoke(level);
-  } else if (level < static_cast<int>(_levelSetUp.size()) && _levelSetUp[static_cast<std::size_t>(level)].ShowHitExpression) {
+  } else if (level < static_cast<int>(_levelSetUp.size()) &&
+             _levelSetUp[static_cast<std::size_t>(level)].ShowHitExpression) {
     _hookHitExpression.Invoke(level);
   }
 }

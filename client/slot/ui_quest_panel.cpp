@@ -4,8 +4,8 @@
 
 void UIQuestPanel::SetTriggerQuestPoints(int halfQPoints, int fullQPoints, int symbolQPoints) {
   if (_triggerPointsText == nullptr) return;
-  _triggerPointsText->SetText("MINI GAME x" + std::to_string(halfQPoints) + "   FREE SPINS x" + std::to_string(fullQPoints) +
-                              "   QUEST x" + std::to_string(symbolQPoints));
+  _triggerPointsText->SetText("MINI GAME x" + std::to_string(halfQPoints) + "   FREE SPINS x" +
+                              std::to_string(fullQPoints) + "   QUEST x" + std::to_string(symbolQPoints));
 }
 
 void UIQuestPanel::SetNextReward(int spins, const Zorbel::Base::BigInteger& coins) {

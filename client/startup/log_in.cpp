@@ -106,10 +106,9 @@ void LogInC::OnError() { ZbLog::Warning("Log in error!"); }
 std::shared_ptr<Zorbel::Task::ZbTask<PlayerDataMap>> LogInC::UpdateClientPlayerDataAsync() {
   LogInM& model = Model();
   std::vector<std::string> keys;
-  for (const Zorbel::Data::IDataField* field :
-       std::initializer_list<const Zorbel::Data::IDataField*>{model.PlayerXp, model.PlayerLevel, model.PlayerCoins,
-                                                              model.PlayerLastRecharge, model.PlayerSpins,
-                                                              model.PlayerQuestId, model.PlayerQuestPts}) {
+  for (const Zorbel::Data::IDataField* field : std::initializer_list<const Zorbel::Data::IDataField*>{
+           model.PlayerXp, model.PlayerLevel, model.PlayerCoins, model.PlayerLastRecharge, model.PlayerSpins,
+           model.PlayerQuestId, model.PlayerQuestPts}) {
     if (field) keys.push_back(field->StringName());
   }
   keys.emplace_back(TUTORIAL_INDEX_FIELD_KEY);
@@ -134,9 +133,9 @@ std::shared_ptr<Zorbel::Task::ZbTask<PlayerDataMap>> LogInC::UpdateClientPlayerD
 
 void LogInC::UpdateClientPlayerData() {
   auto sync = UpdateClientPlayerDataAsync();
-  _sync = std::make_shared<Zorbel::Task::ZbTask<bool>>(
-      [self = Zorbel::Platform::WeakRef<LogInC>(this),
-       sync](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
+  _sync =
+      std::make_shared<Zorbel::Task::ZbTask<bool>>([self = Zorbel::Platform::WeakRef<LogInC>(this),
+                                                    sync](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<bool> {
         const PlayerDataMap data = co_await sync;
         if (sync->IsSuccess() && self) self->ApplyPlayerData(data);
         co_return true;
@@ -157,7 +156,9 @@ void LogInC::ApplyPlayerData(const PlayerDataMap& data) {
       ZbLog::Error("player data " + field->FieldName + " (\"" + found->second + "\") cannot be read");
     }
   };
-  const auto number = [](const std::string& text, auto& value) { return Zorbel::Online::ConvertStoredValue(text, value); };
+  const auto number = [](const std::string& text, auto& value) {
+    return Zorbel::Online::ConvertStoredValue(text, value);
+  };
   apply(model.PlayerSpins, number);
   apply(model.PlayerXp, number);
   apply(model.PlayerLevel, number);
@@ -220,7 +221,8 @@ void LogInC::OnGetMinVersion(const Zorbel::Online::JsonObject& versions) {
     ZbLog::Log("min version is " + minVersion + " local version is " + local);
     const bool needUpdate = Zorbel::Base::AppVersionData::NeedUpdate(local, minVersion);
     const bool canUpdate = Zorbel::Base::AppVersionData::NeedUpdate(local, text("currentVersion"));
-    ZbLog::Log(fmt::format("need update {} can update {}", needUpdate ? "True" : "False", canUpdate ? "True" : "False"));
+    ZbLog::Log(
+        fmt::format("need update {} can update {}", needUpdate ? "True" : "False", canUpdate ? "True" : "False"));
     if (needUpdate) {
       _needUpdate.Invoke();
     } else if (canUpdate) {
@@ -266,7 +268,8 @@ void LogInV::InitView() {
 }
 
 void LogInV::OnDestroy() {
-  if (_registeredTracker) _registeredTracker->Type.UnRegisterOnChange(OnNotify<ErrorType>(this, &LogInV::OnErrorDetected));
+  if (_registeredTracker)
+    _registeredTracker->Type.UnRegisterOnChange(OnNotify<ErrorType>(this, &LogInV::OnErrorDetected));
 }
 
 void LogInV::OnProgress(const float& progress) {

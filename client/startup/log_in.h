@@ -25,7 +25,7 @@ namespace Zorbel::Platform {
 class AudioClip;
 class Slider;
 class Text;
-}
+}  // namespace Zorbel::Platform
 
 class LogInM : public Zorbel::MVC::BaseModel {
  public:

@@ -45,9 +45,11 @@ std::shared_ptr<ZbTask<bool>> ZorbelManagers::Init() {
 
     auto& hub = Zorbel::Analytics::SlotAnalyticsManager::Create();
     AnalyticsManager = &hub;
-    hub.Attribution = {ATTRIBUTION_APP_TOKEN, false, ATTRIBUTION_SECRET_ID,
-                       {ATTRIBUTION_SECRET_INFO_1, ATTRIBUTION_SECRET_INFO_2, ATTRIBUTION_SECRET_INFO_3,
-                        ATTRIBUTION_SECRET_INFO_4}};
+    hub.Attribution = {
+        ATTRIBUTION_APP_TOKEN,
+        false,
+        ATTRIBUTION_SECRET_ID,
+        {ATTRIBUTION_SECRET_INFO_1, ATTRIBUTION_SECRET_INFO_2, ATTRIBUTION_SECRET_INFO_3, ATTRIBUTION_SECRET_INFO_4}};
     hub.AttributionTokens = ATTRIBUTION_EVENT_TOKENS;
     hub.TitleId = Zorbel::Online::BackendConnector::Instance().TitleID();
     auto backendsReady = hub.Init();
@@ -68,7 +70,8 @@ void ZorbelManagers::ListenToLogIn(Zorbel::Analytics::SlotAnalyticsManager& hub)
   if (listener) LogInC::LogInEvent.RemoveListener(listener);
   Zorbel::Platform::WeakRef<Zorbel::Analytics::SlotAnalyticsManager> target(&hub);
   listener = Zorbel::Base::ZbAction<>::FromCallable([target] {
-    if (auto* live = target.Get()) live->SendEventWithValue(Zorbel::Analytics::EventEnum::LOGIN, live->CreateEventValues());
+    if (auto* live = target.Get())
+      live->SendEventWithValue(Zorbel::Analytics::EventEnum::LOGIN, live->CreateEventValues());
   });
   LogInC::LogInEvent.AddListener(listener);
 }

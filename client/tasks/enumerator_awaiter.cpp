@@ -6,8 +6,7 @@
 
 namespace Zorbel::Task {
 
-EnumeratorAwaiter::EnumeratorAwaiter(Platform::Component& component, Platform::FrameRoutine flow,
-                                     CancelTokenPtr token)
+EnumeratorAwaiter::EnumeratorAwaiter(Platform::Component& component, Platform::FrameRoutine flow, CancelTokenPtr token)
     : _component(&component), _flow(std::move(flow)), _token(std::move(token)) {
   _cancelRegistration = CancelRegistration(_token, [this] { OnCancel(); });
 }

@@ -33,8 +33,9 @@ namespace detail {
 // How a wait keeps one argument: a copy, or for an argument passed by (non-const) reference, such
 // as the task of a task's events, a pointer to it (nullptr when the wait was cancelled).
 template <class Arg>
-using EventArgument = std::conditional_t<std::is_lvalue_reference_v<Arg> && !std::is_const_v<std::remove_reference_t<Arg>>,
-                                         std::remove_reference_t<Arg>*, std::remove_cvref_t<Arg>>;
+using EventArgument =
+    std::conditional_t<std::is_lvalue_reference_v<Arg> && !std::is_const_v<std::remove_reference_t<Arg>>,
+                       std::remove_reference_t<Arg>*, std::remove_cvref_t<Arg>>;
 
 template <class Arg>
 EventArgument<Arg> KeepArgument(Arg argument) {

@@ -24,7 +24,8 @@ struct LegacyAnimationData {
 
 class LegacyAnimationTask : public ZbTask<bool> {
  public:
-  explicit LegacyAnimationTask(const LegacyAnimationData& data) : LegacyAnimationTask(data.Animation.Get(), data.Name) {}
+  explicit LegacyAnimationTask(const LegacyAnimationData& data)
+      : LegacyAnimationTask(data.Animation.Get(), data.Name) {}
   LegacyAnimationTask(Platform::Animation* animation, std::string name)
       : _animation(animation), _name(std::move(name)) {}
 

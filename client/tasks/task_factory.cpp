@@ -40,7 +40,9 @@ std::vector<std::shared_ptr<ZbTaskBase>> GroupTaskFactory::CreateChildTasks(
   return tasks;
 }
 
-std::shared_ptr<ZbTaskBase> SerialTaskFactory::CreateTask() { return GroupOf<SerialTask>(CreateChildTasks(GetFactories())); }
+std::shared_ptr<ZbTaskBase> SerialTaskFactory::CreateTask() {
+  return GroupOf<SerialTask>(CreateChildTasks(GetFactories()));
+}
 
 std::shared_ptr<ZbTaskBase> ParallelTaskFactory::CreateTask() {
   const std::vector<MonoTaskFactory*> factories = GetFactories();

@@ -45,7 +45,9 @@ class ThreadAwaiter {
         : _token(std::move(token)), _timing(phase) {}
     bool IsCompleted() const override { return false; }
     void OnCompleted(Continuation continuation) override;
-    void GetResult() override { if (_token) _token->ThrowIfCancellationRequested(); }
+    void GetResult() override {
+      if (_token) _token->ThrowIfCancellationRequested();
+    }
     void await_suspend(std::coroutine_handle<> handle) {
       OnCompleted([handle] { handle.resume(); });
     }
@@ -56,7 +58,8 @@ class ThreadAwaiter {
   };
 
   static SwitchToThreadPoolAwaiter SwitchToThreadPool() { return {}; }
-  static SwitchToMainThreadAwaitor SwitchToMainThread(CancelTokenPtr token = {}, Platform::FramePhase phase = kMainUpdate) {
+  static SwitchToMainThreadAwaitor SwitchToMainThread(CancelTokenPtr token = {},
+                                                      Platform::FramePhase phase = kMainUpdate) {
     return SwitchToMainThreadAwaitor(std::move(token), phase);
   }
 };

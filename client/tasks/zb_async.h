@@ -7,8 +7,8 @@
 //   }
 //
 // A ZbAsync does nothing until it is awaited (once); the awaiting coroutine resumes with its value,
-// or with the error it raised. It owns its coroutine frame, which is recycled (recycled_memory.h). A body that finishes without waiting lets
-// the awaiting coroutine go on directly, so loops over such bodies do not deepen the stack.
+// or with the error it raised. It owns its coroutine frame, which is recycled (recycled_memory.h). A body that finishes
+// without waiting lets the awaiting coroutine go on directly, so loops over such bodies do not deepen the stack.
 #include <coroutine>
 #include <exception>
 #include <optional>

@@ -115,14 +115,15 @@ ZbFuture ZbFuture::Start(IAwaiter<T>& awaiter) {
     }
     return future;
   }
-  future.Register([&awaiter](Continuation done) { awaiter.OnCompleted(std::move(done)); }, [&awaiter] {
-    if constexpr (std::is_void_v<T>) {
-      awaiter.GetResult();
-      return std::any();
-    } else {
-      return std::any(awaiter.GetResult());
-    }
-  });
+  future.Register([&awaiter](Continuation done) { awaiter.OnCompleted(std::move(done)); },
+                  [&awaiter] {
+                    if constexpr (std::is_void_v<T>) {
+                      awaiter.GetResult();
+                      return std::any();
+                    } else {
+                      return std::any(awaiter.GetResult());
+                    }
+                  });
   return future;
 }
 

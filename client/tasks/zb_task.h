@@ -84,10 +84,8 @@ class TaskAwaiter {
 };
 
 template <class Task>
-  requires std::derived_from<Task, ZbTaskBase>
-TaskAwaiter<Task> operator co_await(std::shared_ptr<Task> task) {
-  return TaskAwaiter<Task>(std::move(task));
-}
+requires std::derived_from<Task, ZbTaskBase> TaskAwaiter<Task>
+operator co_await(std::shared_ptr<Task> task) { return TaskAwaiter<Task>(std::move(task)); }
 
 template <class T, class... Params>
 class ZbTask : public ZbTaskBase {
@@ -96,17 +94,13 @@ class ZbTask : public ZbTaskBase {
 
  public:
   // No body: a subclass replaces Main (running it without one ends ERROR "empty async function").
-  ZbTask()
-    requires(sizeof...(Params) == 0)
-  = default;
+  ZbTask() requires(sizeof...(Params) == 0) = default;
 
   explicit ZbTask(AsyncFunc<T, Params...> asyncFunc, Params... params)
       : _asyncFunc(std::move(asyncFunc)), _params(std::move(params)...) {}
 
   // A new task whose body completes at once with the default of T.
-  static std::shared_ptr<ZbTask> Empty()
-    requires(sizeof...(Params) == 0)
-  {
+  static std::shared_ptr<ZbTask> Empty() requires(sizeof...(Params) == 0) {
     return MakeRecycled<ZbTask>([](CancelTokenPtr) -> ZbAsync<T> { co_return T{}; });
   }
 

@@ -94,7 +94,8 @@ void ZbTaskBase::RaiseProgressChanged(float progress) { detail::RaiseHeld(InnerO
 void ZbTaskBase::BeginRun(Continuation continuation) {
   if (_self) throw Base::ZbException("task " + TaskLabel(*this) + " is already running");
   std::shared_ptr<ZbTaskBase> self = weak_from_this().lock();
-  if (!self) throw Base::ZbException("task " + TaskLabel(*this) + " must be made with MakeRecycled or std::make_shared to run");
+  if (!self)
+    throw Base::ZbException("task " + TaskLabel(*this) + " must be made with MakeRecycled or std::make_shared to run");
   _self = std::move(self);
   _continuation = std::move(continuation);
   LinkRunning();
@@ -102,9 +103,7 @@ void ZbTaskBase::BeginRun(Continuation continuation) {
   _status = ZbTaskStatus::RUNNING;
 }
 
-void ZbTaskBase::RaiseTaskStart() {
-  detail::RaiseHeld(InnerOnTaskStart, *this);
-}
+void ZbTaskBase::RaiseTaskStart() { detail::RaiseHeld(InnerOnTaskStart, *this); }
 
 void ZbTaskBase::ThrowIfCancelledBeforeBody() const {
   if (!_cancelToken) {

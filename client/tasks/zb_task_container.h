@@ -65,12 +65,8 @@ class ZbTaskContainer : public ZbTask<T> {
  protected:
   ZbTaskContainer() { Tasks.reserve(kInitialCapacity); }
 
-  virtual void HandleOnChildStart(ZbTaskBase& child) {
-    detail::RaiseHeld(InnerOnChildStart, child);
-  }
-  virtual void HandleOnChildFinished(ZbTaskBase& child) {
-    detail::RaiseHeld(InnerOnChildFinished, child);
-  }
+  virtual void HandleOnChildStart(ZbTaskBase& child) { detail::RaiseHeld(InnerOnChildStart, child); }
+  virtual void HandleOnChildFinished(ZbTaskBase& child) { detail::RaiseHeld(InnerOnChildFinished, child); }
 
   // Appends without touching the child's source, subscribing it to the container's existing events.
   void AppendChild(std::shared_ptr<ZbTaskBase> child) {

@@ -83,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   World& world = TheWorld();
   const std::size_t step = 1 + data[0] % 64;
-  const std::string stream =
-      WithTicket(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), world.ticket);
+  const std::string stream = WithTicket(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), world.ticket);
   std::size_t offset = 0;    // bytes the parser has taken
   std::size_t received = 0;  // bytes "arrived" so far; a read adds `step` more
   for (int request = 0; request < MAX_REQUESTS && offset < stream.size(); ++request) {

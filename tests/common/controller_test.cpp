@@ -85,10 +85,8 @@ class Adverts : public Controller {
  protected:
   std::vector<std::pair<BigInteger, int>> claims;
   std::vector<std::string> messages;
-  Zorbel::Base::ZbAction<BigInteger, int> listener =
-      Zorbel::Base::ZbAction<BigInteger, int>::FromCallable([this](BigInteger coins, int spins) {
-        claims.emplace_back(coins, spins);
-      });
+  Zorbel::Base::ZbAction<BigInteger, int> listener = Zorbel::Base::ZbAction<BigInteger, int>::FromCallable(
+      [this](BigInteger coins, int spins) { claims.emplace_back(coins, spins); });
   Adverts() {
     CommonC::AdsClaimedEvent.AddListener(listener);
     world.controller->_hookAdsMessage.AddListener([this](const std::string& key) { messages.push_back(key); });
@@ -163,8 +161,8 @@ class DailyBonus : public Controller {
  protected:
   std::vector<DailyLoginPopupData> opened;
   DailyBonus() {
-    world.controller->DailyLoginOpenEvent.AddListener(
-        Zorbel::Base::ZbAction<DailyLoginPopupData>::FromCallable([this](const DailyLoginPopupData& d) { opened.push_back(d); }));
+    world.controller->DailyLoginOpenEvent.AddListener(Zorbel::Base::ZbAction<DailyLoginPopupData>::FromCallable(
+        [this](const DailyLoginPopupData& d) { opened.push_back(d); }));
   }
   void Ask() {
     world.controller->LoginOpenDailyLoginUI();
@@ -179,12 +177,11 @@ TEST_F(DailyBonus, TheLoginOpensThePopupOncePerRunAndOnlyWithAClaim) {
   world.backend.Answer({{"hasReward", false}, {"claimedBonusId", 3}});
   EXPECT_TRUE(opened.empty());
   std::vector<int> claimedDays;
-  auto claimed = Zorbel::Base::ZbAction<int, BigInteger, int>::FromCallable(
-      [&](int day, BigInteger coins, int spins) {
-        claimedDays.push_back(day);
-        EXPECT_EQ(coins, 300);
-        EXPECT_EQ(spins, 3);
-      });
+  auto claimed = Zorbel::Base::ZbAction<int, BigInteger, int>::FromCallable([&](int day, BigInteger coins, int spins) {
+    claimedDays.push_back(day);
+    EXPECT_EQ(coins, 300);
+    EXPECT_EQ(spins, 3);
+  });
   CommonC::DailyLoginEvent.AddListener(claimed);
   Ask();
   world.backend.Answer({{"hasReward", true}, {"claimedBonusId", 4}, {"coins", "300"}, {"spins", 3}});

@@ -57,7 +57,7 @@ class Popup : public ::testing::Test {
       day.Coins = BigInteger(i == 2 ? 0 : 100 * (i + 1));
       day.Spins = i % 2 == 0 ? 3 : 0;
       day.DayText = "Day " + std::to_string(i + 1);
-      day.Status = i < claimedIndex   ? DailyRewardStatus::CLAIMED
+      day.Status = i < claimedIndex    ? DailyRewardStatus::CLAIMED
                    : i == claimedIndex ? DailyRewardStatus::CLAIMING
                                        : DailyRewardStatus::NOT_CLAIMED;
     }

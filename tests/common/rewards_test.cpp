@@ -77,14 +77,15 @@ TEST_F(Rewards, TheAdvertRewardIsTheFirstItemOfTheGroupsOfTheLastLevelRowReached
 }
 
 TEST_F(Rewards, ClaimedDayNineWithARewardShowsTheSecondWeekWithDayTwoClaiming) {
-  const DailyLoginPopupData popup = CreateDailyLoginData(
-      {{"hasReward", true}, {"claimedBonusId", 9}, {"coins", "400"}, {"spins", 0}}, Daily(), &data.Language("LanguageData"));
+  const DailyLoginPopupData popup =
+      CreateDailyLoginData({{"hasReward", true}, {"claimedBonusId", 9}, {"coins", "400"}, {"spins", 0}}, Daily(),
+                           &data.Language("LanguageData"));
   EXPECT_TRUE(popup.HasReward);
   EXPECT_EQ(popup.ClaimedIndex, 1);
   EXPECT_EQ(popup.Coins, 400);
   using S = DailyRewardStatus;
-  const S expected[] = {S::CLAIMED, S::CLAIMING, S::ABOUT_TO_CLAIM, S::NOT_CLAIMED, S::NOT_CLAIMED, S::NOT_CLAIMED,
-                        S::NOT_CLAIMED};
+  const S expected[] = {S::CLAIMED,     S::CLAIMING,    S::ABOUT_TO_CLAIM, S::NOT_CLAIMED,
+                        S::NOT_CLAIMED, S::NOT_CLAIMED, S::NOT_CLAIMED};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(popup.RewardDataList[i].Status, expected[i]) << "day " << i + 1;
   // Bonus ids 8 to 14: day 8 pays 200 coins, day 9 400.
   EXPECT_EQ(popup.RewardDataList[0].Coins, 200);
@@ -94,7 +95,8 @@ TEST_F(Rewards, ClaimedDayNineWithARewardShowsTheSecondWeekWithDayTwoClaiming) {
 }
 
 TEST_F(Rewards, ClaimedDaySevenWithoutARewardShowsTheWholeWeekClaimed) {
-  const DailyLoginPopupData popup = CreateDailyLoginData({{"hasReward", false}, {"claimedBonusId", 7}}, Daily(), nullptr);
+  const DailyLoginPopupData popup =
+      CreateDailyLoginData({{"hasReward", false}, {"claimedBonusId", 7}}, Daily(), nullptr);
   EXPECT_FALSE(popup.HasReward);
   EXPECT_EQ(popup.ClaimedIndex, 6);
   EXPECT_EQ(popup.Coins, 0);
@@ -103,10 +105,11 @@ TEST_F(Rewards, ClaimedDaySevenWithoutARewardShowsTheWholeWeekClaimed) {
 }
 
 TEST_F(Rewards, AnAnswerWithoutTheClaimMembersIsRefused) {
-  for (const nlohmann::json& answer : {nlohmann::json{{"hasReward", true}}, nlohmann::json{{"claimedBonusId", 3}},
-                                       nlohmann::json(nullptr), nlohmann::json{{"hasReward", true}, {"claimedBonusId", 0}},
-                                       nlohmann::json{{"hasReward", "yes"}, {"claimedBonusId", 2}},
-                                       nlohmann::json{{"hasReward", true}, {"claimedBonusId", 2}, {"coins", "lots"}}}) {
+  for (const nlohmann::json& answer :
+       {nlohmann::json{{"hasReward", true}}, nlohmann::json{{"claimedBonusId", 3}}, nlohmann::json(nullptr),
+        nlohmann::json{{"hasReward", true}, {"claimedBonusId", 0}},
+        nlohmann::json{{"hasReward", "yes"}, {"claimedBonusId", 2}},
+        nlohmann::json{{"hasReward", true}, {"claimedBonusId", 2}, {"coins", "lots"}}}) {
     try {
       CreateDailyLoginData(answer, Daily(), nullptr);
       FAIL() << answer.dump();
@@ -155,9 +158,14 @@ TEST_F(Rewards, TheTopLevelNeitherLoopsNorOverflows) {
 }
 
 TEST_F(Rewards, ALevelJumpSumsTheRewardsOfEveryLevelGained) {
-  LevelUpRewardTables tables{&Table("LevelUpTable"), "LevelUpRewardGroupId", &Table("RewardGroupTable"),
-                             &Table("RewardItemTable"), &Table("BlockUnlockByLvlTable"), "BlockUnlockLevel",
-                             &Table("BuildingTypeUnlockTable"), "BuildingUnlockLevel"};
+  LevelUpRewardTables tables{&Table("LevelUpTable"),
+                             "LevelUpRewardGroupId",
+                             &Table("RewardGroupTable"),
+                             &Table("RewardItemTable"),
+                             &Table("BlockUnlockByLvlTable"),
+                             "BlockUnlockLevel",
+                             &Table("BuildingTypeUnlockTable"),
+                             "BuildingUnlockLevel"};
   const LevelUpRewards rewards = LevelUpRewards::Sum(tables, 4, 6);
   EXPECT_EQ(rewards.Coins, 350 + 380);
   EXPECT_EQ(rewards.Spins, 10);

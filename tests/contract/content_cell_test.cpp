@@ -23,10 +23,24 @@ struct IntCase {
 
 TEST(ContentCell, IntegerCellsConvertOrAreRefused) {
   const IntCase cases[] = {
-      {"12", 12},          {"-7", -7},           {"\"12\"", 12},       {"\" 42 \"", 42},    {"\"+3\"", 3},
-      {"12.0", 12},        {"true", 1},          {"false", 0},         {"null", 0},         {"2147483647", 2147483647},
-      {"12.5", std::nullopt}, {"\"abc\"", std::nullopt}, {"\"12abc\"", std::nullopt}, {"\"\"", std::nullopt},
-      {"2147483648", std::nullopt}, {"-2147483649", std::nullopt}, {"3e9", std::nullopt}, {"[1]", std::nullopt},
+      {"12", 12},
+      {"-7", -7},
+      {"\"12\"", 12},
+      {"\" 42 \"", 42},
+      {"\"+3\"", 3},
+      {"12.0", 12},
+      {"true", 1},
+      {"false", 0},
+      {"null", 0},
+      {"2147483647", 2147483647},
+      {"12.5", std::nullopt},
+      {"\"abc\"", std::nullopt},
+      {"\"12abc\"", std::nullopt},
+      {"\"\"", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"3e9", std::nullopt},
+      {"[1]", std::nullopt},
   };
   for (const IntCase& c : cases) {
     EXPECT_EQ(JsonCell<int32_t>::From(Json::parse(c.cell)), c.expected) << c.cell;
@@ -74,8 +88,7 @@ TEST(ContentCell, DateTimesReadNumbersAndTextAndRoundTrip) {
   using std::chrono::milliseconds;
   EXPECT_EQ(JsonCell<DateTime>::From(Json::parse("1000")), DateTime{milliseconds{1000}});
   EXPECT_EQ(JsonCell<DateTime>::From(Json::parse("\"1970-01-01 00:00:01\"")), DateTime{milliseconds{1000}});
-  EXPECT_EQ(JsonCell<DateTime>::From(Json::parse("\"1970-01-02T00:00:00.250Z\"")),
-            DateTime{milliseconds{86'400'250}});
+  EXPECT_EQ(JsonCell<DateTime>::From(Json::parse("\"1970-01-02T00:00:00.250Z\"")), DateTime{milliseconds{86'400'250}});
   EXPECT_EQ(JsonCell<DateTime>::From(Json::parse("\"2026-02-30 00:00:00\"")), std::nullopt);
   EXPECT_EQ(JsonCell<DateTime>::From(Json::parse("\"2026-01-01 24:00:00\"")), std::nullopt);
   EXPECT_EQ(JsonCell<DateTime>::From(Json::parse("\"yesterday\"")), std::nullopt);
@@ -97,16 +110,35 @@ TEST(ContentCell, ColumnTypesAcceptTheSameCellsForEveryReader) {
     ColumnType type;
     bool reads;
   } cases[] = {
-      {"12", T::Int, true},           {"\"12\"", T::Int, true},        {"3.0", T::Int, true},
-      {"3.5", T::Int, false},         {"\"twelve\"", T::Int, false},   {"3000000000", T::Int, false},
-      {"3000000000", T::Int64, true}, {"[3]", T::Int64, false},        {"0.25", T::Float, true},
-      {"\"0.25\"", T::Float, true},   {"1e40", T::Float, false},       {"true", T::Bool, true},
-      {"\"false\"", T::Bool, true},   {"\"maybe\"", T::Bool, false},   {"\"Park\"", T::Text, true},
-      {"12", T::Text, true},          {"\"500\"", T::Decimal, true},   {"500", T::Decimal, true},
-      {"\"-5\"", T::Decimal, false},  {"\"5.0\"", T::Decimal, false},  {"\"\"", T::Decimal, false},
-      {"\"1,2,5\"", T::IntList, true}, {"7", T::IntList, true},        {"\"1, 2\"", T::IntList, false},
-      {"\"1,,2\"", T::IntList, false}, {"\"1,\"", T::IntList, false},  {"\"+1\"", T::IntList, false},
-      {"\"0.5,1.25\"", T::FloatList, true}, {"\"0.5,x\"", T::FloatList, false},
+      {"12", T::Int, true},
+      {"\"12\"", T::Int, true},
+      {"3.0", T::Int, true},
+      {"3.5", T::Int, false},
+      {"\"twelve\"", T::Int, false},
+      {"3000000000", T::Int, false},
+      {"3000000000", T::Int64, true},
+      {"[3]", T::Int64, false},
+      {"0.25", T::Float, true},
+      {"\"0.25\"", T::Float, true},
+      {"1e40", T::Float, false},
+      {"true", T::Bool, true},
+      {"\"false\"", T::Bool, true},
+      {"\"maybe\"", T::Bool, false},
+      {"\"Park\"", T::Text, true},
+      {"12", T::Text, true},
+      {"\"500\"", T::Decimal, true},
+      {"500", T::Decimal, true},
+      {"\"-5\"", T::Decimal, false},
+      {"\"5.0\"", T::Decimal, false},
+      {"\"\"", T::Decimal, false},
+      {"\"1,2,5\"", T::IntList, true},
+      {"7", T::IntList, true},
+      {"\"1, 2\"", T::IntList, false},
+      {"\"1,,2\"", T::IntList, false},
+      {"\"1,\"", T::IntList, false},
+      {"\"+1\"", T::IntList, false},
+      {"\"0.5,1.25\"", T::FloatList, true},
+      {"\"0.5,x\"", T::FloatList, false},
       {"\"1,inf\"", T::FloatList, false},
   };
   for (const Case& c : cases) {

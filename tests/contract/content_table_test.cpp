@@ -68,14 +68,16 @@ TEST(ContentTable, FaultsNameTheTableRowColumnAndWhatWasExpected) {
       {[&] { t.Bool(1, "On"); }, R"(data/levels.json: Level[id] 2: column On is "maybe", not a boolean)"},
       {[&] { t.Text(0, "Name"); }, "data/levels.json: Level[id] 1: column Name is missing"},
       {[&] { t.Fail(0, "Xp", "must count up"); }, "data/levels.json: Level[id] 1: column Xp must count up"},
-      {[] { ContentTable("x.json", Json::parse(R"({"a": 1})")); }, "x.json: a table must be a JSON array of row objects"},
+      {[] { ContentTable("x.json", Json::parse(R"({"a": 1})")); },
+       "x.json: a table must be a JSON array of row objects"},
       {[] { ContentTable("x.json", Json::parse("[1]")); }, "x.json: row 0 is not an object"},
   };
   for (const Case& c : cases) EXPECT_EQ(FailureOf(c.read), c.message);
 }
 
 TEST(ContentTable, LoadingNamesTheFile) {
-  const auto dir = std::filesystem::temp_directory_path() / ("zorbel_contract_table_test_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("zorbel_contract_table_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "broken.json") << "[{";
   EXPECT_EQ(FailureOf([&] { ContentTable::Load(dir / "missing.json", "data/missing.json"); }),

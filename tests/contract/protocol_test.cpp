@@ -10,9 +10,12 @@ using json = nlohmann::json;
 
 TEST(Protocol, EveryCallHasOnePathThatReadsBackAsTheSameCall) {
   const std::vector<std::pair<Call, std::string>> calls = {
-      {Call::Of(Operation::LOGIN), "login"},         {Call::Of(Operation::IS_LOGGED_IN), "is-logged-in"},
-      {Call::Of(Operation::PLAYER_DATA), "player-data"}, {Call::Of(Operation::TITLE_DATA), "title-data"},
-      {Call::Of(Operation::INVENTORY), "inventory"}, {Call::Of(Operation::CATALOG), "catalog"},
+      {Call::Of(Operation::LOGIN), "login"},
+      {Call::Of(Operation::IS_LOGGED_IN), "is-logged-in"},
+      {Call::Of(Operation::PLAYER_DATA), "player-data"},
+      {Call::Of(Operation::TITLE_DATA), "title-data"},
+      {Call::Of(Operation::INVENTORY), "inventory"},
+      {Call::Of(Operation::CATALOG), "catalog"},
       {Call::Function("doSpin"), "functions/doSpin"},
   };
   for (const auto& [call, path] : calls) {

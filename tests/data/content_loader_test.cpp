@@ -51,8 +51,7 @@ TEST(ContentLoader, LoadsTablesFieldsLanguagesAndVaults) {
   EXPECT_EQ(assets.Table("PlayerTable").Scope, DataScope::PLAYER);
   EXPECT_TRUE(assets.Table("PlayerTable").ExistOnline);
   EXPECT_EQ(assets.Language("LanguageData").StringValue("coins"), "{1} coins");
-  EXPECT_EQ(assets.Vault("DataVault").AllData,
-            (std::vector<DataTable*>{&assets.Table("PlayerTable"), &quests}));
+  EXPECT_EQ(assets.Vault("DataVault").AllData, (std::vector<DataTable*>{&assets.Table("PlayerTable"), &quests}));
 }
 
 TEST(ContentLoader, LookupsOfMissingOrMistypedAssetsFail) {

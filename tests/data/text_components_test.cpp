@@ -37,8 +37,8 @@ TEST(Placeholders, FillNumberedPlaceholdersInOrder) {
       {"{1} and {1} again", {"x"}, "x and x again"},
       {"Level {1} of {3}", {"5", "120"}, "Level 5 of {3}"},
       {"Level {1}", {}, "Level {1}"},
-      {"{1}{2}", {"{2}", "b"}, "bb"},    // a value holding a later placeholder is filled by the later pass
-      {"{1}", {"{1}{1}"}, "{1}{1}"},     // but a value is never filled with itself
+      {"{1}{2}", {"{2}", "b"}, "bb"},  // a value holding a later placeholder is filled by the later pass
+      {"{1}", {"{1}{1}"}, "{1}{1}"},   // but a value is never filled with itself
       {"{10} {1}", {"a"}, "{10} a"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReplacePlaceholders(c.text, c.values), c.expected) << c.text;
@@ -96,7 +96,7 @@ TEST_F(TextScene, DestroyedKeyedTextLeavesTheLanguageChangeList) {
   int listeners = 0;
   language.RegisterOnChange(OnNotify<>::FromCallable([&] { ++listeners; }));
   engine->scene().Destroy(gone.gameObject());
-  Frame();  // the object is freed at the end of this frame
+  Frame();                     // the object is freed at the end of this frame
   language.SetSelector("de");  // would reach freed memory if the destroyed component still listened
   language.SetSelector("en");
   EXPECT_EQ(kept.text(), "Zorbel Park");

@@ -45,7 +45,8 @@ TEST(DesktopInput, SdlEventsBecomePointerEventsAndNotices) {
   desktop.HandleEvent(f.engine(), finger);
   finger.type = SDL_FINGERUP;
   desktop.HandleEvent(f.engine(), finger);
-  EXPECT_EQ(f.log, (std::vector<std::string>{"target.enter", "target.down", "target.up", "target.click", "target.exit"}));
+  EXPECT_EQ(f.log,
+            (std::vector<std::string>{"target.enter", "target.down", "target.up", "target.click", "target.exit"}));
 
   std::vector<bool> focus;
   std::vector<bool> pauses;

@@ -27,10 +27,9 @@ TEST(DesktopRunner, ParsesWindowSizes) {
     int width, height;
   };
   const Case cases[] = {
-      {"540x960", true, 540, 960}, {"1080x1920", true, 1080, 1920}, {"16x16", true, 16, 16},
-      {"15x100", false, 0, 0},     {"540*960", false, 0, 0},        {"540x", false, 0, 0},
-      {"x960", false, 0, 0},       {"-5x10", false, 0, 0},          {"99999x10", false, 0, 0},
-      {" 540x960", false, 0, 0},
+      {"540x960", true, 540, 960}, {"1080x1920", true, 1080, 1920}, {"16x16", true, 16, 16}, {"15x100", false, 0, 0},
+      {"540*960", false, 0, 0},    {"540x", false, 0, 0},           {"x960", false, 0, 0},   {"-5x10", false, 0, 0},
+      {"99999x10", false, 0, 0},   {" 540x960", false, 0, 0},
   };
   for (const Case& c : cases) {
     int w = 0, h = 0;

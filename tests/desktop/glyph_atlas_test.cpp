@@ -58,7 +58,8 @@ TEST(GlyphAtlas, ANumberLooksAsItDoesDrawnAsAWholeText) {
         for (int x = 0; x < w + 4; ++x) {
           Color a = whole.PixelAt(x, y), b = glyphs.PixelAt(x, y);
           inked += a.a > 0.5f ? 1 : 0;
-          differing += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) + std::fabs(a.a - b.a) > 0.1f ? 1 : 0;
+          differing +=
+              std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) + std::fabs(a.a - b.a) > 0.1f ? 1 : 0;
         }
       }
       EXPECT_GT(inked, 10);

@@ -83,7 +83,7 @@ TEST(RenderScene, ImageFillsItsRectangleAndNothingElse) {
   f.MakeImage(canvas.gameObject(), "red", {100, 50}, {0, 0}, kRed);
   f.Tick();
   ExpectColor(f.At(100, 100), kRed);
-  ExpectColor(f.At(51, 76), kRed);   // just inside the lower-left corner (50, 75)
+  ExpectColor(f.At(51, 76), kRed);    // just inside the lower-left corner (50, 75)
   ExpectColor(f.At(148, 123), kRed);  // just inside the upper-right corner (150, 125)
   ExpectColor(f.At(48, 100), kBlack);
   ExpectColor(f.At(100, 127), kBlack);
@@ -133,11 +133,10 @@ TEST(RenderScene, SpritesSortByLayerThenOrderThenDepth) {
   };
   SortingLayers::SetLayers({"Back", "Default", "Front"});
   const Case cases[] = {
-      {1, 0, 0, 0, "Default", kRed},
-      {0, 1, 0, 0, "Default", kBlue},
-      {0, 0, -1, 0, "Default", kRed},    // nearer the camera draws later
-      {0, 0, 0, 0, "Default", kBlue},    // equal keys: hierarchy order
-      {5, 0, 0, 0, "Back", kBlue},       // the layer decides before the order
+      {1, 0, 0, 0, "Default", kRed},  {0, 1, 0, 0, "Default", kBlue},
+      {0, 0, -1, 0, "Default", kRed},  // nearer the camera draws later
+      {0, 0, 0, 0, "Default", kBlue},  // equal keys: hierarchy order
+      {5, 0, 0, 0, "Back", kBlue},     // the layer decides before the order
       {-5, 0, 0, 0, "Front", kRed},
   };
   for (const Case& c : cases) {

@@ -145,7 +145,8 @@ std::string RunWindowInChild(const std::string& display) {
 
 TEST(XvfbWindow, DrawsWithTheAcceleratedRendererWhenOneIsOfferedAndReportsFrameTimes) {
   fs::path program = FindXvfb();
-  if (program.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap installs it): the real window is not tested";
+  if (program.empty())
+    GTEST_SKIP() << "Xvfb is not installed (scripts/bootstrap installs it): the real window is not tested";
   Xvfb server(program);
   ASSERT_TRUE(server.running()) << "Xvfb did not start on any free display number";
   std::string report = RunWindowInChild(server.display());

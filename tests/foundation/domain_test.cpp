@@ -74,8 +74,8 @@ class DomainTest : public ::testing::Test {
   Park& BuildDomain(bool withForeignModel = false) {
     GameObject& object = engine.scene().CreateGameObject("ThemePark");
     Park& domain = object.AddComponent<Park>();
-    BaseModel* model = withForeignModel ? static_cast<BaseModel*>(&object.AddComponent<OtherM>())
-                                        : &object.AddComponent<ParkM>();
+    BaseModel* model =
+        withForeignModel ? static_cast<BaseModel*>(&object.AddComponent<OtherM>()) : &object.AddComponent<ParkM>();
     controller = &object.AddComponent<ParkC>();
     view = &object.AddComponent<ParkV>();
     domain.SetParts(model, controller, view);

@@ -9,10 +9,10 @@
 #include "foundation/zb_event.h"
 #include "tests/support/log_capture.h"
 
+using test_support::LogCapture;
 using Zorbel::Base::HookEvent;
 using Zorbel::Base::ZbAction;
 using Zorbel::Base::ZbEvent;
-using test_support::LogCapture;
 
 namespace {
 
@@ -116,7 +116,8 @@ TEST_F(EventTest, PassesArgumentsToEveryListener) {
 
   std::vector<int> sums;
   ZbEvent<int, int, int, int> four;
-  four.AddListener(ZbAction<int, int, int, int>::FromCallable([&](int w, int x, int y, int z) { sums.push_back(w + x + y + z); }));
+  four.AddListener(
+      ZbAction<int, int, int, int>::FromCallable([&](int w, int x, int y, int z) { sums.push_back(w + x + y + z); }));
   four.Invoke(1, 2, 3, 4);
   EXPECT_EQ(sums, std::vector<int>{10});
 }

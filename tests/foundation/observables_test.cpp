@@ -101,8 +101,8 @@ TEST_F(ObservableDictionaryTest, AddWriteAndRemoveNotifyInTheirFixedOrder) {
   EXPECT_TRUE(dict.Remove("block1"));
   EXPECT_FALSE(dict.ContainsKey("block1"));
   EXPECT_EQ(dict.Observers().Count(), 0);
-  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"add block1=2", "3", "3", "0", "remove block1=3",
-                                                    "still counted 1 3"}));
+  EXPECT_EQ(watcher.seen,
+            (std::vector<std::string>{"add block1=2", "3", "3", "0", "remove block1=3", "still counted 1 3"}));
 }
 
 TEST_F(ObservableDictionaryTest, CallerErrorsFailBeforeAnyChange) {
@@ -154,23 +154,25 @@ TEST(ObservableDictionaryReentryTest, CallbacksThatAddEntriesStillSeeTheValueBei
   dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
     if (key == "building_7") growMap();
   }));
-  dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string& value) {
-    if (key == "building_7") seen.push_back("add " + value);
-  }));
+  dict.RegisterOnAdd(
+      OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string& value) {
+        if (key == "building_7") seen.push_back("add " + value);
+      }));
   dict.Add("building_7", "a value too long for the small-string buffer");
 
   dict.RegisterOnChange("building_7", OnNotify<std::string>::FromCallable([&](const std::string&) { growMap(); }));
-  dict.RegisterOnChange("building_7", OnNotify<std::string>::FromCallable([&](const std::string& value) {
-    seen.push_back("set " + value);
-  }));
+  dict.RegisterOnChange("building_7", OnNotify<std::string>::FromCallable(
+                                          [&](const std::string& value) { seen.push_back("set " + value); }));
   dict.Set("building_7", "another value too long for the small-string buffer");
 
-  dict.RegisterOnRemove(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
-    if (key == "building_7") growMap();
-  }));
-  dict.RegisterOnRemove(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string& value) {
-    if (key == "building_7") seen.push_back("remove " + value);
-  }));
+  dict.RegisterOnRemove(
+      OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
+        if (key == "building_7") growMap();
+      }));
+  dict.RegisterOnRemove(
+      OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string& value) {
+        if (key == "building_7") seen.push_back("remove " + value);
+      }));
   EXPECT_TRUE(dict.Remove("building_7"));
 
   EXPECT_EQ(seen, (std::vector<std::string>{"add a value too long for the small-string buffer",
@@ -193,32 +195,33 @@ TEST(ObservableDictionaryReentryTest, CallbacksThatRemoveTheEntryLeaveLaterCallb
     return [&seen, what](const std::string&, const std::string& value) { seen.push_back(what + value); };
   };
 
-  dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable(
-      [&](const std::string& key, const std::string&) { if (key == "sold") dropOnce(key); }));
+  dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
+    if (key == "sold") dropOnce(key);
+  }));
   dict.RegisterOnAdd(OnNotify<std::string, std::string>::FromCallable(record("add ")));
   dict.Add("sold", first);
   EXPECT_FALSE(dict.ContainsKey("sold"));
 
   dict.Add("kept", first);
   dict.RegisterOnChange("kept", OnNotify<std::string>::FromCallable([&](const std::string& value) {
-    if (!value.empty()) dropOnce("kept");  // the removal tells this list the empty value
-  }));
-  dict.RegisterOnChange("kept", OnNotify<std::string>::FromCallable([&](const std::string& value) {
-    seen.push_back("set " + value);
-  }));
+                          if (!value.empty()) dropOnce("kept");  // the removal tells this list the empty value
+                        }));
+  dict.RegisterOnChange(
+      "kept", OnNotify<std::string>::FromCallable([&](const std::string& value) { seen.push_back("set " + value); }));
   dict.Set("kept", second);
 
   dict.Add("twice", first);
   bool removedAgain = false;
-  dict.RegisterOnRemove(OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
-    if (std::exchange(removedAgain, true)) return;
-    dict.Remove(key);  // the entry is still present while its remove callbacks run
-  }));
+  dict.RegisterOnRemove(
+      OnNotify<std::string, std::string>::FromCallable([&](const std::string& key, const std::string&) {
+        if (std::exchange(removedAgain, true)) return;
+        dict.Remove(key);  // the entry is still present while its remove callbacks run
+      }));
   dict.RegisterOnRemove(OnNotify<std::string, std::string>::FromCallable(record("remove ")));
   dict.Remove("twice");
 
-  EXPECT_EQ(seen, (std::vector<std::string>{"add " + first, "add " + first, "set ", "set " + second,
-                                            "add " + first, "remove " + first, "remove " + first}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"add " + first, "add " + first, "set ", "set " + second, "add " + first,
+                                            "remove " + first, "remove " + first}));
   EXPECT_EQ(dict.Count(), 0);
 }
 

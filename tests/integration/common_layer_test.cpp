@@ -54,7 +54,8 @@ class BackendDays {
 class GameStart : public test_support::WholeGame {
  public:
   GameStart(const std::filesystem::path& folder, BackendDays& days) : WholeGame(Settings(folder)) {
-    assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, days.backend), "ZorbelDays");
+    assets->Sdk =
+        std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, days.backend), "ZorbelDays");
     StartLogin();
   }
   CommonV* View() const { return engine->scene().FindObjectOfType<CommonV>(true); }
@@ -62,7 +63,8 @@ class GameStart : public test_support::WholeGame {
   // Runs until the main scene has shown the slot screen and answered the daily bonus request.
   bool ReachTheSlotScreen() {
     return RunUntil([&] { return engine->scene().name() == GameScenes::MAIN_SCENE; }, 15.0f) &&
-           RunUntil([&] { return View() && View()->ShownView() == MainView::SLOTMACHINE && !View()->IsSwitching(); }, 5.0f);
+           RunUntil([&] { return View() && View()->ShownView() == MainView::SLOTMACHINE && !View()->IsSwitching(); },
+                    5.0f);
   }
   void TapTheMiddle() { TapAt({Screen::width() / 2.0f, Screen::height() / 2.0f}); }
   void TapAt(Vector2 point) {
@@ -99,7 +101,6 @@ class GameStart : public test_support::WholeGame {
 
 class CommonLayerRun : public ::testing::Test {
  protected:
-
   struct Claim {
     bool opened = false;
     int claimedIndex = -1;

@@ -43,7 +43,9 @@ class SteeredSdk : public test_support::PassThroughSdk {
                                 BackendErrorCallback error) override {
     if (login == Login::Silent) return;
     if (login == Login::Late) {
-      _heldLogin = [this, deviceId, create, ok, error] { inner().LoginWithAndroidDeviceID(deviceId, create, ok, error); };
+      _heldLogin = [this, deviceId, create, ok, error] {
+        inner().LoginWithAndroidDeviceID(deviceId, create, ok, error);
+      };
       return;
     }
     if (login == Login::Refuse) {
@@ -54,8 +56,8 @@ class SteeredSdk : public test_support::PassThroughSdk {
     }
     inner().LoginWithAndroidDeviceID(deviceId, create, std::move(ok), std::move(error));
   }
-  void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
-                       BackendErrorCallback error) override {
+  void ExecuteFunction(const std::string& name, const nlohmann::json& args,
+                       std::function<void(const nlohmann::json&)> ok, BackendErrorCallback error) override {
     functions.emplace_back(name, args);
     if (name == "versionRequest" && versionAnswer) {
       if (versionAnswer->is_discarded()) return;
@@ -67,13 +69,14 @@ class SteeredSdk : public test_support::PassThroughSdk {
   void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
                    std::function<void(const DataResult&)> ok, BackendErrorCallback error) override {
     ++dataReads;
-    inner().GetUserData(playerId, keys,
-                        [this, ok](const DataResult& answer) {
-                          DataResult changed = answer;
-                          if (changed.Data) changed.Data->erase(dropKey);
-                          ok(changed);
-                        },
-                        std::move(error));
+    inner().GetUserData(
+        playerId, keys,
+        [this, ok](const DataResult& answer) {
+          DataResult changed = answer;
+          if (changed.Data) changed.Data->erase(dropKey);
+          ok(changed);
+        },
+        std::move(error));
   }
   void ReleaseLogin() {
     if (_heldLogin) std::exchange(_heldLogin, nullptr)();
@@ -123,7 +126,8 @@ TEST_F(LoginFlow, ANewDeviceLogsInSyncsFillsTheBarAndLoadsTheMainScene) {
   std::vector<int> percents;
   ASSERT_TRUE(run.RunUntil(
       [&] {
-        if (auto* model = run.Model(); model && model->LoadingPercent) percents.push_back(model->LoadingPercent->Value());
+        if (auto* model = run.Model(); model && model->LoadingPercent)
+          percents.push_back(model->LoadingPercent->Value());
         return run.InMainScene();
       },
       10.0f));
@@ -239,7 +243,8 @@ TEST_F(LoginFlow, AHeadlessRunExitsNonZeroWithTheReasonWhenItCannotReachTheGame)
       EXPECT_EQ(runner.engine().scene().name() == GameScenes::MAIN_SCENE, c.exitCode == 0);
     }
     ZorbelManagers::Reset();
-    EXPECT_EQ(engineLog.Contains(LogLevel::Error, "zorbel-park: the game was not reached: " + c.reason), c.exitCode != 0);
+    EXPECT_EQ(engineLog.Contains(LogLevel::Error, "zorbel-park: the game was not reached: " + c.reason),
+              c.exitCode != 0);
   }
 }
 
@@ -299,7 +304,7 @@ TEST_F(LoginFlow, TheVersionAnswerDecidesBetweenUpdateAndTheMainScene) {
       {{{"minVersion", "1.2.3"}, {"currentVersion", "1.3.0"}}, 0, 1, false},
       {{{"minVersion", "1.2.3"}, {"currentVersion", "1.2.3"}}, 0, 0, true},
       {{{"minVersion", "one.two"}, {"currentVersion", "1.2.3"}}, 0, 0, true},
-      {{{"minVersion", "9.9.9"}}, 0, 0, true},  // invalid version data
+      {{{"minVersion", "9.9.9"}}, 0, 0, true},           // invalid version data
       {nlohmann::json::value_t::discarded, 0, 0, true},  // no answer: on after 10 s
   };
   for (const auto& expected : cases) {

@@ -11,23 +11,23 @@
 namespace {
 
 using namespace Zorbel::Online;
-using test_support::ScriptedSdk;
+using nlohmann::json;
 using online_test::TestEngine;
 using test_support::LogCapture;
-using nlohmann::json;
+using test_support::ScriptedSdk;
 
 class ConnectorTest : public ::testing::Test {
  protected:
   ConnectorTest() {
-    tracker->Type.RegisterOnChange(OnNotify<ErrorType>::FromCallable([this](const ErrorType& type) {
-      raised.push_back(type);
-    }));
+    tracker->Type.RegisterOnChange(
+        OnNotify<ErrorType>::FromCallable([this](const ErrorType& type) { raised.push_back(type); }));
     connector = &test.engine().scene().CreateGameObject("BackendConnector").AddComponent<BackendConnector>(sdk);
     connector->ErrorTracker = tracker;
   }
 
   void LogIn() {
-    connector->LogInWithDeviceID("device-1", [](const std::string&, bool) {}, [] {});
+    connector->LogInWithDeviceID(
+        "device-1", [](const std::string&, bool) {}, [] {});
     sdk->Succeed({{"playerId", "P1"}, {"newlyCreated", false}});
   }
 
@@ -48,11 +48,16 @@ TEST_F(ConnectorTest, GuardedOperationsSendNothingWhileLoggedOutAndRaiseLoginErr
   const std::vector<Case> cases = {
       {[](BackendConnector& c) { c.ReturningPlayerSetUp([] { FAIL(); }); }, "[ReturningPlayerSetUp]Not connected."},
       {[](BackendConnector& c) { c.NewPlayerSetUp([] { FAIL(); }, {}, {}); }, "[NewPlayerSetUp]Not connected."},
-      {[](BackendConnector& c) { c.GetPlayerData("P1", std::vector<std::string>{"a"}, [](const PlayerDataMap&) { FAIL(); }); },
+      {[](BackendConnector& c) {
+         c.GetPlayerData("P1", std::vector<std::string>{"a"}, [](const PlayerDataMap&) { FAIL(); });
+       },
        "[GetPlayerData]Not connected."},
-      {[](BackendConnector& c) { c.GetPlayerData<int>("P1", "a", [](int) { FAIL(); }); }, "[GetPlayerData]Not connected."},
-      {[](BackendConnector& c) { c.GetTitleData<int>("P1", "a", [](int) { FAIL(); }); }, "[GetTitleData]Not connected."},
-      {[](BackendConnector& c) { c.GetMinVersion([](const JsonObject&) { FAIL(); }); }, "[GetMinVersion]Not connected."},
+      {[](BackendConnector& c) { c.GetPlayerData<int>("P1", "a", [](int) { FAIL(); }); },
+       "[GetPlayerData]Not connected."},
+      {[](BackendConnector& c) { c.GetTitleData<int>("P1", "a", [](int) { FAIL(); }); },
+       "[GetTitleData]Not connected."},
+      {[](BackendConnector& c) { c.GetMinVersion([](const JsonObject&) { FAIL(); }); },
+       "[GetMinVersion]Not connected."},
       {[](BackendConnector& c) { c.SetTutorialId(3, [] { FAIL(); }); }, "[SetTutorialId]Not connected."},
       {[](BackendConnector& c) { c.SetDailyBonusId(2, [](const JsonObject&) { FAIL(); }); },
        "[SetDailyBonusId] Not connected."},
@@ -91,24 +96,35 @@ TEST_F(ConnectorTest, EveryRequestSendsItsExactFunctionAndArgumentKeys) {
   };
   const std::vector<Case> cases = {
       {[](BackendConnector& c) { c.ReturningPlayerSetUp({}); }, "functions/returnPlayer", nullptr},
-      {[](BackendConnector& c) { c.NewPlayerSetUp({}, {"a", "b"}, {"1", "2"}); }, "functions/newPlayer",
+      {[](BackendConnector& c) {
+         c.NewPlayerSetUp({}, {"a", "b"}, {"1", "2"});
+       },
+       "functions/newPlayer",
        {{"allPlayerKeys", {"a", "b"}}, {"allDefaultKeys", {"1", "2"}}}},
       {[](BackendConnector& c) { c.GetMinVersion({}); }, "functions/versionRequest", nullptr},
       {[](BackendConnector& c) { c.SetTutorialId(7, {}); }, "functions/setTutorialId", {{"tutorialId", 7}}},
-      {[](BackendConnector& c) { c.SetDailyBonusId(4, {}); }, "functions/testDailyLogin",
+      {[](BackendConnector& c) { c.SetDailyBonusId(4, {}); },
+       "functions/testDailyLogin",
        {{"bonusId", 4}, {"tutorialIncreament", 0}}},
-      {[](BackendConnector& c) { c.TryRequestDailyBonus({}); }, "functions/dailyLoginRequest",
+      {[](BackendConnector& c) { c.TryRequestDailyBonus({}); },
+       "functions/dailyLoginRequest",
        {{"tutorialIncreament", 1}}},
       {[](BackendConnector& c) { c.StartSpin({}, {}, {}, 3, 0); }, "functions/doSpin", {{"noOfSpinsBet", 3}}},
-      {[](BackendConnector& c) { c.StartSpin({}, {}, {}, 2, 1); }, "functions/doSpin",
+      {[](BackendConnector& c) { c.StartSpin({}, {}, {}, 2, 1); },
+       "functions/doSpin",
        {{"noOfSpinsBet", 2}, {"bonusCheat", 1}}},
       {[](BackendConnector& c) { c.RefreshSpin({}); }, "functions/refreshSpin", nullptr},
-      {[](BackendConnector& c) { c.UnlockBuiding("3", {}); }, "functions/unlockFirstBuilding",
+      {[](BackendConnector& c) { c.UnlockBuiding("3", {}); },
+       "functions/unlockFirstBuilding",
        {{"itemType", "3"}, {"tutorialIncreament", 0}}},
       {[](BackendConnector& c) { c.ClaimAdsReward(true, {}); }, "functions/adsRewardRequest", {{"rewardSpin", true}}},
-      {[](BackendConnector& c) { c.ClaimDoubleReward(false, {}); }, "functions/adsDoubleCoinRewardRequest",
+      {[](BackendConnector& c) { c.ClaimDoubleReward(false, {}); },
+       "functions/adsDoubleCoinRewardRequest",
        {{"isDouble", false}}},
-      {[](BackendConnector& c) { c.GetPlayerData("P1", std::vector<std::string>{"k1", "k2"}, {}); }, "player-data",
+      {[](BackendConnector& c) {
+         c.GetPlayerData("P1", std::vector<std::string>{"k1", "k2"}, {});
+       },
+       "player-data",
        {{"playerId", "P1"}, {"keys", {"k1", "k2"}}}},
       {[](BackendConnector& c) { c.GetTitleData<std::string>("P1", "t", {}); }, "title-data", {{"keys", {"t"}}}},
   };
@@ -131,7 +147,9 @@ TEST_F(ConnectorTest, BackendErrorsRaiseTheKindOfTheirRequestAndLogTheReport) {
   };
   const std::vector<Case> cases = {
       {[](BackendConnector& c) { c.ReturningPlayerSetUp([] { FAIL(); }); }, 1010, ErrorType::LOGIN_ERROR},
-      {[](BackendConnector& c) { c.GetPlayerData("P1", std::vector<std::string>{"a"}, [](const PlayerDataMap&) { FAIL(); }); },
+      {[](BackendConnector& c) {
+         c.GetPlayerData("P1", std::vector<std::string>{"a"}, [](const PlayerDataMap&) { FAIL(); });
+       },
        1010, ErrorType::DATA_ERROR},
       {[](BackendConnector& c) { c.GetTitleData<int>("P1", "a", [](int) { FAIL(); }); }, 1010, ErrorType::DATA_ERROR},
       {[](BackendConnector& c) { c.GetBuildingList([](const std::vector<std::string>&) { FAIL(); }); }, 1010,
@@ -159,7 +177,8 @@ TEST_F(ConnectorTest, BackendErrorsRaiseTheKindOfTheirRequestAndLogTheReport) {
 TEST_F(ConnectorTest, LoginTimesOutAfterTwentySecondsAndALateAnswerStillLogsIn) {
   std::string playerId;
   int errors = 0;
-  connector->LogInWithDeviceID("device-1", [&](const std::string& id, bool) { playerId = id; }, [&] { ++errors; });
+  connector->LogInWithDeviceID(
+      "device-1", [&](const std::string& id, bool) { playerId = id; }, [&] { ++errors; });
   EXPECT_EQ(sdk->Last().request, json({{"deviceId", "device-1"}, {"createAccount", true}}));
   test.RunSeconds(19.5f, 0.1f);
   EXPECT_TRUE(raised.empty());
@@ -171,14 +190,15 @@ TEST_F(ConnectorTest, LoginTimesOutAfterTwentySecondsAndALateAnswerStillLogsIn) 
 }
 
 TEST_F(ConnectorTest, AnsweredLoginStopsTheTimeoutAndAFailedOneRaisesLoginErrorBeforeOnError) {
-  connector->LogInWithDeviceID("device-1", [](const std::string&, bool) {}, [] {});
+  connector->LogInWithDeviceID(
+      "device-1", [](const std::string&, bool) {}, [] {});
   sdk->Succeed({{"playerId", "P1"}});
   test.RunSeconds(25.0f, 0.1f);
   EXPECT_TRUE(raised.empty());
 
   std::vector<ErrorType> seenByOnError;
-  connector->LogInWithDeviceID("device-1", [](const std::string&, bool) { FAIL(); },
-                               [&] { seenByOnError = raised; });
+  connector->LogInWithDeviceID(
+      "device-1", [](const std::string&, bool) { FAIL(); }, [&] { seenByOnError = raised; });
   sdk->Fail(1001, "unknown device");
   test.RunSeconds(25.0f, 0.1f);
   EXPECT_EQ(seenByOnError, std::vector<ErrorType>{ErrorType::LOGIN_ERROR});
@@ -256,8 +276,15 @@ class SpinTest : public ConnectorTest {
 TEST_F(SpinTest, AFullAnswerCallsSpinQuestAndDataInThatOrder) {
   LogIn();
   Spin();
-  sdk->Succeed({{"spinRtp", 2.5}, {"bonus", 1}, {"miniRate", 40}, {"miniRtp", 7}, {"current_qid", 4}, {"qpts", 9},
-                {"completedQuest", {3, 5}}, {"coin", "123456789012345678901234"}, {"spin", 48},
+  sdk->Succeed({{"spinRtp", 2.5},
+                {"bonus", 1},
+                {"miniRate", 40},
+                {"miniRtp", 7},
+                {"current_qid", 4},
+                {"qpts", 9},
+                {"completedQuest", {3, 5}},
+                {"coin", "123456789012345678901234"},
+                {"spin", 48},
                 {"last_recharge", 1700000000}});
   EXPECT_EQ(spin.order, (std::vector<std::string>{"spin", "quest", "data"}));
   EXPECT_FLOAT_EQ(spin.rtp, 2.5f);
@@ -398,10 +425,9 @@ TEST_F(ConnectorTest, CatalogueSkipsPlaceholdersAndKeepsReadableItems) {
   LogIn();
   std::map<std::string, ShopItem> shop;
   connector->GetShopItems([&](const std::map<std::string, ShopItem>& items) { shop = items; });
-  sdk->Succeed(json::array({json::array({"2_0", "Locked", R"({"Price":1})"}),
-                            json::array({"2_1", "Carousel", R"({"Price":500})"}),
-                            json::array({"3_2", "Wheel", R"({"Price":"12000000000"})"}),
-                            json::array({"4_1", "Broken", R"({"Cost":5})"})}));
+  sdk->Succeed(json::array(
+      {json::array({"2_0", "Locked", R"({"Price":1})"}), json::array({"2_1", "Carousel", R"({"Price":500})"}),
+       json::array({"3_2", "Wheel", R"({"Price":"12000000000"})"}), json::array({"4_1", "Broken", R"({"Cost":5})"})}));
   ASSERT_EQ(shop.size(), 2u);
   const ShopItem& carousel = shop.at("2_1");
   EXPECT_EQ(std::make_tuple(carousel.Type(), carousel.Level(), carousel.Price(), carousel.DisplayName()),

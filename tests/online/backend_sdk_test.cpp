@@ -68,8 +68,9 @@ TEST_F(EmbeddedSdkTest, LoginAnswersOnALaterFrameAndLaterCallsCarryTheTicket) {
   LogCapture engineLog;
   auto client = MakeClient();
   std::optional<LoginResult> login;
-  client->LoginWithAndroidDeviceID("device-A", true, [&](const LoginResult& r) { login = r; },
-                                   [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  client->LoginWithAndroidDeviceID(
+      "device-A", true, [&](const LoginResult& r) { login = r; },
+      [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
   EXPECT_FALSE(login.has_value());  // never inside the call
   test.Run(1);
   ASSERT_TRUE(login.has_value());
@@ -79,12 +80,14 @@ TEST_F(EmbeddedSdkTest, LoginAnswersOnALaterFrameAndLaterCallsCarryTheTicket) {
   EXPECT_EQ(client->TitleId(), "ZorbelTitle");
 
   bool prepared = false;
-  client->ExecuteFunction("returnPlayer", nullptr, [&](const nlohmann::json&) { prepared = true; },
-                          [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  client->ExecuteFunction(
+      "returnPlayer", nullptr, [&](const nlohmann::json&) { prepared = true; },
+      [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
   RunUntil(prepared);
   std::optional<DataResult> data;
-  client->GetUserData(login->playerId, {"current_tutorial_id", "no_such_key"}, [&](const DataResult& r) { data = r; },
-                      [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  client->GetUserData(
+      login->playerId, {"current_tutorial_id", "no_such_key"}, [&](const DataResult& r) { data = r; },
+      [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
   test.Run(1);
   ASSERT_TRUE(data && data->Data);
   EXPECT_TRUE(data->Data->contains("current_tutorial_id"));
@@ -111,8 +114,9 @@ TEST_F(EmbeddedSdkTest, LoginAnswersOnALaterFrameAndLaterCallsCarryTheTicket) {
 TEST_F(EmbeddedSdkTest, CallsWithoutASessionFailAndARefusedSessionLogsTheClientOut) {
   auto client = MakeClient();
   std::optional<BackendError> error;
-  client->ExecuteFunction("doSpin", {{"noOfSpinsBet", 1}}, [](const nlohmann::json&) { FAIL(); },
-                          [&](const BackendError& e) { error = e; });
+  client->ExecuteFunction(
+      "doSpin", {{"noOfSpinsBet", 1}}, [](const nlohmann::json&) { FAIL(); },
+      [&](const BackendError& e) { error = e; });
   test.Run(1);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Code(), ErrorCode::NOT_LOGGED_IN);
@@ -175,8 +179,8 @@ TEST(BackendClientTest, EveryServerFunctionCallCarriesAFreshIdempotencyKey) {
 TEST_F(EmbeddedSdkTest, AnswersToADestroyedClientNeverRun) {
   auto client = MakeClient();
   bool called = false;
-  client->LoginWithAndroidDeviceID("device-B", true, [&](const LoginResult&) { called = true; },
-                                   [&](const BackendError&) { called = true; });
+  client->LoginWithAndroidDeviceID(
+      "device-B", true, [&](const LoginResult&) { called = true; }, [&](const BackendError&) { called = true; });
   client.reset();
   test.Run(2);
   EXPECT_FALSE(called);
@@ -188,7 +192,8 @@ class HttpSdkTest : public ::testing::Test {
   HttpSdkTest() { front.Start(); }
   ~HttpSdkTest() override { front.Stop(); }
 
-  std::shared_ptr<BackendClient> MakeClient(const std::string& url, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  std::shared_ptr<BackendClient> MakeClient(const std::string& url,
+                                            std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     return std::make_shared<BackendClient>(
         std::make_unique<HttpTransport>(test.engine().scheduler(), HttpTransportSettings{url, timeout, timeout}), "T");
   }
@@ -210,30 +215,32 @@ TEST_F(HttpSdkTest, LogsInAndCallsFunctionsThroughTheServer) {
   auto client = MakeClient("http://127.0.0.1:" + std::to_string(front.Port()));
   std::optional<LoginResult> login;
   const auto mainThread = std::this_thread::get_id();
-  client->LoginWithAndroidDeviceID("device-http", true,
-                                   [&](const LoginResult& r) {
-                                     EXPECT_EQ(std::this_thread::get_id(), mainThread);
-                                     login = r;
-                                   },
-                                   [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  client->LoginWithAndroidDeviceID(
+      "device-http", true,
+      [&](const LoginResult& r) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        login = r;
+      },
+      [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
   RunUntil([&] { return login.has_value(); });
   ASSERT_TRUE(login.has_value());
   EXPECT_TRUE(login->newlyCreated);
 
   nlohmann::json version;
   bool answered = false;
-  client->ExecuteFunction("versionRequest", nullptr,
-                          [&](const nlohmann::json& v) {
-                            version = v;
-                            answered = true;
-                          },
-                          [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
+  client->ExecuteFunction(
+      "versionRequest", nullptr,
+      [&](const nlohmann::json& v) {
+        version = v;
+        answered = true;
+      },
+      [](const BackendError& e) { FAIL() << e.GenerateErrorReport(); });
   RunUntil([&] { return answered; });
   EXPECT_TRUE(version.contains("minVersion"));
 
   std::optional<BackendError> unknown;
-  client->ExecuteFunction("noSuchFunction", nullptr, [](const nlohmann::json&) { FAIL(); },
-                          [&](const BackendError& e) { unknown = e; });
+  client->ExecuteFunction(
+      "noSuchFunction", nullptr, [](const nlohmann::json&) { FAIL(); }, [&](const BackendError& e) { unknown = e; });
   RunUntil([&] { return unknown.has_value(); });
   ASSERT_TRUE(unknown.has_value());
   EXPECT_EQ(unknown->Code(), ErrorCode::UNKNOWN_FUNCTION);
@@ -247,8 +254,8 @@ TEST_F(HttpSdkTest, AnUnreachableServerBecomesAnErrorAnswer) {
   probe.Stop();
   auto client = MakeClient("http://127.0.0.1:" + std::to_string(port), std::chrono::milliseconds(500));
   std::optional<BackendError> error;
-  client->LoginWithAndroidDeviceID("device-x", true, [](const LoginResult&) { FAIL(); },
-                                   [&](const BackendError& e) { error = e; });
+  client->LoginWithAndroidDeviceID(
+      "device-x", true, [](const LoginResult&) { FAIL(); }, [&](const BackendError& e) { error = e; });
   RunUntil([&] { return error.has_value(); });
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Code(), ErrorCode::SERVICE_UNAVAILABLE);
@@ -320,7 +327,8 @@ TEST(HttpTransportTest, AnswersOfTheWrongShapeBecomeErrorAnswers) {
                           HttpTransportSettings{server.Url(), std::chrono::seconds(5), std::chrono::seconds(5)});
   std::map<std::string, Response> answers;
   for (const auto& [name, odd] : cases) {
-    transport.Send(Call::Function(name), "", "", nullptr, [&answers, name](Response answer) { answers[name] = answer; });
+    transport.Send(Call::Function(name), "", "", nullptr,
+                   [&answers, name](Response answer) { answers[name] = answer; });
   }
   for (int i = 0; i < 500 && answers.size() < cases.size(); ++i) {
     test.Run(1);
@@ -362,8 +370,10 @@ class DroppingServer {
         _requests.push_back(request);
         if (reply) {
           const std::string body = R"({"code":0,"data":{"spun":true}})";
-          const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+          const std::string answer =
+              "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+              "Content-Length: " +
+              std::to_string(body.size()) + "\r\n\r\n" + body;
           send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
         }
         close(client);
@@ -448,8 +458,8 @@ TEST(HttpTransportTest, DestroyingItRightAfterASendReturnsPromptlyWheneverItCome
     TestEngine test;
     for (int delayMicros = 0; delayMicros < 300; delayMicros += 10) {
       auto transport = std::make_unique<HttpTransport>(
-          test.engine().scheduler(),
-          HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(5), std::chrono::seconds(10)});
+          test.engine().scheduler(), HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port),
+                                                           std::chrono::seconds(5), std::chrono::seconds(10)});
       transport->Send(Call::Of(Operation::LOGIN), "", "", {{"deviceId", "d"}}, [](Response) { FAIL(); });
       std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
       const auto before = std::chrono::steady_clock::now();
@@ -475,8 +485,8 @@ TEST(HttpTransportTest, DestroyingItMidRequestReturnsPromptlyAndDropsTheAnswer) 
     TestEngine test;
     bool answered = false;
     auto transport = std::make_unique<HttpTransport>(
-        test.engine().scheduler(),
-        HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(5), std::chrono::seconds(10)});
+        test.engine().scheduler(), HttpTransportSettings{"http://127.0.0.1:" + std::to_string(port),
+                                                         std::chrono::seconds(5), std::chrono::seconds(10)});
     transport->Send(Call::Of(Operation::LOGIN), "", "", {{"deviceId", "d"}}, [&](Response) { answered = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = std::chrono::steady_clock::now();
@@ -490,25 +500,30 @@ TEST(HttpTransportTest, DestroyingItMidRequestReturnsPromptlyAndDropsTheAnswer) 
 }
 
 TEST(BackendSettingsTest, ReadsTheSectionAndRefusesUnsafeOrWrongValues) {
-  const auto settings = BackendSettings::FromJson(
-      {{"transport", "http"}, {"serverUrl", "http://127.0.0.1:9000"}, {"titleId", "ZB1"}, {"requestTimeoutSeconds", 3}});
+  const auto settings = BackendSettings::FromJson({{"transport", "http"},
+                                                   {"serverUrl", "http://127.0.0.1:9000"},
+                                                   {"titleId", "ZB1"},
+                                                   {"requestTimeoutSeconds", 3}});
   EXPECT_EQ(settings.transport, "http");
   EXPECT_EQ(settings.titleId, "ZB1");
   EXPECT_EQ(settings.requestTimeoutSeconds, 3);
   EXPECT_EQ(BackendSettings::FromJson(nullptr).transport, "embedded");
 
   const std::vector<nlohmann::json> refused = {
-      {{"transport", "carrier-pigeon"}},      {{"databaseFile", "../outside.db"}},
-      {{"databaseFile", "/etc/backend.db"}},  {{"requestTimeoutSeconds", 0}},
-      {{"titleId", 5}},                       nlohmann::json::array(),
+      {{"transport", "carrier-pigeon"}},
+      {{"databaseFile", "../outside.db"}},
+      {{"databaseFile", "/etc/backend.db"}},
+      {{"requestTimeoutSeconds", 0}},
+      {{"titleId", 5}},
+      nlohmann::json::array(),
   };
   for (const auto& section : refused) {
     EXPECT_THROW(BackendSettings::FromJson(section), std::runtime_error) << section.dump();
   }
   TestEngine test;
-  EXPECT_THROW(CreateBackendSdk(BackendSettings::FromJson({{"transport", "http"}, {"serverUrl", "ftp://x"}}),
-                                test.engine()),
-               std::invalid_argument);
+  EXPECT_THROW(
+      CreateBackendSdk(BackendSettings::FromJson({{"transport", "http"}, {"serverUrl", "ftp://x"}}), test.engine()),
+      std::invalid_argument);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ class ParkDataTest : public ::testing::Test {
   }
   static std::filesystem::path dir() {
     static int n = 0;
-    return std::filesystem::temp_directory_path() / ("zorbel-parkdata-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    return std::filesystem::temp_directory_path() /
+           ("zorbel-parkdata-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
   }
   std::string Read(const std::string& name) { return files.ReadAllText(name).value_or("<none>"); }
 
@@ -92,9 +93,10 @@ TEST_F(ParkDataTest, VersionRule) {
 TEST_F(ParkDataTest, ADamagedOrForeignSaveIsNotUsed) {
   files.WriteAllText("client-versionAB12", "1.0.7");
   const std::string twelve = R"("","","","","","","","","","","")";
-  for (const std::string& text : {std::string("{\"array\":[") + twelve + ",\"9_9\"]}", std::string("{\"array\":[") + twelve + "]}",
-                                  std::string("not json"), std::string("{\"array\":[1,2]}"), std::string("[]"),
-                                  std::string("{\"array\":[") + twelve + ",\"\",\"\"]}"}) {
+  for (const std::string& text :
+       {std::string("{\"array\":[") + twelve + ",\"9_9\"]}", std::string("{\"array\":[") + twelve + "]}",
+        std::string("not json"), std::string("{\"array\":[1,2]}"), std::string("[]"),
+        std::string("{\"array\":[") + twelve + ",\"\",\"\"]}"}) {
     files.WriteAllText("vandu-saveAB12", text);
     log.Errors().clear();
     data.LoadFromSave();

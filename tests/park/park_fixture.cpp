@@ -74,9 +74,7 @@ ParkFixture::ParkFixture() {
   SetLevel(1);
 }
 
-ParkFixture::~ParkFixture() {
-  engine.reset();
-}
+ParkFixture::~ParkFixture() { engine.reset(); }
 
 void ParkFixture::StartPark() {
   EngineSettings settings;

@@ -173,19 +173,28 @@ class ParkFlow : public ::testing::Test {
     void Act() {
       const int roll = std::uniform_int_distribution<int>(0, 99)(random);
       bool done = false;
-      if (roll < 25) done = BuyFromShop();
-      else if (roll < 40) done = BuyWithShortcut(false);
-      else if (roll < 65) done = Merge();
-      else if (roll < 75) done = Move();
-      else if (roll < 82) done = Sell(roll < 80);
-      else if (roll < 85) done = TapPlaceholder();
+      if (roll < 25)
+        done = BuyFromShop();
+      else if (roll < 40)
+        done = BuyWithShortcut(false);
+      else if (roll < 65)
+        done = Merge();
+      else if (roll < 75)
+        done = Move();
+      else if (roll < 82)
+        done = Sell(roll < 80);
+      else if (roll < 85)
+        done = TapPlaceholder();
       if (done) {
         ++valid;
         return;
       }
-      if (roll < 90) done = DropOnLocked();
-      else if (roll < 95) done = MergeUnequal();
-      else done = BuyWithShortcut(true);
+      if (roll < 90)
+        done = DropOnLocked();
+      else if (roll < 95)
+        done = MergeUnequal();
+      else
+        done = BuyWithShortcut(true);
       if (done) ++invalid;
     }
   };
@@ -304,7 +313,8 @@ TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
   const std::string partnerBlock = run.Model().BlockOf(pair[1]);
   const Vector2 from = run.BuildingPoint(pair[0]), to = run.BlockPoint(partnerBlock);
   run.Press(1, from);
-  for (int i = 1; i <= 6; ++i) run.Move(1, {from.x + (to.x - from.x) * i / 10.0f, from.y + (to.y - from.y) * i / 10.0f + 30});
+  for (int i = 1; i <= 6; ++i)
+    run.Move(1, {from.x + (to.x - from.x) * i / 10.0f, from.y + (to.y - from.y) * i / 10.0f + 30});
   run.Frames(2);
   EXPECT_TRUE(run.View().BlockOf(partnerBlock)->IsMergeable);
   EXPECT_TRUE(run.View().Parts.DeleteArea->activeSelf());
@@ -312,7 +322,8 @@ TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
   // A second finger on the partner changes nothing while the first building is dragged.
   run.Drag(run.BuildingPoint(pair[1]), run.BlockPoint(run.Model().BlockOf(pair[0])), 2);
   EXPECT_EQ(run.Model().BlockOf(pair[1]), partnerBlock);
-  for (int i = 7; i <= 10; ++i) run.Move(1, {from.x + (to.x - from.x) * i / 10.0f, from.y + (to.y - from.y) * i / 10.0f});
+  for (int i = 7; i <= 10; ++i)
+    run.Move(1, {from.x + (to.x - from.x) * i / 10.0f, from.y + (to.y - from.y) * i / 10.0f});
   run.Frames(1);
   run.Release(1, to);
   run.Seconds(0.35f);

@@ -40,10 +40,10 @@ ParkRun::ParkRun(const std::filesystem::path& folder) : WholeGame(RunSettings(fo
   using namespace Zorbel::Server;
   auto backend = std::make_shared<Backend>(std::make_shared<SqliteStorage>((dataFolder() / "backend.db").string()),
                                            GameContent::Load(ZORBEL_CONTENT_DIR), [] {
-    BackendOptions options;
-    options.developerMode = true;
-    return options;
-  }());
+                                             BackendOptions options;
+                                             options.developerMode = true;
+                                             return options;
+                                           }());
   const std::string titleId = assets->Sdk->TitleId();
   assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, backend), titleId);
 }

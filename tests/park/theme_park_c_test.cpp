@@ -23,7 +23,8 @@ class ThemeParkCTest : public ParkFixture {
     for (const auto& [block, item] : layout) entries[block - 1] = item;
     WriteFile("vandu-saveTEST", JsonHelper::arrayToJson(entries));
     WriteFile("client-versionTEST", version);
-    for (const auto& [type, highest] : reached) backend.playerData["bld_type_highest_" + std::to_string(type)] = std::to_string(highest);
+    for (const auto& [type, highest] : reached)
+      backend.playerData["bld_type_highest_" + std::to_string(type)] = std::to_string(highest);
     if (sameOnBackend) {
       for (const auto& item : entries) {
         if (!item.empty() && item.substr(item.size() - 2) != "_0") backend.inventory.push_back(item);
@@ -127,7 +128,8 @@ TEST_F(ThemeParkCTest, MergingTwoEqualBuildingsGivesTheNextLevelOnceWithItsExper
   StartWith({{1, "1_1"}, {3, "1_1"}}, {{1, 1}});
   const int xp = model->PlayerXp->Value();
   std::vector<std::string> merged;
-  auto listener = Zorbel::Base::ZbAction<std::string>::FromCallable([&](const std::string& id) { merged.push_back(id); });
+  auto listener =
+      Zorbel::Base::ZbAction<std::string>::FromCallable([&](const std::string& id) { merged.push_back(id); });
   ThemeParkC::MergeEvent.AddListener(listener);
   ASSERT_TRUE(Drop("1", "3"));
   ThemeParkC::MergeEvent.RemoveListener(listener);
@@ -152,7 +154,8 @@ TEST_F(ThemeParkCTest, DropsThatChangeNothing) {
     const char* from;
     const char* to;
   };
-  for (const Case& c : {Case{"1", "3"}, Case{"1", "4"}, Case{"1", "1"}, Case{"1", "5"}, Case{"1", ""}, Case{"1", "99"}}) {
+  for (const Case& c :
+       {Case{"1", "3"}, Case{"1", "4"}, Case{"1", "1"}, Case{"1", "5"}, Case{"1", ""}, Case{"1", "99"}}) {
     EXPECT_FALSE(Drop(c.from, c.to)) << c.to;
     EXPECT_FALSE(model->IsValidDrop);
     EXPECT_FALSE(model->IsDraggingBuilding.Value());

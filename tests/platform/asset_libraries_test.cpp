@@ -22,7 +22,8 @@ TEST(AssetLibraries, LoadsTheContentArtAndReportsFaults) {
   EXPECT_NE(assets.clips().Find("bgm_login"), nullptr);
   EXPECT_NE(assets.skeletons().Find("ferris_wheel"), nullptr);
   AssetLibraries empty;
-  EXPECT_EQ(empty.LoadArt(std::filesystem::temp_directory_path() / "zorbel-no-such-content"), "");  // no art: nothing to load
+  EXPECT_EQ(empty.LoadArt(std::filesystem::temp_directory_path() / "zorbel-no-such-content"),
+            "");  // no art: nothing to load
   EXPECT_FALSE(empty.artLoaded());
   auto folder = std::filesystem::temp_directory_path() / ("zorbel-bad-art-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "art");

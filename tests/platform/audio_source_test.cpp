@@ -45,7 +45,8 @@ TEST(AudioClip, RefusesBadDescriptionsNamingTheSound) {
       R"({"name":"x","kind":"music","lines":[{"notes":"C4:0"}]})",
       R"({"name":"x","kind":"tone","duration":31})",
   };
-  for (const char* json : bad) EXPECT_THROW(AudioClip::Synthesise(nlohmann::json::parse(json)), std::invalid_argument) << json;
+  for (const char* json : bad)
+    EXPECT_THROW(AudioClip::Synthesise(nlohmann::json::parse(json)), std::invalid_argument) << json;
 }
 
 TEST(AudioClipLibrary, LoadsTheContentSoundsAndRejectsFaultyFilesWhole) {
@@ -58,8 +59,7 @@ TEST(AudioClipLibrary, LoadsTheContentSoundsAndRejectsFaultyFilesWhole) {
   EngineFixture f;
   auto folder = std::filesystem::temp_directory_path() / ("zorbel-sounds-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "art");
-  std::ofstream(folder / "art" / "sounds.json")
-      << R"([{"name":"fine","kind":"tone"},{"name":"fine","kind":"tone"}])";
+  std::ofstream(folder / "art" / "sounds.json") << R"([{"name":"fine","kind":"tone"},{"name":"fine","kind":"tone"}])";
   AudioClipLibrary fresh;
   try {
     fresh.LoadFolder(folder);

@@ -100,13 +100,12 @@ TEST_F(CoreRoutine, SecondsAccumulateScaledFrameTime) {
     int resumeFrame;  // the frame in which the routine resumes (started before frame 1)
   };
   const Case cases[] = {
-      {1.0f, 0.25f, 1.0f, 4},           // 0.25, 0.5, 0.75, 1.0
-      {1.0f, 1.0f / 60.0f, 1.0f, 60},   // sixty steps of 1/60 s make one second
-      {1.0f, 0.25f, 0.5f, 8},           // half speed
-      {0.3f, 0.25f, 1.0f, 2},           // the first step past the duration
-      {0.0f, 0.25f, 1.0f, 1},           // zero waits one frame
-      {-1.0f, 0.25f, 1.0f, 1},
-      {std::numeric_limits<float>::quiet_NaN(), 0.25f, 1.0f, 1},
+      {1.0f, 0.25f, 1.0f, 4},          // 0.25, 0.5, 0.75, 1.0
+      {1.0f, 1.0f / 60.0f, 1.0f, 60},  // sixty steps of 1/60 s make one second
+      {1.0f, 0.25f, 0.5f, 8},          // half speed
+      {0.3f, 0.25f, 1.0f, 2},          // the first step past the duration
+      {0.0f, 0.25f, 1.0f, 1},          // zero waits one frame
+      {-1.0f, 0.25f, 1.0f, 1},        {std::numeric_limits<float>::quiet_NaN(), 0.25f, 1.0f, 1},
   };
   for (const Case& c : cases) {
     TempFolder caseFolder;
@@ -187,11 +186,21 @@ TEST_F(CoreRoutine, RoutinesStopOnDisableDestroyHandleAndStopAll) {
     RoutineHandle handle = caseRunner.StartCoroutine(caseRunner.Forever());
     caseEngine.Tick(0.1f);
     switch (stop) {
-      case Stop::Disable: caseRunner.SetEnabled(false); break;
-      case Stop::Deactivate: host.SetActive(false); break;
-      case Stop::Destroy: caseEngine.scene().Destroy(caseRunner); break;
-      case Stop::Handle: caseRunner.StopCoroutine(handle); break;
-      case Stop::All: caseRunner.StopAllCoroutines(); break;
+      case Stop::Disable:
+        caseRunner.SetEnabled(false);
+        break;
+      case Stop::Deactivate:
+        host.SetActive(false);
+        break;
+      case Stop::Destroy:
+        caseEngine.scene().Destroy(caseRunner);
+        break;
+      case Stop::Handle:
+        caseRunner.StopCoroutine(handle);
+        break;
+      case Stop::All:
+        caseRunner.StopAllCoroutines();
+        break;
     }
     const std::size_t notesBefore = journal.size();
     caseEngine.Tick(0.1f);

@@ -48,9 +48,8 @@ TEST(CoreRunner, RunStopsWhenTheGameQuits) {
   RunnerOptions options = OptionsIn(folder, 0);  // until the game quits
   options.startScene = "Quick";
   GameRunner runner(options);
-  runner.engine().scenes().Register("Quick", [&quits](Scene& scene) {
-    scene.CreateGameObject("Q").AddComponent<Quitter>().quits = &quits;
-  });
+  runner.engine().scenes().Register(
+      "Quick", [&quits](Scene& scene) { scene.CreateGameObject("Q").AddComponent<Quitter>().quits = &quits; });
   LogCapture log;
   EXPECT_EQ(runner.RunHeadless(), 0);
   EXPECT_EQ(runner.engine().clock().frameCount(), 5);
@@ -85,7 +84,8 @@ TEST(CoreRunner, EndOfAFixedRunIsAQuit) {
   RunnerOptions options = OptionsIn(folder, 3);
   options.startScene = "Saver";
   GameRunner runner(options);
-  runner.engine().scenes().Register("Saver", [](Scene& scene) { scene.CreateGameObject("S").AddComponent<SavesOnQuit>(); });
+  runner.engine().scenes().Register("Saver",
+                                    [](Scene& scene) { scene.CreateGameObject("S").AddComponent<SavesOnQuit>(); });
   LogCapture log;
   EXPECT_EQ(runner.RunHeadless(), 0);
   EXPECT_EQ(runner.engine().files().ReadAllText("saved"), "yes");

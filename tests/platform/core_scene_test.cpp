@@ -77,8 +77,7 @@ TEST_F(CoreScene, ActivationWakesParentsBeforeChildrenAndDisablesTheSubtree) {
   journal.clear();
   parent.SetActive(false);
   parent.SetActive(true);
-  EXPECT_THAT(journal, ElementsAre("P.OnDisable", "C.OnDisable", "P.OnEnable", "C.OnEnable"))
-      << "Awake runs only once";
+  EXPECT_THAT(journal, ElementsAre("P.OnDisable", "C.OnDisable", "P.OnEnable", "C.OnEnable")) << "Awake runs only once";
 }
 
 TEST_F(CoreScene, DisabledComponentIsAwokenButNotStartedOrUpdated) {
@@ -178,8 +177,7 @@ TEST_F(CoreTemplate, CopyRerunsTheTemplateAndTakesNameActiveFlagAndLocalTransfor
   EXPECT_EQ(copy.transform().localRotation(), 30);
   EXPECT_EQ(copy.transform().localScale(), Vector3(2, 2, 1));
   EXPECT_EQ(copy.templateName(), "Gem");
-  EXPECT_FALSE(copy.Find("Shine")->GetComponent<NeedsParentMarker>()->foundInAwake)
-      << "an inactive copy is not woken";
+  EXPECT_FALSE(copy.Find("Shine")->GetComponent<NeedsParentMarker>()->foundInAwake) << "an inactive copy is not woken";
   copy.SetActive(true);
   EXPECT_TRUE(copy.Find("Shine")->GetComponent<NeedsParentMarker>()->foundInAwake);
 }
@@ -410,10 +408,10 @@ TEST_F(CoreScene, LookupsFindDerivedTypesAndSkipInactiveObjectsUnlessAsked) {
 class CoreSceneLoad : public CoreScene {
  protected:
   void SetUp() override {
-    engine.scenes().Register("First", [this](Scene& s) { s.CreateGameObject("InFirst").AddComponent<Recorder>(journal); });
-    engine.scenes().Register("MainThemePark", [this](Scene& s) {
-      s.CreateGameObject("InMain").AddComponent<Recorder>(journal);
-    });
+    engine.scenes().Register("First",
+                             [this](Scene& s) { s.CreateGameObject("InFirst").AddComponent<Recorder>(journal); });
+    engine.scenes().Register("MainThemePark",
+                             [this](Scene& s) { s.CreateGameObject("InMain").AddComponent<Recorder>(journal); });
     engine.LoadScene("First");
     engine.Tick(0.1f);
     journal.clear();
@@ -431,8 +429,8 @@ TEST_F(CoreSceneLoad, SceneWakesParentsFirstWhateverOrderItsBuilderUsed) {
     first.transform().SetAsFirstSibling();
   });
   engine.LoadScene("Ordered");
-  EXPECT_THAT(journal, ElementsAre("First.Awake", "First.OnEnable", "Child.Awake", "Child.OnEnable",
-                                   "Second.Awake", "Second.OnEnable"));
+  EXPECT_THAT(journal, ElementsAre("First.Awake", "First.OnEnable", "Child.Awake", "Child.OnEnable", "Second.Awake",
+                                   "Second.OnEnable"));
 }
 
 TEST_F(CoreSceneLoad, LoadReplacesTheSceneButKeepsObjectsMarkedToSurvive) {

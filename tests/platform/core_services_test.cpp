@@ -114,8 +114,8 @@ TEST(CorePreferences, NonFiniteFloatIsRefusedSoTheFileStaysReadable) {
 TEST(CoreDataFolder, NamesThatLeaveTheFolderAreRejected) {
   TempFolder folder;
   const DataFolder files(folder.path());
-  for (const char* bad : {"", "/etc/passwd", "../outside", "a/../../b", "a/./b", "a//b", "dir/", ".", "..",
-                          "a\\..\\b"}) {
+  for (const char* bad :
+       {"", "/etc/passwd", "../outside", "a/../../b", "a/./b", "a//b", "dir/", ".", "..", "a\\..\\b"}) {
     EXPECT_FALSE(DataFolder::IsValidName(bad)) << bad;
     EXPECT_THROW(files.WriteAllText(bad, "x"), EngineError) << bad;
     EXPECT_THROW((void)files.ReadAllText(bad), EngineError) << bad;
@@ -186,8 +186,7 @@ TEST(CoreRandom, SameSeedSameNumbersAndRangesHold) {
   const float reversed = a.Range(3.0f, 1.0f);
   EXPECT_GE(reversed, 1.0f);
   EXPECT_LE(reversed, 3.0f);
-  EXPECT_GE(a.Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
-            std::numeric_limits<int>::min());
+  EXPECT_GE(a.Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), std::numeric_limits<int>::min());
 }
 
 TEST(CoreRandom, EngineSeedMakesRunsRepeatable) {
@@ -228,8 +227,8 @@ TEST(CoreApplication, OnlyHttpAddressesAreOpened) {
   LogCapture log;
   EXPECT_TRUE(engine.application().OpenURL("https://example.org/rate?app=zorbel"));
   EXPECT_TRUE(log.Has(LogLevel::Log, "Open URL: https://example.org/rate?app=zorbel"));
-  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "--help", "https://", "http://a b",
-                          "https://x\n--y", "ftp://x"}) {
+  for (const char* bad :
+       {"file:///etc/passwd", "javascript:alert(1)", "--help", "https://", "http://a b", "https://x\n--y", "ftp://x"}) {
     EXPECT_FALSE(engine.application().OpenURL(bad)) << bad;
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 7);

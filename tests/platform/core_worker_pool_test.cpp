@@ -33,7 +33,7 @@ TEST(CoreWorkerPool, RunsJobsOffTheCallerAndShutdownJoinsTheRunningOneAndDropsTh
   pool.Shutdown();
   releaser.join();
   EXPECT_NE(worker, std::this_thread::get_id());
-  EXPECT_EQ(ran, 1);  // the running job finished, the waiting one was dropped
+  EXPECT_EQ(ran, 1);         // the running job finished, the waiting one was dropped
   pool.Run([&] { ++ran; });  // after shutdown: dropped
   EXPECT_EQ(ran, 1);
 }

@@ -25,8 +25,8 @@ TEST(FrameStats, ReportsMedianNinetyNinthPercentileAndWorstFrame) {
 
 TEST(FrameStats, FramesPastTheHistogramKeepTheirExactWorstTime) {
   FrameStats stats;
-  stats.Record(2.5);  // a stall far past the last bucket
-  stats.Record(-1.0); // a clock that went back counts as an instant frame
+  stats.Record(2.5);   // a stall far past the last bucket
+  stats.Record(-1.0);  // a clock that went back counts as an instant frame
   EXPECT_DOUBLE_EQ(stats.Worst(), 2.5);
   EXPECT_DOUBLE_EQ(stats.Quantile(1.0), 2.5);
   EXPECT_LE(stats.Median(), FrameStats::BucketSeconds);

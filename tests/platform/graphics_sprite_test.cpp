@@ -31,7 +31,8 @@ TEST(SpriteArt, EverySymbolBlockStateAndBuildingLevelHasItsOwnShapeAndGlyph) {
   EXPECT_EQ(symbolGlyphs.size(), 16u) << "symbols must not share a glyph";
   // Normal symbols also differ by shape from each other.
   std::set<int> digitShapes;
-  for (char key : std::string("0123456789")) digitShapes.insert(static_cast<int>(library.Get(std::string("symbol_") + key).shape));
+  for (char key : std::string("0123456789"))
+    digitShapes.insert(static_cast<int>(library.Get(std::string("symbol_") + key).shape));
   EXPECT_EQ(digitShapes.size(), 10u);
 
   std::set<std::string> blockGlyphs;

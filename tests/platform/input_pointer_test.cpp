@@ -82,7 +82,8 @@ TEST(PointerInput, ClickReachesTheButtonThroughItsLabelAndOnlyWhenInteractable) 
 TEST(PointerInput, DraggingPastTheThresholdBeginsADragAndCancelsTheClick) {
   PointerFixture f;
   Canvas& canvas = f.MakeOverlayCanvas();
-  PointerLog& card = f.MakeImage(canvas.gameObject(), "card", {200, 200}, {}).gameObject().AddComponent<PointerLog>(f.log);
+  PointerLog& card =
+      f.MakeImage(canvas.gameObject(), "card", {200, 200}, {}).gameObject().AddComponent<PointerLog>(f.log);
   f.input.PointerDown(0, {50, 50});
   f.input.PointerMove(0, {55, 50});  // below the threshold: nothing yet
   f.input.PointerMove(0, {70, 50});
@@ -119,12 +120,12 @@ TEST(PointerInput, WithoutUiUnderThePointerWorldCollidersAreHitThroughTheCamera)
   EXPECT_EQ(hit.object->name(), "high");
   EXPECT_EQ(hit.camera, &camera);
   EXPECT_NEAR(hit.worldPosition.x, 0, 1e-4f);
-  EXPECT_EQ(f.input.Raycast({135, 100}).object->name(), "low");   // world x 0.35
-  EXPECT_EQ(f.input.Raycast({180, 180}).object, nullptr);          // only the culled tile is there
+  EXPECT_EQ(f.input.Raycast({135, 100}).object->name(), "low");  // world x 0.35
+  EXPECT_EQ(f.input.Raycast({180, 180}).object, nullptr);        // only the culled tile is there
 
   Canvas& canvas = f.MakeOverlayCanvas();
   f.MakeImage(canvas.gameObject(), "hud", {40, 40}, {});
-  EXPECT_EQ(f.input.Raycast({100, 100}).object->name(), "hud");   // UI covers the world
+  EXPECT_EQ(f.input.Raycast({100, 100}).object->name(), "hud");  // UI covers the world
 
   f.input.PointerDown(0, {135, 100});
   f.input.PointerUp(0, {135, 100});
@@ -153,9 +154,9 @@ TEST(Input, PollsThePrimaryPointerFrameByFrame) {
   Input::Reset();
   PointerFixture f;
   f.scene().CreateGameObject("swipe").AddComponent<PollLog>(f.log);
-  f.Tick();                              // frame 1
-  f.input.PointerDown(4, {10, 20});      // a finger between frames: counts for frame 2
-  f.input.PointerDown(5, {90, 90});      // a second finger is not the primary pointer
+  f.Tick();                          // frame 1
+  f.input.PointerDown(4, {10, 20});  // a finger between frames: counts for frame 2
+  f.input.PointerDown(5, {90, 90});  // a second finger is not the primary pointer
   f.Tick();
   f.input.PointerMove(5, {95, 95});
   f.input.PointerMove(4, {10, 80});
@@ -163,7 +164,7 @@ TEST(Input, PollsThePrimaryPointerFrameByFrame) {
   EXPECT_EQ(Input::mousePosition(), (Vector2{10, 80}));
   EXPECT_EQ(Input::touchCount(), 2);
   f.input.PointerUp(5, {95, 95});
-  f.Tick();                              // the second finger's release changes nothing
+  f.Tick();  // the second finger's release changes nothing
   f.input.PointerUp(4, {10, 80});
   f.Tick();
   f.Tick();

@@ -31,8 +31,14 @@ class PointerLog : public Component,
   void OnPointerClick(PointerEventData&) override { Note("click"); }
   void OnPointerEnter(PointerEventData&) override { Note("enter"); }
   void OnPointerExit(PointerEventData&) override { Note("exit"); }
-  void OnBeginDrag(PointerEventData& e) override { Note("begin-drag"); lastDrag = e.position; }
-  void OnDrag(PointerEventData& e) override { Note("drag"); lastDrag = e.position; }
+  void OnBeginDrag(PointerEventData& e) override {
+    Note("begin-drag");
+    lastDrag = e.position;
+  }
+  void OnDrag(PointerEventData& e) override {
+    Note("drag");
+    lastDrag = e.position;
+  }
   void OnEndDrag(PointerEventData&) override { Note("end-drag"); }
   Vector2 lastDrag;
 

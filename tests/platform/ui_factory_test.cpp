@@ -16,8 +16,8 @@ TEST(UiFactory, BuildsScaledCanvasesImagesAndLabelledButtons) {
   ASSERT_EQ(f.engine().assets().LoadArt(ZORBEL_CONTENT_DIR), "");
   Canvas& canvas = UiFactory::MakeCanvas(f.scene(), "hud");
   EXPECT_FLOAT_EQ(canvas.scaleFactor(), 0.5f);
-  Button& button = UiFactory::MakeButton(f.scene(), canvas.gameObject(), "buy", "ui_button", "BUY", {200, 80}, {0, 100},
-                                         {0.5f, 0});
+  Button& button =
+      UiFactory::MakeButton(f.scene(), canvas.gameObject(), "buy", "ui_button", "BUY", {200, 80}, {0, 100}, {0.5f, 0});
   Image* image = button.GetComponent<Image>();
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->sprite, f.engine().assets().sprites().Find("ui_button"));

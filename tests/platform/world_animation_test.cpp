@@ -83,10 +83,8 @@ TEST(Animation, WrapModesAndSpeed) {
     bool playing;
   };
   const Case cases[] = {
-      {WrapMode::Loop, 1, 1.25f, 2.5f, true},
-      {WrapMode::PingPong, 1, 1.25f, 7.5f, true},
-      {WrapMode::ClampForever, 1, 3.0f, 10.0f, true},
-      {WrapMode::Once, 2, 0.25f, 5.0f, true},
+      {WrapMode::Loop, 1, 1.25f, 2.5f, true},         {WrapMode::PingPong, 1, 1.25f, 7.5f, true},
+      {WrapMode::ClampForever, 1, 3.0f, 10.0f, true}, {WrapMode::Once, 2, 0.25f, 5.0f, true},
       {WrapMode::Once, 0, 5.0f, 0.0f, true},
   };
   for (const Case& c : cases) {

@@ -19,7 +19,7 @@ TEST(ParticleSystem, EmitsAtItsRateAndInBurstsUpToItsMaximum) {
   system.startLifetime = 10;
   system.bursts = {{0, 5}, {0.5f, 3}};
   system.Play();
-  EXPECT_EQ(system.particleCount(), 5);  // the burst at time 0 leaves at once
+  EXPECT_EQ(system.particleCount(), 5);            // the burst at time 0 leaves at once
   for (int i = 0; i < 30; ++i) f.Tick(1.0f / 60);  // half a second: 10 by rate, 3 by the second burst
   EXPECT_EQ(system.particleCount(), 18);
   system.maxParticles = 20;

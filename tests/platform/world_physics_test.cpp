@@ -13,7 +13,9 @@ class ContactLog : public Component, public ITriggerHandler2D {
   void OnTriggerEnter2D(BoxCollider2D& other) override {
     _log.push_back(gameObject().name() + " enter " + other.gameObject().name() + " (" + other.gameObject().tag() + ")");
   }
-  void OnTriggerExit2D(BoxCollider2D& other) override { _log.push_back(gameObject().name() + " exit " + other.gameObject().name()); }
+  void OnTriggerExit2D(BoxCollider2D& other) override {
+    _log.push_back(gameObject().name() + " exit " + other.gameObject().name());
+  }
 
  private:
   std::vector<std::string>& _log;

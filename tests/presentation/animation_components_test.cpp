@@ -15,11 +15,11 @@
 
 namespace {
 
+using presentation_test::TestEngine;
 using Zorbel::Platform::Color;
 using Zorbel::Platform::GameObject;
 using Zorbel::Platform::SpriteRenderer;
 using Zorbel::Platform::Vector3;
-using presentation_test::TestEngine;
 
 class AnimationTest : public ::testing::Test {
  protected:
@@ -71,7 +71,8 @@ TEST_F(AnimationTest, AFadeToZeroHidesTheObjectOneFrameLaterAndTellsTheTutorial)
   std::vector<std::string> heard;
   fade._hookFadeEnd.AddListener([&] { heard.push_back("end"); });
   fade._hookUIHidden.AddListener([&] { heard.push_back("hidden"); });
-  const auto closed = Zorbel::Base::ZbAction<GameObject*>::FromCallable([&](GameObject* o) { heard.push_back(o->name()); });
+  const auto closed =
+      Zorbel::Base::ZbAction<GameObject*>::FromCallable([&](GameObject* o) { heard.push_back(o->name()); });
   UICanvasFade::PopupCloseEvent.AddListener(closed);
   fade.StartFade();
   test.Run(3);

@@ -9,9 +9,9 @@
 
 namespace {
 
+using presentation_test::TestEngine;
 using Zorbel::Base::BigInteger;
 using Zorbel::Platform::Text;
-using presentation_test::TestEngine;
 
 std::string Shortened(std::string_view number, int maxLength, std::vector<char> suffixes = {'K', 'M', 'B'}) {
   std::string digits, out;
@@ -212,7 +212,8 @@ TEST(IntTween, EasesFromStartToTargetThenCallsTheArrivalAfterTheLastValue) {
   tween._animateEaseIn = true;
   std::vector<int32_t> values;
   bool arrivedAfterLast = false;
-  tween.SetValues(10, 110, [&](int32_t v) { values.push_back(v); }, [&] { arrivedAfterLast = values.back() == 110; });
+  tween.SetValues(
+      10, 110, [&](int32_t v) { values.push_back(v); }, [&] { arrivedAfterLast = values.back() == 110; });
   test.Run(5);
   ASSERT_FALSE(values.empty());
   EXPECT_EQ(values.front(), 10);

@@ -14,11 +14,11 @@
 namespace {
 
 using namespace Zorbel::Screen;
+using presentation_test::TestEngine;
 using Zorbel::Platform::Camera;
 using Zorbel::Platform::Rect;
 using Zorbel::Platform::Screen;
 using Zorbel::Platform::Vector3;
-using presentation_test::TestEngine;
 
 class ScreenFittingTest : public ::testing::Test {
  protected:

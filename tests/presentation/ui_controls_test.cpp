@@ -9,11 +9,11 @@
 
 namespace {
 
+using presentation_test::TestEngine;
 using Zorbel::Platform::Image;
 using Zorbel::Platform::Slider;
 using Zorbel::Platform::Sprite;
 using Zorbel::Platform::Text;
-using presentation_test::TestEngine;
 
 Sprite Named(const char* name) {
   Sprite sprite;
@@ -54,7 +54,8 @@ TEST_F(UITextTest, ALocalisedDynamicTextFillsItsPlaceholdersFromFieldsAndFollows
   language.SetLanguageKey("de");
   EXPECT_EQ(text->text(), "Stufe 4 von 40");
   uiText->UpdateDyString(2, "x");
-  EXPECT_EQ(log.Warnings(), std::vector<std::string>{"UI Text doest not have enough dynamic placements: Stufe {1} von {2}"});
+  EXPECT_EQ(log.Warnings(),
+            std::vector<std::string>{"UI Text doest not have enough dynamic placements: Stufe {1} von {2}"});
 }
 
 TEST_F(UITextTest, ATextSetUpOnAnObjectNeverShownLeavesTheLanguageWhenDestroyed) {

@@ -59,8 +59,8 @@ class VersionAnswerSdk : public test_support::PassThroughSdk {
   VersionAnswerSdk(std::shared_ptr<BackendSdk> inner, nlohmann::json answer)
       : PassThroughSdk(std::move(inner)), _answer(std::move(answer)) {}
 
-  void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
-                       BackendErrorCallback error) override {
+  void ExecuteFunction(const std::string& name, const nlohmann::json& args,
+                       std::function<void(const nlohmann::json&)> ok, BackendErrorCallback error) override {
     if (name != "versionRequest") return PassThroughSdk::ExecuteFunction(name, args, std::move(ok), std::move(error));
     Engine::Current()->scheduler().AddContinuation(FramePhase::Update, [ok, answer = _answer] { ok(answer); });
   }
@@ -260,8 +260,7 @@ TEST_F(UpdatePrompt, ATooOldVersionGetsTheRequiredPromptThatOnlyOpensTheStore) {
   // The view's texts are the ones on the prompt.
   EXPECT_EQ(game->View()._forceUpdateInstructionText->LastText(), TextOf(game->Element(window, "UpdateRequiredText")));
   const Rect windowRect = DrawnGame::ScreenRect(window);
-  EXPECT_TRUE(Near(game->PixelAt({windowRect.xMin() + 20, windowRect.center().y}),
-                   Art().Get("ui_panel").fill));
+  EXPECT_TRUE(Near(game->PixelAt({windowRect.xMin() + 20, windowRect.center().y}), Art().Get("ui_panel").fill));
 
   // A click beside the window goes nowhere: the prompt stays, and so does the login.
   Click(*game, game->Element(*panel, "UpdateShade"));
@@ -281,8 +280,7 @@ TEST_F(UpdatePrompt, ANewerVersionGetsTheOptionalPromptWhoseSecondButtonGoesOnTo
   EXPECT_TRUE(log.Has(LogLevel::Log, "login: a newer version is available"));
   EXPECT_FALSE(game->Element(*game->engine->scene().Find("Canvas"), "RequiredUpdatePanel").activeSelf());
   GameObject& window = game->Element(*panel, "OptionalUpdateWindow");
-  EXPECT_EQ(TextOf(game->Element(window, "UpdateOptionalText")),
-            "A new version of Zorbel Park is on our website.");
+  EXPECT_EQ(TextOf(game->Element(window, "UpdateOptionalText")), "A new version of Zorbel Park is on our website.");
   EXPECT_EQ(TextOf(game->Element(window, "UpdateButton/Label")), "Update on our website");
   GameObject& play = game->Element(window, "ContinueButton");
   EXPECT_EQ(TextOf(game->Element(play, "Label")), game->Language().StringValue("login_start_button"));
@@ -303,8 +301,9 @@ TEST_F(UpdatePrompt, NoPartOfTheLoginScreenPeeksOutFromUnderAPromptsWindow) {
     nlohmann::json versions;
     const char* panel;
     const char* window;
-  } prompts[] = {{{{"minVersion", "0.2.0"}, {"currentVersion", "0.3.0"}}, "RequiredUpdatePanel", "RequiredUpdateWindow"},
-                 {{{"minVersion", "0.1.0"}, {"currentVersion", "0.2.0"}}, "OptionalUpdatePanel", "OptionalUpdateWindow"}};
+  } prompts[] = {
+      {{{"minVersion", "0.2.0"}, {"currentVersion", "0.3.0"}}, "RequiredUpdatePanel", "RequiredUpdateWindow"},
+      {{{"minVersion", "0.1.0"}, {"currentVersion", "0.2.0"}}, "OptionalUpdatePanel", "OptionalUpdateWindow"}};
   for (const auto& prompt : prompts) {
     SCOPED_TRACE(prompt.window);
     auto [game, panel] = Run(prompt.versions, prompt.panel);

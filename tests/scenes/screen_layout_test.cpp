@@ -99,8 +99,7 @@ TEST_F(ScreenLayoutTest, AFileThatCannotBeReadOrParsedIsReportedByName) {
   EXPECT_THROW(ScreenLayout::Load(folder / "no-such-layout.json", Art().sprites()), std::runtime_error);
   // The game's own layouts are sound.
   for (const char* name : {"login.json", "main.json"}) {
-    EXPECT_NO_THROW(
-        ScreenLayout::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / "layout" / name, Art().sprites()))
+    EXPECT_NO_THROW(ScreenLayout::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / "layout" / name, Art().sprites()))
         << name;
   }
 }

@@ -39,11 +39,12 @@ TEST_P(ConcurrencyTest, ParallelSpinsMergesAndBuysOfOnePlayerKeepTheLedgerExact)
             if (r.Ok() && !r.value.contains("spin_outcome")) ++spins;
             break;
           case 2:
-            r = backend.CallFunction(_ticket, "mergeRequest",
-                                     {{"requests", {{{"RequestType", "buy"}, {"ItemId", "1_1"}},
-                                                    {{"RequestType", "sell"}, {"ItemId", "1_1"}}}},
-                                      {"hasBuySell", true},
-                                      {"tutorialIncreament", 0}});
+            r = backend.CallFunction(
+                _ticket, "mergeRequest",
+                {{"requests",
+                  {{{"RequestType", "buy"}, {"ItemId", "1_1"}}, {{"RequestType", "sell"}, {"ItemId", "1_1"}}}},
+                 {"hasBuySell", true},
+                 {"tutorialIncreament", 0}});
             break;
           default:
             r = backend.CallFunction(_ticket, "coinCheat", {{"noOfCoins", 3}});

@@ -21,7 +21,7 @@ TEST(PriceWithTax, RisesLikeTheClientComputesIt) {
   } cases[] = {
       {1000, 0.1f, 0, 1000}, {1000, 0.1f, 1, 1100}, {1000, 0.1f, 2, 1210},
       {1000, 0.1f, 3, 1330},  // 1.331 is cut to 1.33 before it is applied
-      {1000, 0.1f, 4, 1460},  {250, 0.15f, 1, 287}, {0, 0.1f, 5, 0},
+      {1000, 0.1f, 4, 1460}, {250, 0.15f, 1, 287},  {0, 0.1f, 5, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(PriceWithTax(c.price, c.tax, c.count), c.expected) << c.price << " " << c.count;
   EXPECT_GT(PriceWithTax(5000, 0.1f, 1000), 0) << "a huge count saturates instead of overflowing";
@@ -72,7 +72,8 @@ TEST_F(BrokenContent, FaultsNameTheFileRowAndColumn) {
        "data/spin_outcomes.json: OutcomeId[id] 1: column OutcomeRtp is \"x\", not a number"},
       {"bet_options.json", "{not json", "data/bet_options.json: not valid JSON"},
       // A 32-bit column refuses what does not fit instead of clamping it.
-      {"quests.json", R"([{"QuestId[id]": 1, "QuestRequirement": 10, "QuestRewardGroup": 1, "QuestNextId": 3000000000}])",
+      {"quests.json",
+       R"([{"QuestId[id]": 1, "QuestRequirement": 10, "QuestRewardGroup": 1, "QuestNextId": 3000000000}])",
        "data/quests.json: QuestId[id] 1: column QuestNextId is 3000000000, not a 32-bit integer"},
       {"quests.json", "{}", "data/quests.json: a table must be a JSON array of row objects"},
       {"reward_items.json", R"([{"RewardItemId[id]": 1, "RewardItemType": 2, "RewardItemAmount": "-5"}])",

@@ -23,12 +23,14 @@ class FunctionsTest : public BackendTest {
     return CallOk("mergeRequest",
                   {{"requests", json(actions)}, {"hasBuySell", buySell}, {"tutorialIncreament", increment}});
   }
-  static json Action(const std::string& type, const std::string& item) { return {{"RequestType", type}, {"ItemId", item}}; }
+  static json Action(const std::string& type, const std::string& item) {
+    return {{"RequestType", type}, {"ItemId", item}};
+  }
 };
 
 TEST_P(FunctionsTest, ReturnPlayerStoresEveryLoginKey) {
-  for (const char* key : {"xp", "level", "coins", "last_recharge", "spins", "quest_id", "quest_pts",
-                          "current_tutorial_id"}) {
+  for (const char* key :
+       {"xp", "level", "coins", "last_recharge", "spins", "quest_id", "quest_pts", "current_tutorial_id"}) {
     EXPECT_NE(Data(key), "") << key;
   }
   EXPECT_EQ(Data("coins"), "500");
@@ -218,11 +220,14 @@ TEST_P(FunctionsTest, RefusedBatchAnswersFailureAndKeepsNothing) {
     EXPECT_EQ(_backend->ReadPlayerData(_player), data) << "a refused batch changed stored data";
     EXPECT_EQ(InventoryItemIds(), inventory);
   }
-  for (const json& bad : {json{{"requests", {{{"RequestType", "steal"}, {"ItemId", "1_1"}}}}, {"hasBuySell", true}, {"tutorialIncreament", 0}},
-                          json{{"requests", {{{"RequestType", "buy"}, {"ItemId", 11}}}}, {"hasBuySell", true}, {"tutorialIncreament", 0}},
-                          json{{"requests", "buy"}, {"hasBuySell", true}, {"tutorialIncreament", 0}},
-                          json{{"requests", json::array()}, {"hasBuySell", "no"}, {"tutorialIncreament", 0}},
-                          json{{"requests", json::array()}, {"hasBuySell", false}, {"tutorialIncreament", 2}}}) {
+  for (const json& bad :
+       {json{{"requests", {{{"RequestType", "steal"}, {"ItemId", "1_1"}}}},
+             {"hasBuySell", true},
+             {"tutorialIncreament", 0}},
+        json{{"requests", {{{"RequestType", "buy"}, {"ItemId", 11}}}}, {"hasBuySell", true}, {"tutorialIncreament", 0}},
+        json{{"requests", "buy"}, {"hasBuySell", true}, {"tutorialIncreament", 0}},
+        json{{"requests", json::array()}, {"hasBuySell", "no"}, {"tutorialIncreament", 0}},
+        json{{"requests", json::array()}, {"hasBuySell", false}, {"tutorialIncreament", 2}}}) {
     EXPECT_EQ(Call("mergeRequest", bad).code, ErrorCode::INVALID_REQUEST) << bad.dump();
   }
 }
@@ -256,9 +261,12 @@ TEST_P(FunctionsTest, TutorialIncrementMovesTheStoredStepWithTheAction) {
 }
 
 TEST_P(FunctionsTest, UnlockFirstBuildingGivesTheFirstLevelOnceAndChecksTheLevel) {
-  EXPECT_EQ(Call("unlockFirstBuilding", {{"itemType", "2"}, {"tutorialIncreament", 0}}).code, ErrorCode::ACTION_REFUSED);
-  EXPECT_EQ(Call("unlockFirstBuilding", {{"itemType", "7"}, {"tutorialIncreament", 0}}).code, ErrorCode::ACTION_REFUSED);
-  EXPECT_EQ(Call("unlockFirstBuilding", {{"itemType", "x"}, {"tutorialIncreament", 0}}).code, ErrorCode::INVALID_REQUEST);
+  EXPECT_EQ(Call("unlockFirstBuilding", {{"itemType", "2"}, {"tutorialIncreament", 0}}).code,
+            ErrorCode::ACTION_REFUSED);
+  EXPECT_EQ(Call("unlockFirstBuilding", {{"itemType", "7"}, {"tutorialIncreament", 0}}).code,
+            ErrorCode::ACTION_REFUSED);
+  EXPECT_EQ(Call("unlockFirstBuilding", {{"itemType", "x"}, {"tutorialIncreament", 0}}).code,
+            ErrorCode::INVALID_REQUEST);
   EXPECT_EQ(Call("unlockFirstBuilding", {{"itemType", 1}, {"tutorialIncreament", 0}}).code, ErrorCode::INVALID_REQUEST);
   const mpz_class coins = Coins();
   CallOk("unlockFirstBuilding", {{"itemType", "1"}, {"tutorialIncreament", 0}});
@@ -302,7 +310,8 @@ TEST_P(FunctionsTest, AdvertRewardsFollowTheLevelRowAndTheDailyLimit) {
   const Reward spin = Content().FirstItemOfGroup(row.spinGroup);
   const Reward coin = Content().FirstItemOfGroup(row.coinGroup);
   EXPECT_EQ(CallOk("adsRewardRequest", {{"rewardSpin", true}}), json({{"spin", 50 + spin.spins}}));
-  EXPECT_EQ(CallOk("adsRewardRequest", {{"rewardSpin", false}}), json({{"coin", mpz_class(500 + coin.coins).get_str()}}));
+  EXPECT_EQ(CallOk("adsRewardRequest", {{"rewardSpin", false}}),
+            json({{"coin", mpz_class(500 + coin.coins).get_str()}}));
   for (int64_t i = 2; i < row.dailyLimit; ++i) CallOk("adsRewardRequest", {{"rewardSpin", true}});
   // Past the limit the answer pays nothing and carries no totals, but it is not an error (the game
   // quits on an error of this request).
@@ -320,7 +329,8 @@ TEST_P(FunctionsTest, DoubleRewardPaysTheLastMiniGameWinOnce) {
   const std::string pending = Data(Keys::PENDING_DOUBLE);
   ASSERT_NE(pending, "");
   const mpz_class before = Coins();
-  EXPECT_EQ(CallOk("adsDoubleCoinRewardRequest", {{"isDouble", true}}), json({{"success", true}, {"extraCoin", pending}}));
+  EXPECT_EQ(CallOk("adsDoubleCoinRewardRequest", {{"isDouble", true}}),
+            json({{"success", true}, {"extraCoin", pending}}));
   EXPECT_EQ(Coins() - before, mpz_class(pending));
   EXPECT_EQ(CallOk("adsDoubleCoinRewardRequest", {{"isDouble", true}})["success"], false);
 
@@ -329,7 +339,7 @@ TEST_P(FunctionsTest, DoubleRewardPaysTheLastMiniGameWinOnce) {
   EXPECT_EQ(CallOk("adsDoubleCoinRewardRequest", {{"isDouble", true}})["success"], false);
   CallOk("doSpin", {{"noOfSpinsBet", 1}, {"bonusCheat", 1}});
   CallOk("doSpin", {{"noOfSpinsBet", 1}, {"bonusCheat", 2}});  // the next spin ends the offer
-  EXPECT_EQ(Data(Keys::PENDING_DOUBLE), "");  // and its stored key, while the other keys stay
+  EXPECT_EQ(Data(Keys::PENDING_DOUBLE), "");                   // and its stored key, while the other keys stay
   EXPECT_NE(Data(Keys::LAST_RECHARGE), "");
   EXPECT_EQ(CallOk("adsDoubleCoinRewardRequest", {{"isDouble", true}})["success"], false);
 }
@@ -337,8 +347,10 @@ TEST_P(FunctionsTest, DoubleRewardPaysTheLastMiniGameWinOnce) {
 TEST_P(FunctionsTest, DailyBonusCountsConsecutiveDays) {
   const json first = CallOk("dailyLoginRequest", {{"tutorialIncreament", 0}});
   const Reward day1 = Content().RewardOfGroup(Content().DailyGroup(1));
-  EXPECT_EQ(first, json({{"hasReward", true}, {"claimedBonusId", 1}, {"spins", day1.spins}, {"coins", day1.coins.get_str()}}));
-  EXPECT_EQ(CallOk("dailyLoginRequest", {{"tutorialIncreament", 0}}), json({{"hasReward", false}, {"claimedBonusId", 1}}));
+  EXPECT_EQ(first,
+            json({{"hasReward", true}, {"claimedBonusId", 1}, {"spins", day1.spins}, {"coins", day1.coins.get_str()}}));
+  EXPECT_EQ(CallOk("dailyLoginRequest", {{"tutorialIncreament", 0}}),
+            json({{"hasReward", false}, {"claimedBonusId", 1}}));
   _clock->Advance(86400);
   EXPECT_EQ(CallOk("dailyLoginRequest", {{"tutorialIncreament", 0}})["claimedBonusId"], 2);
   _clock->Advance(2 * 86400);  // a missed day starts again
@@ -364,12 +376,12 @@ TEST_P(FunctionsTest, TestDailyLoginClaimsTheGivenDay) {
 TEST_P(FunctionsTest, DeveloperFunctionsAnswerAnErrorOutsideDeveloperMode) {
   BackendOptions normal;
   auto production = MakeBackend(normal);
-  for (const auto& [name, args] : std::vector<std::pair<std::string, json>>{
-           {"coinCheat", {{"noOfCoins", 5}}},
-           {"spinCheat", {{"noOfSpins", 5}}},
-           {"timeCheat", {{"timeMod", 5}}},
-           {"resetPlayer", nullptr},
-           {"testDailyLogin", {{"bonusId", 1}, {"tutorialIncreament", 0}}}}) {
+  for (const auto& [name, args] :
+       std::vector<std::pair<std::string, json>>{{"coinCheat", {{"noOfCoins", 5}}},
+                                                 {"spinCheat", {{"noOfSpins", 5}}},
+                                                 {"timeCheat", {{"timeMod", 5}}},
+                                                 {"resetPlayer", nullptr},
+                                                 {"testDailyLogin", {{"bonusId", 1}, {"tutorialIncreament", 0}}}}) {
     EXPECT_EQ(production->CallFunction(_ticket, name, args).code, ErrorCode::NOT_ALLOWED) << name;
   }
   EXPECT_TRUE(production->CallFunction(_ticket, "doSpin", {{"noOfSpinsBet", 1}}).Ok());

@@ -201,8 +201,9 @@ TEST_F(HttpHardeningTest, APortInUseIsNeverShared) {
 
 TEST_F(HttpHardeningTest, TheSchemeIsCaseInsensitiveAndAPostWithoutALengthHasAnEmptyBody) {
   Serve(HttpSettings{});
-  const auto login = Exchange("POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 20\r\nConnection: close\r\n\r\n"
-                              R"({"deviceId":"dev-1"})");
+  const auto login = Exchange(
+      "POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 20\r\nConnection: close\r\n\r\n"
+      R"({"deviceId":"dev-1"})");
   ASSERT_EQ(login.first, 200) << login.second.dump();
   const std::string ticket = login.second["data"]["sessionTicket"];
   for (const char* scheme : {"bearer", "BEARER", "Bearer"}) {

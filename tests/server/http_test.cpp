@@ -17,8 +17,8 @@ class HttpTest : public ::testing::Test {
   void SetUp() override {
     BackendOptions options;
     options.developerMode = true;
-    _backend = std::make_unique<Backend>(std::make_shared<SqliteStorage>(_dir.Path() + "/http.db"), RealContent(),
-                                         options);
+    _backend =
+        std::make_unique<Backend>(std::make_shared<SqliteStorage>(_dir.Path() + "/http.db"), RealContent(), options);
     HttpSettings settings;
     settings.port = 0;
     settings.workerThreads = 4;
@@ -107,7 +107,9 @@ TEST_F(HttpTest, TheIdempotencyKeyHeaderMakesARetrySafe) {
   const std::string ticket = Login();
   Post("/v1/functions/returnPlayer", "", ticket);
   const httplib::Headers headers{{"Authorization", "Bearer " + ticket}, {"Idempotency-Key", "retry-7"}};
-  auto storedSpins = [&] { return Post("/v1/player-data", R"({"keys":["spins"]})", ticket).second["data"]["data"]["spins"]; };
+  auto storedSpins = [&] {
+    return Post("/v1/player-data", R"({"keys":["spins"]})", ticket).second["data"]["data"]["spins"];
+  };
   auto first = _client->Post("/v1/functions/doSpin", headers, R"({"noOfSpinsBet":1})", "application/json");
   ASSERT_TRUE(first);
   // What the spin stored (a quest it completed may have added spins the answer leaves out).

@@ -41,8 +41,8 @@ TEST_P(IdempotencyTest, ARepeatedCallAnswersTheStoredAnswerAndAppliesOnce) {
 TEST_P(IdempotencyTest, AKeyReusedForAnotherRequestIsRefusedAndABadKeyIsInvalid) {
   ASSERT_TRUE(Keyed("doSpin", {{"noOfSpinsBet", 1}}, "k-1").Ok());
   const std::size_t ledger = LedgerSize();
-  for (const auto& [function, args] : std::vector<std::pair<std::string, json>>{
-           {"doSpin", {{"noOfSpinsBet", 2}}}, {"refreshSpin", nullptr}}) {
+  for (const auto& [function, args] :
+       std::vector<std::pair<std::string, json>>{{"doSpin", {{"noOfSpinsBet", 2}}}, {"refreshSpin", nullptr}}) {
     const Response reused = Keyed(function, args, "k-1");
     EXPECT_EQ(reused.code, ErrorCode::IDEMPOTENCY_KEY_REUSED) << function;
     EXPECT_NE(reused.report.find("Idempotency-Key"), std::string::npos) << reused.report;

@@ -85,17 +85,17 @@ bool PgCluster::Start(std::string& why) {
     }
   }
   const std::string data = _dir + "/data";
-  if (RunAs(user, fmt::format("{}/initdb -D {} --auth=trust -U postgres -E UTF8 --no-sync > {}/initdb.log 2>&1",
-                              _bin, data, _dir)) != 0) {
+  if (RunAs(user, fmt::format("{}/initdb -D {} --auth=trust -U postgres -E UTF8 --no-sync > {}/initdb.log 2>&1", _bin,
+                              data, _dir)) != 0) {
     why = "initdb failed; see " + _dir + "/initdb.log";
     return false;
   }
-  const std::string options =
-      fmt::format("-k {} -c listen_addresses='' -p 5432 -c fsync=off -c synchronous_commit=off "
-                  "-c full_page_writes=off -c max_connections=200",
-                  _socketDir);
-  if (RunAs(user, fmt::format("{}/pg_ctl -D {} -o \"{}\" -l {}/server.log -w -t 60 start > /dev/null 2>&1", _bin,
-                              data, options, _dir)) != 0) {
+  const std::string options = fmt::format(
+      "-k {} -c listen_addresses='' -p 5432 -c fsync=off -c synchronous_commit=off "
+      "-c full_page_writes=off -c max_connections=200",
+      _socketDir);
+  if (RunAs(user, fmt::format("{}/pg_ctl -D {} -o \"{}\" -l {}/server.log -w -t 60 start > /dev/null 2>&1", _bin, data,
+                              options, _dir)) != 0) {
     why = "pg_ctl start failed; see " + _dir + "/server.log";
     return false;
   }
@@ -113,8 +113,8 @@ std::string PgCluster::CreateDatabase() {
 }
 
 bool PgCluster::Restart() {
-  return RunAs(ClusterUser(), fmt::format("{}/pg_ctl -D {}/data -m fast -w -t 60 restart > /dev/null 2>&1", _bin,
-                                          _dir)) == 0;
+  return RunAs(ClusterUser(),
+               fmt::format("{}/pg_ctl -D {}/data -m fast -w -t 60 restart > /dev/null 2>&1", _bin, _dir)) == 0;
 }
 
 PgCluster::~PgCluster() {

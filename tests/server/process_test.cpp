@@ -72,8 +72,9 @@ class ProcessTest : public ::testing::TestWithParam<std::string> {
     ZORBEL_MAKE_STORAGE_OR_SKIP(probe, _location, GetParam(), _dir);  // makes the database and migrates it
   }
   ServerProcess Start(int port = 0) {
-    std::vector<std::string> args{"--port", std::to_string(port), "--developer-mode", "--log-level", "error",
-                                  "--content", ZORBEL_CONTENT_DIR, "--threads", "8"};
+    std::vector<std::string> args{"--port", std::to_string(port), "--developer-mode", "--log-level",
+                                  "error",  "--content",          ZORBEL_CONTENT_DIR, "--threads",
+                                  "8"};
     if (GetParam() == "sqlite") {
       args.insert(args.end(), {"--sqlite-path", _location});
     } else {
@@ -102,11 +103,13 @@ class ProcessTest : public ::testing::TestWithParam<std::string> {
   static int Load(int port, const std::string& ticket, int requests) {
     int answered = 0;
     for (int i = 0; i < requests; ++i) {
-      const json body = i % 3 == 2 ? json{{"requests", {{{"RequestType", "buy"}, {"ItemId", "1_1"}},
-                                                        {{"RequestType", "sell"}, {"ItemId", "1_1"}}}},
-                                          {"hasBuySell", true},
-                                          {"tutorialIncreament", 0}}
-                                    : json{{"noOfSpinsBet", 1}};
+      const json body =
+          i % 3 == 2
+              ? json{{"requests",
+                      {{{"RequestType", "buy"}, {"ItemId", "1_1"}}, {{"RequestType", "sell"}, {"ItemId", "1_1"}}}},
+                     {"hasBuySell", true},
+                     {"tutorialIncreament", 0}}
+              : json{{"noOfSpinsBet", 1}};
       const json answer = Post(port, i % 3 == 2 ? "/v1/functions/mergeRequest" : "/v1/functions/doSpin", body, ticket);
       if (answer.is_null()) break;
       ++answered;
@@ -125,7 +128,8 @@ TEST_P(ProcessTest, KilledMidLoadTheLedgerAndBalancesStillAgreeAfterRestart) {
     ASSERT_GT(server.Port(), 0);
     for (std::size_t i = 0; i < players.size(); ++i) {
       tickets[i] = Login(server.Port(), "crash-device-" + std::to_string(i), &players[i]);
-      Post(server.Port(), "/v1/functions/unlockFirstBuilding", {{"itemType", "1"}, {"tutorialIncreament", 0}}, tickets[i]);
+      Post(server.Port(), "/v1/functions/unlockFirstBuilding", {{"itemType", "1"}, {"tutorialIncreament", 0}},
+           tickets[i]);
       Post(server.Port(), "/v1/functions/spinCheat", {{"noOfSpins", 100000}}, tickets[i]);
       Post(server.Port(), "/v1/functions/coinCheat", {{"noOfCoins", 100000}}, tickets[i]);
     }
@@ -231,7 +235,8 @@ TEST_P(TwoProcessTest, TwoServersOnOnePostgresServeOnePlayerConsistently) {
   Post(b.Port(), "/v1/functions/coinCheat", {{"noOfCoins", 10000000}}, ticket);
   std::atomic<int> answered{0};
   std::vector<std::thread> clients;
-  for (int t = 0; t < 6; ++t) clients.emplace_back([&, t] { answered += Load(t % 2 ? b.Port() : a.Port(), ticket, 30); });
+  for (int t = 0; t < 6; ++t)
+    clients.emplace_back([&, t] { answered += Load(t % 2 ? b.Port() : a.Port(), ticket, 30); });
   for (auto& c : clients) c.join();
   EXPECT_EQ(answered, 180);
   const json keys = {{"keys", {"coins", "spins", "xp", "1_1"}}};

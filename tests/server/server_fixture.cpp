@@ -77,8 +77,7 @@ void BackendTest::TearDown() {
 }
 
 std::unique_ptr<Backend> BackendTest::MakeBackend(BackendOptions options) {
-  return std::make_unique<Backend>(_storage, RealContent(), options, _clock,
-                                   std::make_shared<Mt64RandomSource>(12345));
+  return std::make_unique<Backend>(_storage, RealContent(), options, _clock, std::make_shared<Mt64RandomSource>(12345));
 }
 
 std::string BackendTest::Login(const std::string& device, std::string* playerId) {

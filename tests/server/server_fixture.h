@@ -39,14 +39,14 @@ std::shared_ptr<Storage> MakeStorage(const std::string& kind, const TempDir& dir
 std::shared_ptr<Storage> ReopenStorage(const std::string& kind, const std::string& location);
 
 // In SetUp: makes the storage or skips the test (fails it in CI) when PostgreSQL is missing.
-#define ZORBEL_MAKE_STORAGE_OR_SKIP(target, location, kind, dir)               \
-  do {                                                                        \
-    std::string missing_;                                                     \
-    target = ::Zorbel::Server::Testing::MakeStorage(kind, dir, missing_, &location); \
-    if (!target) {                                                            \
+#define ZORBEL_MAKE_STORAGE_OR_SKIP(target, location, kind, dir)                                     \
+  do {                                                                                               \
+    std::string missing_;                                                                            \
+    target = ::Zorbel::Server::Testing::MakeStorage(kind, dir, missing_, &location);                 \
+    if (!target) {                                                                                   \
       if (::Zorbel::Server::Testing::InCi()) FAIL() << "PostgreSQL is required in CI: " << missing_; \
-      GTEST_SKIP() << missing_;                                               \
-    }                                                                         \
+      GTEST_SKIP() << missing_;                                                                      \
+    }                                                                                                \
   } while (false)
 
 // The ledger of a player checked against the stored balances: every entry's balance follows from the one

@@ -91,7 +91,7 @@ TEST_P(StorageTest, WorkRunAtOnceByManyCallersIsEachAllOrNothing) {
           tx.WriteData("p1", "k" + std::to_string(i), "v");
           if (i % 4 == 0) throw std::runtime_error("the request fails");
           if (i % 4 == 1) tx.CreatePlayer("dup", "h-dup", 1);  // one of them wins the unique key
-          return i % 4 != 3;                                     // refused: rolled back, no error
+          return i % 4 != 3;                                   // refused: rolled back, no error
         });
       } catch (const StorageConflict&) {
         ++conflicts;
@@ -116,8 +116,12 @@ TEST_P(StorageTest, WorkRunAtOnceByManyCallersIsEachAllOrNothing) {
 }
 
 TEST_P(StorageTest, SeveralKeysWrittenAtOnceKeepTheirTextExactly) {
-  const DataMap values = {{"plain", "7"},           {"quote", "say \"hi\""}, {"backslash", "a\\b\\"},
-                          {"array", "{1,2},{\"x\"}"}, {"empty", ""},          {"key, with {odd} \"text\"", "NULL"},
+  const DataMap values = {{"plain", "7"},
+                          {"quote", "say \"hi\""},
+                          {"backslash", "a\\b\\"},
+                          {"array", "{1,2},{\"x\"}"},
+                          {"empty", ""},
+                          {"key, with {odd} \"text\"", "NULL"},
                           {"unicode", "\u00e9t\u00e9"}};
   {
     auto tx = _storage->Begin();
@@ -167,13 +171,13 @@ TEST(SqliteReaders, ReadCommittedDataWhileTheWriterHoldsItsTransactionAndRefuseW
       return true;
     });
   });
-  reader.join();  // would wait forever if reads went through the writer
+  reader.join();         // would wait forever if reads went through the writer
   EXPECT_EQ(seen, "7");  // the committed value, not the open transaction's
   writer.reset();
   EXPECT_THROW(storage.Read([](StorageTransaction& tx) {
-                 tx.WriteData("p1", "coins", "1000");
-                 return true;
-               }),
+    tx.WriteData("p1", "coins", "1000");
+    return true;
+  }),
                StorageUnavailable);
   storage.Read([&](StorageTransaction& tx) {
     EXPECT_EQ(tx.ReadData("p1", {"coins"}).at("coins"), "7");
@@ -193,7 +197,7 @@ TEST(LedgerAudit, FindsBalancesTheLedgerDoesNotExplain) {
       tx->AppendLedger({player, "doSpin", "coins", "20", "520", 2});
       tx->WriteData(player, "coins", "520");
     }
-    tx->WriteData("edited", "coins", "99999");  // changed behind the ledger's back
+    tx->WriteData("edited", "coins", "99999");                      // changed behind the ledger's back
     tx->AppendLedger({"edited", "doSpin", "spins", "-1", "5", 3});  // a balance that does not follow
     tx->Commit();
   }

@@ -32,7 +32,8 @@ class AdsTest : public ::testing::Test {
 };
 
 TEST_F(AdsTest, FailedLoadsRetryAfterTwoFourEightUpToSixtyFourSeconds) {
-  const std::vector<std::pair<int, float>> delays = {{1, 2}, {2, 4}, {3, 8}, {4, 16}, {5, 32}, {6, 64}, {7, 64}, {12, 64}};
+  const std::vector<std::pair<int, float>> delays = {{1, 2},  {2, 4},  {3, 8},  {4, 16},
+                                                     {5, 32}, {6, 64}, {7, 64}, {12, 64}};
   for (const auto& [failures, seconds] : delays) EXPECT_EQ(RewardedAdLoadTask::RetryDelayFor(failures), seconds);
 
   AdMediationSdk::Settings.fillRate = 0.0f;
@@ -77,7 +78,7 @@ TEST_F(AdsTest, ALoadAskedForFromInsideANoticeTakesTheFullLoadTime) {
 TEST_F(AdsTest, AShowEndsFinishedOnItsOwnHiddenNoticeOnly) {
   auto show = ads.ShowAd("AdsforCoin");
   Zorbel::Task::TaskExtensions::Start(show);
-  test.Run(3);  // loaded, now showing
+  test.Run(3);                                                         // loaded, now showing
   AdMediationSdk::OnRewardedAdHiddenEvent.Invoke("00000000000000d2");  // another ad unit
   AdMediationSdk::OnRewardedAdFailedToDisplayEvent.Invoke("00000000000000d2", -1);
   test.Run(3);

@@ -35,9 +35,8 @@ TEST(AnalyticsTest, CreateNeedsTheTemplate) {
 
 TEST(AnalyticsTest, InitStartsTheThreeBackendsAndValuesGoOutNumbered) {
   TestEngine test{3, ZORBEL_CONTENT_DIR};
-  test.engine().templates().Register("AnalyticsManager", [](Zorbel::Platform::GameObject& root) {
-    root.AddComponent<SlotAnalyticsManager>();
-  });
+  test.engine().templates().Register(
+      "AnalyticsManager", [](Zorbel::Platform::GameObject& root) { root.AddComponent<SlotAnalyticsManager>(); });
   SlotAnalyticsManager& hub = SlotAnalyticsManager::Create();
   EXPECT_TRUE(hub.gameObject().survivesSceneLoad());
   hub.Attribution = {"abcdef123456", false, 7, {11111, 22222, 33333, 44444}};
@@ -88,9 +87,8 @@ TEST(AnalyticsTest, EventFilesCreateAMissingDataFolder) {
 class HubTest : public ::testing::Test {
  protected:
   HubTest() {
-    test.engine().templates().Register("AnalyticsManager", [](Zorbel::Platform::GameObject& root) {
-      root.AddComponent<SlotAnalyticsManager>();
-    });
+    test.engine().templates().Register(
+        "AnalyticsManager", [](Zorbel::Platform::GameObject& root) { root.AddComponent<SlotAnalyticsManager>(); });
     hub = &SlotAnalyticsManager::Create();
     for (int i = 0; i < ATTRIBUTION_TOKEN_COUNT; ++i) hub->AttributionTokens.push_back("tok" + std::to_string(i));
     hub->PlayerLevel = &level;

@@ -9,8 +9,8 @@
 namespace {
 
 using namespace Zorbel::Audio;
-using Zorbel::Platform::AudioClip;
 using test_support::TestEngine;
+using Zorbel::Platform::AudioClip;
 
 AudioClip Clip(float seconds) {
   return AudioClip("beep", std::vector<int16_t>(static_cast<std::size_t>(seconds * AudioClip::kFrequency) * 2, 0));

@@ -36,8 +36,10 @@ class ScriptedBackend : public Zorbel::Online::ISpin, public Zorbel::Online::IDa
     ++refreshes;
     done();
   }
-  void StartSpin(std::function<void(float, int, int, int)> outcome, std::function<void(const std::string&, int, int64_t)> data,
-                 std::function<void(int, int, const std::optional<std::vector<int>>&)> quest, int bet, int bonus) override {
+  void StartSpin(std::function<void(float, int, int, int)> outcome,
+                 std::function<void(const std::string&, int, int64_t)> data,
+                 std::function<void(int, int, const std::optional<std::vector<int>>&)> quest, int bet,
+                 int bonus) override {
     spins.push_back(Spin{std::move(outcome), std::move(data), std::move(quest), bet, bonus});
   }
   void GetPlayerData(const std::string&, const std::vector<std::string>&,

@@ -20,9 +20,8 @@ namespace {
 
 using Zorbel::Base::BigInteger;
 
-const char* kPortionRows =
-    R"([{"w":5,"p":10},{"w":15,"p":15},{"w":30,"p":20},{"w":50,"p":25},{"w":70,"p":30},)"
-    R"({"w":85,"p":35},{"w":93,"p":40},{"w":98,"p":45},{"w":100,"p":50}])";
+const char* kPortionRows = R"([{"w":5,"p":10},{"w":15,"p":15},{"w":30,"p":20},{"w":50,"p":25},{"w":70,"p":30},)"
+                           R"({"w":85,"p":35},{"w":93,"p":40},{"w":98,"p":45},{"w":100,"p":50}])";
 
 struct PortionTable {
   SlotTest::TestTable Table{"MiniGamePortionTable", kPortionRows};
@@ -113,7 +112,9 @@ class PickedAds : public Zorbel::Ads::AdsManager {
     shown.push_back(placementId);
     const Zorbel::Ads::ShowAdResult picked = result;
     return std::make_shared<Zorbel::Task::ZbTask<Zorbel::Ads::ShowAdResult>>(
-        [picked](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<Zorbel::Ads::ShowAdResult> { co_return picked; });
+        [picked](Zorbel::Task::CancelTokenPtr) -> Zorbel::Task::ZbAsync<Zorbel::Ads::ShowAdResult> {
+          co_return picked;
+        });
   }
   std::shared_ptr<Zorbel::Task::ZbTaskBase> LoadBanner(const std::string&) override { return Init(); }
   std::shared_ptr<Zorbel::Task::ZbTaskBase> ShowBanner(const std::string&) override { return Init(); }
@@ -167,8 +168,8 @@ TEST_F(DoubleRewardTest, AnAnswerWithoutExtraCoinsEndsWithMinusOne) {
 }
 
 TEST_F(DoubleRewardTest, AnAdvertThatDoesNotFinishFailsWithoutAClaim) {
-  for (auto result : {Zorbel::Ads::ShowAdResult::Skipped, Zorbel::Ads::ShowAdResult::Failed,
-                      Zorbel::Ads::ShowAdResult::Timeout}) {
+  for (auto result :
+       {Zorbel::Ads::ShowAdResult::Skipped, Zorbel::Ads::ShowAdResult::Failed, Zorbel::Ads::ShowAdResult::Timeout}) {
     ads->result = result;
     auto failing = std::make_shared<DoubleRewardTask>("doublecoin", ads, &backend);
     Zorbel::Task::TaskExtensions::Start(failing);

@@ -135,8 +135,9 @@ TEST(BoardGeneration, TheBonusTypeDecidesWhatThePlaceholderBecomes) {
     int bonusAfter;
     int fake;
   };
-  for (const Case& c : {Case{1, 1, "12V4526415", 1, 0}, Case{2, 1, "12W4526415", 2, 0}, Case{3, 1, "12X4526415", 3, 0},
-                        Case{0, 1, "12X4526415", -1, 3}, Case{-1, 2, "12326415", -1, 3}, Case{2, 2, "12326415", 2, 3}}) {
+  for (const Case& c :
+       {Case{1, 1, "12V4526415", 1, 0}, Case{2, 1, "12W4526415", 2, 0}, Case{3, 1, "12X4526415", 3, 0},
+        Case{0, 1, "12X4526415", -1, 3}, Case{-1, 2, "12326415", -1, 3}, Case{2, 2, "12326415", 2, 3}}) {
     SCOPED_TRACE(c.board);
     results.BonusType = c.bonus;
     results.FakeBonusType = c.fake == 0 ? 0 : results.FakeBonusType;

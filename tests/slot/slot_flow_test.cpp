@@ -15,8 +15,8 @@
 
 namespace {
 
-using Zorbel::Base::BigInteger;
 using SlotTest::SlotRun;
+using Zorbel::Base::BigInteger;
 
 // What the end of one cascade showed.
 struct SpinRecord {
@@ -47,9 +47,10 @@ class SlotFlow : public ::testing::Test {
     SpinRecord record;
     record.bet = lastBet;
     record.shownBoard = run.View().VisibleBoard();
-    record.replayedBoard = SlotTest::ReplayedFinalBoard(std::string(cells.begin(), cells.end()),
-                                                         results.StoredResults().at(static_cast<std::size_t>(results.CurrentIndex)),
-                                                         model.BoardWidth->Value(), model.BoardHeight->Value());
+    record.replayedBoard =
+        SlotTest::ReplayedFinalBoard(std::string(cells.begin(), cells.end()),
+                                     results.StoredResults().at(static_cast<std::size_t>(results.CurrentIndex)),
+                                     model.BoardWidth->Value(), model.BoardHeight->Value());
     record.shownCoins = run.View().CurrentCoinDisplay();
     record.clientCoins = model.PlayerCoins->Value();
     record.answers = run.sdk->answers.size();
@@ -120,7 +121,8 @@ TEST_F(SlotFlow, AHundredSpinsPlayTheirStoredCascadesAndShowTheBackendsCoins) {
   EXPECT_EQ(idleEntries, static_cast<int>(records.size()));
   ASSERT_GE(records.size(), 100u);
   // The spins covered paying cascades and bonus boards.
-  const auto paying = std::count_if(records.begin(), records.end(), [](const SpinRecord& r) { return r.shownCoins > 0; });
+  const auto paying =
+      std::count_if(records.begin(), records.end(), [](const SpinRecord& r) { return r.shownCoins > 0; });
   const auto bonus = std::count_if(run.sdk->answers.begin(), run.sdk->answers.end(),
                                    [](const nlohmann::json& a) { return a.value("bonus", 0) > 0; });
   EXPECT_GT(paying, 20);

@@ -109,8 +109,8 @@ bool SlotRun::StartToSlotScreen() {
   developer.developerMode = true;
   _developer = std::make_unique<Backend>(std::make_shared<SqliteStorage>((dataFolder() / "backend.db").string()),
                                          GameContent::Load(ZORBEL_CONTENT_DIR), developer);
-  const Response login = _developer->LoginWithDeviceId({{"deviceId", engine->application().deviceUniqueIdentifier()},
-                                                        {"createAccount", false}});
+  const Response login = _developer->LoginWithDeviceId(
+      {{"deviceId", engine->application().deviceUniqueIdentifier()}, {"createAccount", false}});
   if (!login.Ok()) return false;
   _ticket = login.value.at("sessionTicket").get<std::string>();
   return true;
@@ -174,7 +174,8 @@ std::string ReplayedFinalBoard(const std::string& board, const nlohmann::ordered
     if (outcome.contains("M")) {
       std::vector<std::pair<int, char>> formed;
       if (outcome.contains("B")) {
-        for (const auto& [position, key] : outcome["B"].items()) formed.emplace_back(std::stoi(position), key.get<std::string>()[0]);
+        for (const auto& [position, key] : outcome["B"].items())
+          formed.emplace_back(std::stoi(position), key.get<std::string>()[0]);
       }
       bombs.insert(bombs.end(), formed.begin(), formed.end());
       for (const auto& match : outcome["M"]) {

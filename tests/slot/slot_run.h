@@ -37,7 +37,8 @@ class SpinSteeringSdk : public test_support::PassThroughSdk {
   std::function<nlohmann::json(const nlohmann::json& args)> answerSpin;
   void DeliverAnswers();
 
-  void ExecuteFunction(const std::string& name, const nlohmann::json& args, std::function<void(const nlohmann::json&)> ok,
+  void ExecuteFunction(const std::string& name, const nlohmann::json& args,
+                       std::function<void(const nlohmann::json&)> ok,
                        Zorbel::Platform::BackendErrorCallback error) override;
   // Sends the held spin now.
   void ReleaseHeldSpin();

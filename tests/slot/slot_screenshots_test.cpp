@@ -68,12 +68,17 @@ TEST(SlotScreenshots, ACompletedQuestIsShownOnTheAwardPanel) {
   bool shown = false;
   for (int spin = 0; spin < 120 && !shown; ++spin) {
     run.Click("SpinButton");
-    shown = run.RunUntil([&] { return panelShown() || (run.Model().State->Value() == SlotMachineState::IDLE && !run.Model().IsAwarding); },
-                         60.0f) &&
-            panelShown();
+    shown =
+        run.RunUntil(
+            [&] {
+              return panelShown() || (run.Model().State->Value() == SlotMachineState::IDLE && !run.Model().IsAwarding);
+            },
+            60.0f) &&
+        panelShown();
     run.RunFrames(2);
   }
   ASSERT_TRUE(shown);
   run.RunFrames(20);
-  if (const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS")) run.SavePicture(std::filesystem::path(folder) / "slot_quest.png");
+  if (const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS"))
+    run.SavePicture(std::filesystem::path(folder) / "slot_quest.png");
 }

@@ -11,26 +11,37 @@ TestTable::TestTable(const std::string& name, const std::string& rowsJson) {
 }
 
 ModelAssets::ModelAssets()
-    : Recharge("SpinRechargeTable",
-               R"([{"SpinRechargeAmt":1,"SpinRechargeIntervals":120,"SpinRechargeMax":50,"SpinRechargeLvlMin":1,"SpinRechargeLvlMax":99}])"),
-      Levels("PlayerLvlTable",
-             R"([{"Lv[id]":1,"SpinLvlPayOut":10,"PlayerLevelFreeSpin":3},{"Lv[id]":2,"SpinLvlPayOut":20,"PlayerLevelFreeSpin":4}])"),
-      Combo("ComboBonusTable",
-            R"([{"Combo[id]":1,"ComboMultiplier":1},{"Combo[id]":2,"ComboMultiplier":1.25},{"Combo[id]":3,"ComboMultiplier":1.5}])"),
-      Sizes("SymbolCountBonusTable",
-            R"([{"Size[id]":3,"SymbolCountMultiplier":1},{"Size[id]":4,"SymbolCountMultiplier":1.5},{"Size[id]":5,"SymbolCountMultiplier":2},{"Size[id]":6,"SymbolCountMultiplier":1.2}])"),
-      Quests("QuestReqTable",
-             R"([{"QuestId[id]":1,"QuestRequirement":30,"QuestRewardGroup":501},{"QuestId[id]":2,"QuestRequirement":60,"QuestRewardGroup":502}])"),
-      LevelUps("LevelUpTable",
-               R"([{"LevelUpLv[id]":1,"LevelUpRewardGroupId":601},{"LevelUpLv[id]":2,"LevelUpRewardGroupId":602},{"LevelUpLv[id]":3,"LevelUpRewardGroupId":603}])"),
-      RewardGroups("RewardGroupTable",
-                   R"([{"RewardGroupId[id]":501,"RewardGroupCsv":"1,2"},{"RewardGroupId[id]":502,"RewardGroupCsv":"3"},)"
-                   R"({"RewardGroupId[id]":601,"RewardGroupCsv":"3"},{"RewardGroupId[id]":602,"RewardGroupCsv":"2,4"},{"RewardGroupId[id]":603,"RewardGroupCsv":"1,3"}])"),
-      RewardItems("RewardItemTable",
-                  R"([{"RewardItemId[id]":1,"RewardItemType":2,"RewardItemAmount":"500"},{"RewardItemId[id]":2,"RewardItemType":1,"RewardItemAmount":"5"},)"
-                  R"({"RewardItemId[id]":3,"RewardItemType":2,"RewardItemAmount":"99999999999"},{"RewardItemId[id]":4,"RewardItemType":1,"RewardItemAmount":"2"}])"),
-      BetOptions("BetOptionsTable", R"([{"BetSpinRangeLow":0,"BetOptionsCsv":"1,2"},{"BetSpinRangeLow":10,"BetOptionsCsv":"1,2,5"}])"),
-      QuestPoints("QuestPointsTable", R"([{"QuestBonusType[id]":1,"QuestTriggerPoints":5},{"QuestBonusType[id]":2,"QuestTriggerPoints":3},{"QuestBonusType[id]":3,"QuestTriggerPoints":10}])") {
+    : Recharge(
+          "SpinRechargeTable",
+          R"([{"SpinRechargeAmt":1,"SpinRechargeIntervals":120,"SpinRechargeMax":50,"SpinRechargeLvlMin":1,"SpinRechargeLvlMax":99}])"),
+      Levels(
+          "PlayerLvlTable",
+          R"([{"Lv[id]":1,"SpinLvlPayOut":10,"PlayerLevelFreeSpin":3},{"Lv[id]":2,"SpinLvlPayOut":20,"PlayerLevelFreeSpin":4}])"),
+      Combo(
+          "ComboBonusTable",
+          R"([{"Combo[id]":1,"ComboMultiplier":1},{"Combo[id]":2,"ComboMultiplier":1.25},{"Combo[id]":3,"ComboMultiplier":1.5}])"),
+      Sizes(
+          "SymbolCountBonusTable",
+          R"([{"Size[id]":3,"SymbolCountMultiplier":1},{"Size[id]":4,"SymbolCountMultiplier":1.5},{"Size[id]":5,"SymbolCountMultiplier":2},{"Size[id]":6,"SymbolCountMultiplier":1.2}])"),
+      Quests(
+          "QuestReqTable",
+          R"([{"QuestId[id]":1,"QuestRequirement":30,"QuestRewardGroup":501},{"QuestId[id]":2,"QuestRequirement":60,"QuestRewardGroup":502}])"),
+      LevelUps(
+          "LevelUpTable",
+          R"([{"LevelUpLv[id]":1,"LevelUpRewardGroupId":601},{"LevelUpLv[id]":2,"LevelUpRewardGroupId":602},{"LevelUpLv[id]":3,"LevelUpRewardGroupId":603}])"),
+      RewardGroups(
+          "RewardGroupTable",
+          R"([{"RewardGroupId[id]":501,"RewardGroupCsv":"1,2"},{"RewardGroupId[id]":502,"RewardGroupCsv":"3"},)"
+          R"({"RewardGroupId[id]":601,"RewardGroupCsv":"3"},{"RewardGroupId[id]":602,"RewardGroupCsv":"2,4"},{"RewardGroupId[id]":603,"RewardGroupCsv":"1,3"}])"),
+      RewardItems(
+          "RewardItemTable",
+          R"([{"RewardItemId[id]":1,"RewardItemType":2,"RewardItemAmount":"500"},{"RewardItemId[id]":2,"RewardItemType":1,"RewardItemAmount":"5"},)"
+          R"({"RewardItemId[id]":3,"RewardItemType":2,"RewardItemAmount":"99999999999"},{"RewardItemId[id]":4,"RewardItemType":1,"RewardItemAmount":"2"}])"),
+      BetOptions("BetOptionsTable",
+                 R"([{"BetSpinRangeLow":0,"BetOptionsCsv":"1,2"},{"BetSpinRangeLow":10,"BetOptionsCsv":"1,2,5"}])"),
+      QuestPoints(
+          "QuestPointsTable",
+          R"([{"QuestBonusType[id]":1,"QuestTriggerPoints":5},{"QuestBonusType[id]":2,"QuestTriggerPoints":3},{"QuestBonusType[id]":3,"QuestTriggerPoints":10}])") {
   Recharge.Add<DataFieldInt>("SpinRechargeAmt");
   Recharge.Add<DataFieldInt>("SpinRechargeIntervals");
   Recharge.Add<DataFieldInt>("SpinRechargeMax");

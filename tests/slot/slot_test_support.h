@@ -21,7 +21,8 @@ class TestTable {
   Zorbel::Data::DataTable table;
   template <class Field>
   Field& Add(const std::string& column) {
-    auto field = std::make_unique<Field>(column, typename std::decay_t<decltype(std::declval<Field>().Value())>{}, &table);
+    auto field =
+        std::make_unique<Field>(column, typename std::decay_t<decltype(std::declval<Field>().Value())>{}, &table);
     Field& result = *field;
     table.AddField(&result);
     _fields.push_back(std::move(field));

@@ -20,8 +20,7 @@ class IdleController : public Zorbel::MVC::BaseController {};
 // A 5 x 5 board with the given stored results, its reels, three collection slots and a coin banner.
 class ViewTest : public ::testing::Test {
  protected:
-  explicit ViewTest(const std::string& results = R"([{"S":"0123401234012340123401234","O":[]}])")
-      : generator(results) {
+  explicit ViewTest(const std::string& results = R"([{"S":"0123401234012340123401234","O":[]}])") : generator(results) {
     assets.Timings.RTPAnimThreshold = {2.0f, 5.0f};
     generator.Results.BonusType = 2;
     generator.Results.Enable();
@@ -51,7 +50,8 @@ class ViewTest : public ::testing::Test {
       reel._symbolStopper = &stopper;
       view->_reels.push_back(&reel);
     }
-    for (auto& slot : view->_collectionSlots) slot = &engine.scene().CreateGameObject("Slot").AddComponent<Collection>();
+    for (auto& slot : view->_collectionSlots)
+      slot = &engine.scene().CreateGameObject("Slot").AddComponent<Collection>();
     banner = &engine.scene().CreateGameObject("Banner").AddComponent<UICoinBanner>();
     banner->_levelSetUp.resize(3);
     view->_spinCoinRewardBanner = banner;
@@ -102,8 +102,8 @@ TEST_F(ViewTest, AMatchPaysTheTruncatedWholeFactorTimesPayOutAndBet) {
     float factor;
   };
   // Combo 2 is 1.25, 3 is 1.5; size 3 is 1, 4 is 1.5, 5 is 2, 6 is 1.2; level 1 pays 10, level 2 20.
-  for (const Case& c : {Case{3, 1, 1, 2, 20, 1}, Case{4, 2, 1, 1, 10, 1}, Case{5, 3, 1, 1, 30, 3}, Case{6, 3, 1, 1, 10, 1},
-                        Case{5, 3, 2, 3, 180, 3}}) {
+  for (const Case& c : {Case{3, 1, 1, 2, 20, 1}, Case{4, 2, 1, 1, 10, 1}, Case{5, 3, 1, 1, 30, 3},
+                        Case{6, 3, 1, 1, 10, 1}, Case{5, 3, 2, 3, 180, 3}}) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << " combo " << c.combo);
     assets.PlayerLevel.SetValue(c.level);
     assets.BetMultiplier.SetValue(c.bet);
@@ -179,7 +179,8 @@ class ExplosionTest : public ViewTest {
   // where 12 holds a free-spin symbol.
   ExplosionTest()
       : ViewTest(R"([{"S":"0123401234","O":[]},
-                     {"S":"234501111123W45234503452340523450","O":[{"M":["5,6,7,8,9"],"B":{"7":"C"}},{"E":["7,3,12"]}]}])") {}
+                     {"S":"234501111123W45234503452340523450","O":[{"M":["5,6,7,8,9"],"B":{"7":"C"}},{"E":["7,3,12"]}]}])") {
+  }
 };
 
 TEST_F(ExplosionTest, AColourBombPreClearsDigitsWithItsKeyItselfWithNothingAndLeavesBonusSymbols) {
@@ -268,7 +269,8 @@ TEST_F(ViewTest, CompletedQuestsPayInOrderThroughTheAwardPanelAndHoldTheMachineU
   QuestPresenter quests(*model, *view, awards);
   std::vector<std::pair<int, std::string>> shown;
   std::vector<int> granted;
-  awards._hookShowPanel.AddListener([&](int spins, const BigInteger& coins) { shown.emplace_back(spins, coins.ToString()); });
+  awards._hookShowPanel.AddListener(
+      [&](int spins, const BigInteger& coins) { shown.emplace_back(spins, coins.ToString()); });
   auto listener = Zorbel::Base::ZbAction<int, int, BigInteger>::FromCallable(
       [&](const int& id, const int&, const BigInteger&) { granted.push_back(id); });
   QuestPresenter::QuestCompleteEvent.AddListener(listener);
@@ -323,7 +325,8 @@ TEST_F(ViewTest, TwoLevelsAtOncePayBothGroupsAndUpgradeTheGateOnceToTheHighestRe
   levelUps.UpdateGate();
   std::vector<std::pair<int, std::string>> shown;
   std::vector<int> gates;
-  awards._hookShowPanel.AddListener([&](int spins, const BigInteger& coins) { shown.emplace_back(spins, coins.ToString()); });
+  awards._hookShowPanel.AddListener(
+      [&](int spins, const BigInteger& coins) { shown.emplace_back(spins, coins.ToString()); });
   levelUps._hookGateUpgrade.AddListener([&](int gate) { gates.push_back(gate); });
   assets.PlayerLevel.SetValue(3);
   levelUps.AwardLevelUps(2);

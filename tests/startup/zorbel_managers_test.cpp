@@ -35,9 +35,8 @@ class ManagersTest : public ::testing::Test {
     engine.reset();
   }
   void RegisterHub() {
-    engine->templates().Register("AnalyticsManager", [](GameObject& root) {
-      root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>();
-    });
+    engine->templates().Register(
+        "AnalyticsManager", [](GameObject& root) { root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>(); });
   }
   test_support::TempFolder dataFolder;
   const std::filesystem::path folder = dataFolder.path();
@@ -70,7 +69,8 @@ TEST_F(ManagersTest, AMissingAnalyticsTemplateFaultsInitWithItsName) {
 }
 
 TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults) {
-  const auto settings = DeploymentSettings::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / DeploymentSettings::FILE_NAME);
+  const auto settings =
+      DeploymentSettings::Load(std::filesystem::path(ZORBEL_CONTENT_DIR) / DeploymentSettings::FILE_NAME);
   EXPECT_EQ(settings.Backend.transport, "embedded");
   EXPECT_EQ(settings.AdsSdkKey.size(), 86u);
   for (const char* placement : {"AdsforSpin", "AdsforCoin", "doublecoin"}) {
@@ -89,7 +89,8 @@ TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults)
   // Without a store the prompts name Google Play (and open the game settings' page); a store without
   // an http or https address is refused.
   const auto noStore = folder / "no-store.json";
-  auto json = nlohmann::json::parse(std::ifstream(std::filesystem::path(ZORBEL_CONTENT_DIR) / DeploymentSettings::FILE_NAME));
+  auto json =
+      nlohmann::json::parse(std::ifstream(std::filesystem::path(ZORBEL_CONTENT_DIR) / DeploymentSettings::FILE_NAME));
   json.erase("store");
   std::ofstream(noStore) << json.dump();
   ZorbelManagers::ApplySettings(DeploymentSettings::Load(noStore));

@@ -27,7 +27,8 @@ class CommonLayerPlayer {
 
   // Waits for the slot screen and closes the daily popup when it opens.
   bool ReachTheSlotScreen() {
-    if (!_runUntil([&] { return View() && View()->ShownView() == MainView::SLOTMACHINE && !View()->IsSwitching(); }, 5.0f)) {
+    if (!_runUntil([&] { return View() && View()->ShownView() == MainView::SLOTMACHINE && !View()->IsSwitching(); },
+                   5.0f)) {
       return false;
     }
     if (_runUntil([&] { return PopupOpen(); }, 2.0f)) {

@@ -23,8 +23,8 @@ void PassThroughSdk::GetUserData(const std::string& playerId, const std::vector<
   _inner->GetUserData(playerId, keys, std::move(onSuccess), std::move(onError));
 }
 
-void PassThroughSdk::GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> onSuccess,
-                                  BackendErrorCallback onError) {
+void PassThroughSdk::GetTitleData(const std::vector<std::string>& keys,
+                                  std::function<void(const DataResult&)> onSuccess, BackendErrorCallback onError) {
   _inner->GetTitleData(keys, std::move(onSuccess), std::move(onError));
 }
 

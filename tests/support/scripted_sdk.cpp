@@ -25,7 +25,8 @@ void ScriptedSdk::Fail(int code, const std::string& report) {
 void ScriptedSdk::LoginWithAndroidDeviceID(const std::string& deviceId, bool createAccount,
                                            std::function<void(const LoginResult&)> onSuccess,
                                            BackendErrorCallback onError) {
-  calls.push_back({"login", {{"deviceId", deviceId}, {"createAccount", createAccount}},
+  calls.push_back({"login",
+                   {{"deviceId", deviceId}, {"createAccount", createAccount}},
                    [this, onSuccess](const nlohmann::json& value) {
                      loggedIn = true;
                      onSuccess(LoginResult{value.value("playerId", ""), value.value("newlyCreated", false)});
@@ -48,14 +49,18 @@ DataResult ToDataResult(const nlohmann::json& value) {
 
 void ScriptedSdk::GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
                               std::function<void(const DataResult&)> onSuccess, BackendErrorCallback onError) {
-  calls.push_back({"player-data", {{"playerId", playerId}, {"keys", keys}},
-                   [onSuccess](const nlohmann::json& value) { onSuccess(ToDataResult(value)); }, onError});
+  calls.push_back({"player-data",
+                   {{"playerId", playerId}, {"keys", keys}},
+                   [onSuccess](const nlohmann::json& value) { onSuccess(ToDataResult(value)); },
+                   onError});
 }
 
 void ScriptedSdk::GetTitleData(const std::vector<std::string>& keys, std::function<void(const DataResult&)> onSuccess,
                                BackendErrorCallback onError) {
-  calls.push_back({"title-data", {{"keys", keys}},
-                   [onSuccess](const nlohmann::json& value) { onSuccess(ToDataResult(value)); }, onError});
+  calls.push_back({"title-data",
+                   {{"keys", keys}},
+                   [onSuccess](const nlohmann::json& value) { onSuccess(ToDataResult(value)); },
+                   onError});
 }
 
 void ScriptedSdk::GetUserInventory(std::function<void(const std::vector<InventoryItem>&)> onSuccess,

@@ -69,9 +69,8 @@ PointerInput& WholeGame::pointer() {
 }
 
 CommonLayerPlayer WholeGame::CommonLayer() {
-  return CommonLayerPlayer(*engine, pointer(), [this](const std::function<bool()>& done, float seconds) {
-    return RunUntil(done, seconds);
-  });
+  return CommonLayerPlayer(
+      *engine, pointer(), [this](const std::function<bool()>& done, float seconds) { return RunUntil(done, seconds); });
 }
 
 }  // namespace test_support

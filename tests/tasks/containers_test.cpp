@@ -44,8 +44,8 @@ TEST_F(Containers, SerialTaskRunsChildrenOneAfterAnother) {
   Frames(20, kEighth);
 
   // 0.5 s at 1/8 s frames: each delay resumes at its fifth step, from the frame after it started.
-  EXPECT_THAT(journal, ElementsAre("a start@0", "a SUCCESS@5", "b start@5", "b SUCCESS@10", "c start@10",
-                                   "c SUCCESS@15"));
+  EXPECT_THAT(journal,
+              ElementsAre("a start@0", "a SUCCESS@5", "b start@5", "b SUCCESS@10", "c start@10", "c SUCCESS@15"));
   EXPECT_EQ(serial->Status(), ZbTaskStatus::SUCCESS);
   EXPECT_TRUE(serial->GetResult());
 }
@@ -191,8 +191,8 @@ TEST_F(Containers, ContainerProgressIsTheWeightedMeanAndChildEventsAreRaised) {
   outer->AddTask(inner);
   outer->AddTask(heavy);
   std::vector<std::string> reports;
-  outer->OnProgressChanged().AddListener(Zorbel::Base::ZbAction<ZbTaskBase&, float>::FromCallable(
-      [&](ZbTaskBase& t, float reported) {
+  outer->OnProgressChanged().AddListener(
+      Zorbel::Base::ZbAction<ZbTaskBase&, float>::FromCallable([&](ZbTaskBase& t, float reported) {
         reports.push_back(std::to_string(t.Progress()).substr(0, 5) + "/" + std::to_string(reported).substr(0, 4));
       }));
   outer->OnChildFinished().AddListener(
@@ -222,8 +222,8 @@ TEST_F(Containers, DelaysCountScaledFrameTimeAndAZeroDelayDoesNotWait) {
     const int64_t startFrame = FrameCount();
     int64_t resumedAt = -1;
     auto delay = std::make_shared<DelayTask>(c.duration);
-    delay->OnTaskFinished().AddListener(Zorbel::Base::ZbAction<ZbTaskBase&>::FromCallable(
-        [&](ZbTaskBase&) { resumedAt = FrameCount() - startFrame; }));
+    delay->OnTaskFinished().AddListener(
+        Zorbel::Base::ZbAction<ZbTaskBase&>::FromCallable([&](ZbTaskBase&) { resumedAt = FrameCount() - startFrame; }));
     TaskExtensions::Start(delay);
     Frames(6, c.frame);
     EXPECT_EQ(resumedAt, c.resumesAt);

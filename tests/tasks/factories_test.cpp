@@ -50,7 +50,8 @@ TEST_F(Factories, SerialTaskFactoryBuildsNothingTheTaskItselfOrAGroupInComponent
   ASSERT_NE(group, nullptr);
   ASSERT_EQ(group->Tasks.size(), 3u);
   std::vector<float> durations;
-  for (const auto& child : group->Tasks) durations.push_back(std::dynamic_pointer_cast<DelayTask>(child)->DurationInSeconds());
+  for (const auto& child : group->Tasks)
+    durations.push_back(std::dynamic_pointer_cast<DelayTask>(child)->DurationInSeconds());
   EXPECT_THAT(durations, ElementsAre(0.25f, 0.5f, 0.0f));
   // Each call builds fresh tasks.
   EXPECT_NE(threeFactory.CreateTask(), group);
@@ -117,8 +118,8 @@ class Movement : public Factories {
 };
 
 TEST_F(Movement, ANonLoopingMovementEndsExactlyAtItsEndWhenItsDurationHasAccumulated) {
-  auto& factory = Object("mover").AddComponent<UIMovementTaskFactory>(Vector2(0, 0), Vector2(8, 4), &rect, 0.5f,
-                                                                      false, std::nullopt);
+  auto& factory = Object("mover").AddComponent<UIMovementTaskFactory>(Vector2(0, 0), Vector2(8, 4), &rect, 0.5f, false,
+                                                                      std::nullopt);
   auto task = factory.CreateTask();
   EXPECT_THAT(Track(task, 10), ElementsAre(0.0f, 2.0f, 4.0f, 6.0f, 8.0f));
   EXPECT_EQ(rect.anchoredPosition(), Vector2(8, 4));
@@ -159,8 +160,8 @@ class ClipPlayback : public Factories {
   ClipPlayback() : player(Object("dancer").AddComponent<Zorbel::Platform::Animation>()) {
     auto clip = std::make_shared<Zorbel::Platform::AnimationClip>();
     clip->name = "wave";
-    clip->bindings.push_back({"", Zorbel::Platform::AnimatedProperty::LocalPositionX,
-                              AnimationCurve::Linear(0.0f, 1.0f, 0.5f, 5.0f)});
+    clip->bindings.push_back(
+        {"", Zorbel::Platform::AnimatedProperty::LocalPositionX, AnimationCurve::Linear(0.0f, 1.0f, 0.5f, 5.0f)});
     player.AddClip(clip);
   }
   float X() const { return player.transform().localPosition().x; }
@@ -199,9 +200,9 @@ TEST_F(ClipPlayback, MissingPlayerOrClipEndsErrorWithAClearMessage) {
     const char* name;
     const char* message;
   };
-  for (const Case& c : {Case{nullptr, "wave", "animation can not be null."},
-                        Case{&player, "", "animation name can not be empty."},
-                        Case{&player, "jump", "animation has no clip named \"jump\"."}}) {
+  for (const Case& c :
+       {Case{nullptr, "wave", "animation can not be null."}, Case{&player, "", "animation name can not be empty."},
+        Case{&player, "jump", "animation has no clip named \"jump\"."}}) {
     auto task = std::make_shared<LegacyAnimationTask>(c.animation, c.name);
     TaskExtensions::Start(task);
     EXPECT_EQ(task->Status(), ZbTaskStatus::ERROR);

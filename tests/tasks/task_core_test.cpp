@@ -115,8 +115,8 @@ TEST_F(TaskCore, CancellingAParentReachesItsBlockingChildThroughTheSharedSource)
     bool childChecksTheSource;
     ZbTaskStatus childEnds;
   };
-  for (const Case& c : {Case{"child checks", true, ZbTaskStatus::CANCEL},
-                        Case{"child only waits", false, ZbTaskStatus::SUCCESS}}) {
+  for (const Case& c :
+       {Case{"child checks", true, ZbTaskStatus::CANCEL}, Case{"child only waits", false, ZbTaskStatus::SUCCESS}}) {
     SCOPED_TRACE(c.name);
     journal.clear();
     auto child = MakeTask<bool>([&](CancelTokenPtr token) -> ZbAsync<bool> {
@@ -137,9 +137,10 @@ TEST_F(TaskCore, CancellingAParentReachesItsBlockingChildThroughTheSharedSource)
     parent->Cancel();
     Frame();
 
-    EXPECT_THAT(journal, ElementsAre("parent start", "child start", std::string("child finished ") +
-                                         (c.childChecksTheSource ? "CANCELLING" : "SUCCESS"),
-                                     "parent after child", "parent finished CANCELLING"));
+    EXPECT_THAT(journal,
+                ElementsAre("parent start", "child start",
+                            std::string("child finished ") + (c.childChecksTheSource ? "CANCELLING" : "SUCCESS"),
+                            "parent after child", "parent finished CANCELLING"));
     EXPECT_EQ(child->Status(), c.childEnds);
     EXPECT_EQ(parent->Status(), ZbTaskStatus::CANCEL);
   }
@@ -318,8 +319,8 @@ TEST_F(TaskCore, StartedTasksKeepThemselvesAliveAndNonBlockingChildrenShareTheSo
 
 TEST_F(TaskCore, ACallbackThatRaisesIsReportedAndTheRunStillEnds) {
   auto listened = std::make_shared<DelayTask>(0.0f);
-  listened->OnTaskFinished().AddListener(
-      Zorbel::Base::ZbAction<ZbTaskBase&>::FromCallable([](ZbTaskBase&) { throw std::runtime_error("listener broke"); }));
+  listened->OnTaskFinished().AddListener(Zorbel::Base::ZbAction<ZbTaskBase&>::FromCallable(
+      [](ZbTaskBase&) { throw std::runtime_error("listener broke"); }));
   bool resumed = false;
   auto caller = MakeTask<int>([&](CancelTokenPtr) -> ZbAsync<int> {
     co_await listened;

@@ -42,8 +42,7 @@ class TaskTest : public ::testing::Test {
   }
 
   // A test may end the engine early (engine.reset()).
-  std::unique_ptr<test_support::TestEngine> engine =
-      std::make_unique<test_support::TestEngine>(1);
+  std::unique_ptr<test_support::TestEngine> engine = std::make_unique<test_support::TestEngine>(1);
   test_support::LogCapture log;
   std::vector<std::string> journal;
 };

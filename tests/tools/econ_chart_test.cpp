@@ -15,14 +15,14 @@ TEST(EconChart, TicksFallOnRoundValuesWithShortTexts) {
     double range;
     int maxTicks;
     double step;
-  } steps[] = {{939'700, 5, 200'000}, {68'000, 5, 20'000}, {13, 5, 5}, {54, 5, 20}, {1, 5, 0.2}, {30, 10, 5},
-               {4, 10, 0.5}, {0, 5, 1}};
+  } steps[] = {{939'700, 5, 200'000}, {68'000, 5, 20'000}, {13, 5, 5},   {54, 5, 20},
+               {1, 5, 0.2},           {30, 10, 5},         {4, 10, 0.5}, {0, 5, 1}};
   for (const auto& c : steps) EXPECT_DOUBLE_EQ(NiceStep(c.range, c.maxTicks), c.step) << c.range;
   const struct {
     double value;
     const char* text;
-  } texts[] = {{0, "0"}, {250, "250"}, {2'500, "2.5k"}, {20'000, "20k"}, {1'000'000, "1M"}, {1'250'000, "1.25M"},
-               {0.25, "0.25"}};
+  } texts[] = {{0, "0"},          {250, "250"},         {2'500, "2.5k"}, {20'000, "20k"},
+               {1'000'000, "1M"}, {1'250'000, "1.25M"}, {0.25, "0.25"}};
   for (const auto& c : texts) EXPECT_EQ(TickText(c.value), c.text) << c.value;
 }
 

@@ -15,8 +15,10 @@ std::vector<std::string> PlayArguments(bool headless, const std::string& callerA
   FILE* pipe = ::popen(command.c_str(), "r");
   std::vector<std::string> arguments(1);
   for (int c = pipe ? std::fgetc(pipe) : EOF; c != EOF; c = std::fgetc(pipe)) {
-    if (c == '\0') arguments.emplace_back();
-    else arguments.back() += static_cast<char>(c);
+    if (c == '\0')
+      arguments.emplace_back();
+    else
+      arguments.back() += static_cast<char>(c);
   }
   if (pipe) ::pclose(pipe);
   arguments.pop_back();  // after the last NUL

@@ -15,19 +15,19 @@
 namespace Zorbel::Content {
 
 struct ReplayReport {
-    std::vector<std::string> faults;
-    int64_t ratio = 0;      // the payout ratio the matches pay
-    int matches = 0;
-    int bombsFormed = 0;
-    int explosions = 0;
-    int collected = 0;      // bonus symbols collected
-    int placeholders = 0;   // bonus placeholders `V` on the board string
-    int symbols = 0;        // symbols the board creates, padding included
-    int specialSymbols = 0; // bombs formed plus placeholders: what the special symbol pools must hold
+  std::vector<std::string> faults;
+  int64_t ratio = 0;  // the payout ratio the matches pay
+  int matches = 0;
+  int bombsFormed = 0;
+  int explosions = 0;
+  int collected = 0;       // bonus symbols collected
+  int placeholders = 0;    // bonus placeholders `V` on the board string
+  int symbols = 0;         // symbols the board creates, padding included
+  int specialSymbols = 0;  // bombs formed plus placeholders: what the special symbol pools must hold
 
-    bool Ok() const { return faults.empty(); }
+  bool Ok() const { return faults.empty(); }
 };
 
 ReplayReport Replay(const StoredResult& result, const BoardShape& shape, const PayoutRules& rules);
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

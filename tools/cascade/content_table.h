@@ -20,4 +20,4 @@ using Contract::ReadJsonFile;
 // Writes JSON text to a file through a temporary file, so a failed write leaves the old file intact.
 void WriteTextFile(const std::filesystem::path& file, std::string_view text);
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

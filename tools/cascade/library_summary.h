@@ -11,4 +11,4 @@ namespace Zorbel::Content {
 std::string SummaryMarkdown(const SpinLibrary& library, uint64_t seed);
 std::string RatioChartSvg(const SpinLibrary& library);
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

@@ -9,7 +9,7 @@
 
 namespace Zorbel::Contract {
 class ContentTable;
-} // namespace Zorbel::Contract
+}  // namespace Zorbel::Contract
 
 namespace Zorbel::Content {
 
@@ -19,21 +19,21 @@ using Contract::ContentTable;
 int64_t MatchFactor(float comboMultiplier, float symbolCountMultiplier);
 
 class PayoutRules {
-public:
-    PayoutRules(std::map<int, float> comboMultipliers, std::map<int, float> symbolCountMultipliers);
-    // From "combo_bonus.json" and "symbol_count_bonus.json".
-    static PayoutRules FromTables(const ContentTable& combo, const ContentTable& symbolCount);
-    static PayoutRules FromContent(const std::filesystem::path& contentDir);
+ public:
+  PayoutRules(std::map<int, float> comboMultipliers, std::map<int, float> symbolCountMultipliers);
+  // From "combo_bonus.json" and "symbol_count_bonus.json".
+  static PayoutRules FromTables(const ContentTable& combo, const ContentTable& symbolCount);
+  static PayoutRules FromContent(const std::filesystem::path& contentDir);
 
-    // The factor of the comboCount-th match of a spin with symbolCount symbols; nullopt when a table has no
-    // row for it (the client would then pay with the table's last row).
-    std::optional<int64_t> Factor(int comboCount, int symbolCount) const;
+  // The factor of the comboCount-th match of a spin with symbolCount symbols; nullopt when a table has no
+  // row for it (the client would then pay with the table's last row).
+  std::optional<int64_t> Factor(int comboCount, int symbolCount) const;
 
-    int MaxComboCount() const;
+  int MaxComboCount() const;
 
-private:
-    std::map<int, float> _combo;
-    std::map<int, float> _symbolCount;
+ private:
+  std::map<int, float> _combo;
+  std::map<int, float> _symbolCount;
 };
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

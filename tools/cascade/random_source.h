@@ -8,27 +8,26 @@
 namespace Zorbel::Content {
 
 class RandomSource {
-public:
-    explicit RandomSource(uint64_t seed) : _engine(seed) {}
+ public:
+  explicit RandomSource(uint64_t seed) : _engine(seed) {}
 
-    // Uniform in [0, bound), without modulo bias; bound must be above 0.
-    uint64_t Below(uint64_t bound)
-    {
-        const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
-        uint64_t value = _engine();
-        while (value >= limit) {
-            value = _engine();
-        }
-        return value % bound;
+  // Uniform in [0, bound), without modulo bias; bound must be above 0.
+  uint64_t Below(uint64_t bound) {
+    const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
+    uint64_t value = _engine();
+    while (value >= limit) {
+      value = _engine();
     }
+    return value % bound;
+  }
 
-    int Index(std::size_t count) { return static_cast<int>(Below(count)); }
+  int Index(std::size_t count) { return static_cast<int>(Below(count)); }
 
-    // True with probability p.
-    bool Chance(double p) { return static_cast<double>(_engine() >> 11) * 0x1.0p-53 < p; }
+  // True with probability p.
+  bool Chance(double p) { return static_cast<double>(_engine() >> 11) * 0x1.0p-53 < p; }
 
-private:
-    std::mt19937_64 _engine;
+ private:
+  std::mt19937_64 _engine;
 };
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

@@ -22,55 +22,54 @@ namespace Zorbel::Content {
 enum class BombRule : int32_t { ANY = 0, REQUIRED = 1, FORBIDDEN = 2 };
 
 struct ResultRequest {
-    int64_t ratio = 0;
-    int placeholders = 0; // bonus placeholders `V` the result shows and collects (3 for a bonus result)
-    BombRule bombs = BombRule::ANY; // REQUIRED: at least one bomb forms and explodes; FORBIDDEN: none forms
+  int64_t ratio = 0;
+  int placeholders = 0;            // bonus placeholders `V` the result shows and collects (3 for a bonus result)
+  BombRule bombs = BombRule::ANY;  // REQUIRED: at least one bomb forms and explodes; FORBIDDEN: none forms
 };
 
 class ResultGenerator {
-public:
-    // `digits` are the normal symbols the boards use.
-    ResultGenerator(BoardShape shape, std::vector<char> digits, PayoutRules rules, uint64_t seed);
+ public:
+  // `digits` are the normal symbols the boards use.
+  ResultGenerator(BoardShape shape, std::vector<char> digits, PayoutRules rules, uint64_t seed);
 
-    // One trial; nullopt when it missed the request.
-    std::optional<StoredResult> TryGenerate(const ResultRequest& request);
-    // Trials until one succeeds, at most `maxTrials`.
-    std::optional<StoredResult> Generate(const ResultRequest& request, int maxTrials);
+  // One trial; nullopt when it missed the request.
+  std::optional<StoredResult> TryGenerate(const ResultRequest& request);
+  // Trials until one succeeds, at most `maxTrials`.
+  std::optional<StoredResult> Generate(const ResultRequest& request, int maxTrials);
 
-    int64_t Trials() const { return _trials; }
+  int64_t Trials() const { return _trials; }
 
-    // The most plain (digit) and special (bomb and bonus) symbols one board may hold: the slot screen's
-    // symbol pools hold two boards while the reels brake, so longer boards are thrown away. Unlimited
-    // until set.
-    void LimitSymbols(int plain, int special)
-    {
-        _maxPlain = plain;
-        _maxSpecial = special;
-    }
+  // The most plain (digit) and special (bomb and bonus) symbols one board may hold: the slot screen's
+  // symbol pools hold two boards while the reels brake, so longer boards are thrown away. Unlimited
+  // until set.
+  void LimitSymbols(int plain, int special) {
+    _maxPlain = plain;
+    _maxSpecial = special;
+  }
 
-private:
-    enum class Fill { Calm, Seek };
+ private:
+  enum class Fill { Calm, Seek };
 
-    // A digit for a cell: Seek prefers one that lines up three, Calm one that does not.
-    char ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill);
-    bool LinesUp(const std::vector<char>& grid, int column, int row, char digit) const;
-    std::vector<char> StartGrid(const ResultRequest& request);
-    // Fills the gaps of the refill from above; each symbol lines up with `seekChance`.
-    void AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders);
-    StoredResult LayOut(const BoardState& state, const std::vector<Outcome>& outcomes) const;
+  // A digit for a cell: Seek prefers one that lines up three, Calm one that does not.
+  char ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill);
+  bool LinesUp(const std::vector<char>& grid, int column, int row, char digit) const;
+  std::vector<char> StartGrid(const ResultRequest& request);
+  // Fills the gaps of the refill from above; each symbol lines up with `seekChance`.
+  void AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders);
+  StoredResult LayOut(const BoardState& state, const std::vector<Outcome>& outcomes) const;
 
-    BoardShape _shape;
-    std::vector<char> _digits;
-    PayoutRules _rules;
-    RandomSource _random;
-    int64_t _trials = 0;
-    int _maxPlain = std::numeric_limits<int>::max();
-    int _maxSpecial = std::numeric_limits<int>::max();
-    // The board of the trial being played, reused from trial to trial.
-    BoardState _state;
-    // Scratch lists of ChooseDigit.
-    std::vector<char> _liningDigits;
-    std::vector<char> _calmDigits;
+  BoardShape _shape;
+  std::vector<char> _digits;
+  PayoutRules _rules;
+  RandomSource _random;
+  int64_t _trials = 0;
+  int _maxPlain = std::numeric_limits<int>::max();
+  int _maxSpecial = std::numeric_limits<int>::max();
+  // The board of the trial being played, reused from trial to trial.
+  BoardState _state;
+  // Scratch lists of ChooseDigit.
+  std::vector<char> _liningDigits;
+  std::vector<char> _calmDigits;
 };
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

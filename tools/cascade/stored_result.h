@@ -11,15 +11,15 @@
 namespace Zorbel::Content {
 
 struct Outcome {
-    std::vector<std::vector<int>> matches;   // "M": positions of each match, in play order
-    std::vector<std::pair<int, char>> bombs; // "B": position and bomb key, in document order
-    std::vector<std::vector<int>> explosions; // "E": positions each explosion covers, in play order
-    std::vector<int> collection;             // "C": bonus symbols collected, in order
+  std::vector<std::vector<int>> matches;     // "M": positions of each match, in play order
+  std::vector<std::pair<int, char>> bombs;   // "B": position and bomb key, in document order
+  std::vector<std::vector<int>> explosions;  // "E": positions each explosion covers, in play order
+  std::vector<int> collection;               // "C": bonus symbols collected, in order
 };
 
 struct StoredResult {
-    std::string board; // "S", without the padding
-    std::vector<Outcome> outcomes;
+  std::string board;  // "S", without the padding
+  std::vector<Outcome> outcomes;
 };
 
 // Reads one element of a stored results file; fails with the reason when it is not in the format.
@@ -34,4 +34,4 @@ std::string WriteStoredResults(const std::vector<StoredResult>& results);
 // A table file: a JSON array with one row per line.
 std::string WriteTableRows(const Json& rows);
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

@@ -10,9 +10,9 @@
 namespace Zorbel::Content {
 
 struct Fault {
-    std::string file;   // relative to the content folder ("data/levels.json")
-    std::string id;     // the row or result ("LevelUpLv[id] 7", "result 12"); empty for the whole file
-    std::string reason;
+  std::string file;  // relative to the content folder ("data/levels.json")
+  std::string id;    // the row or result ("LevelUpLv[id] 7", "result 12"); empty for the whole file
+  std::string reason;
 };
 
 std::vector<Fault> CheckContent(const std::filesystem::path& contentDir);
@@ -20,4 +20,4 @@ std::vector<Fault> CheckContent(const std::filesystem::path& contentDir);
 // "data/levels.json: LevelUpLv[id] 7: reason"
 std::string FormatFault(const Fault& fault);
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

@@ -17,74 +17,72 @@
 namespace Zorbel::Content {
 
 struct ColumnSpec {
-    const char* name;
-    ColumnType type;
+  const char* name;
+  ColumnType type;
 };
 
 struct TableSpec {
-    const char* file; // under data/
-    std::vector<ColumnSpec> columns;
+  const char* file;  // under data/
+  std::vector<ColumnSpec> columns;
 };
 
 const std::vector<TableSpec>& TableSpecs();
 
 class ContentChecker {
-public:
-    explicit ContentChecker(std::filesystem::path contentDir);
-    std::vector<Fault> Run();
+ public:
+  explicit ContentChecker(std::filesystem::path contentDir);
+  std::vector<Fault> Run();
 
-private:
-    // content_check.cpp
-    void LoadTables();
-    void CheckShape(const TableSpec& spec, const ContentTable& table);
-    void CheckLanguage();
+ private:
+  // content_check.cpp
+  void LoadTables();
+  void CheckShape(const TableSpec& spec, const ContentTable& table);
+  void CheckLanguage();
 
-    // table_rules.cpp
-    void CheckTableRules();
-    void CheckLevels();
-    void CheckRewards();
-    void CheckQuests();
-    void CheckPlayer();
-    void CheckRechargeAndBets();
-    void CheckPayoutTables();
-    void CheckMiniGame();
-    void CheckAdsAndDaily();
-    void CheckPark();
-    void CheckSlotSettings();
-    void CheckTutorial();
-    void CheckSymbols();
-    void CheckOutcomes();
-    void CheckTutorialRatios();
-    void CheckAnimation();
+  // table_rules.cpp
+  void CheckTableRules();
+  void CheckLevels();
+  void CheckRewards();
+  void CheckQuests();
+  void CheckPlayer();
+  void CheckRechargeAndBets();
+  void CheckPayoutTables();
+  void CheckMiniGame();
+  void CheckAdsAndDaily();
+  void CheckPark();
+  void CheckSlotSettings();
+  void CheckTutorial();
+  void CheckSymbols();
+  void CheckOutcomes();
+  void CheckTutorialRatios();
+  void CheckAnimation();
 
-    // result_rules.cpp
-    void CheckResults();
+  // result_rules.cpp
+  void CheckResults();
 
-    // The table when it loaded with its columns and types; nullptr otherwise (its faults are reported).
-    const ContentTable* Table(const std::string& file) const;
-    bool HasRow(const std::string& file, int64_t id) const;
-    std::optional<int64_t> MaxLevel() const;
-    std::optional<int64_t> GroupItemType(int64_t groupId, std::size_t item) const;
+  // The table when it loaded with its columns and types; nullptr otherwise (its faults are reported).
+  const ContentTable* Table(const std::string& file) const;
+  bool HasRow(const std::string& file, int64_t id) const;
+  std::optional<int64_t> MaxLevel() const;
+  std::optional<int64_t> GroupItemType(int64_t groupId, std::size_t item) const;
 
-    template <typename... Args>
-    void Report(std::string file, std::string id, fmt::format_string<Args...> format, Args&&... args)
-    {
-        _faults.push_back({std::move(file), std::move(id), fmt::format(format, std::forward<Args>(args)...)});
-    }
-    template <typename... Args>
-    void ReportRow(const ContentTable& table, std::size_t row, fmt::format_string<Args...> format, Args&&... args)
-    {
-        Report("data/" + table.Name(), table.RowLabel(row), format, std::forward<Args>(args)...);
-    }
+  template <typename... Args>
+  void Report(std::string file, std::string id, fmt::format_string<Args...> format, Args&&... args) {
+    _faults.push_back({std::move(file), std::move(id), fmt::format(format, std::forward<Args>(args)...)});
+  }
+  template <typename... Args>
+  void ReportRow(const ContentTable& table, std::size_t row, fmt::format_string<Args...> format, Args&&... args) {
+    Report("data/" + table.Name(), table.RowLabel(row), format, std::forward<Args>(args)...);
+  }
 
-    std::filesystem::path _contentDir;
-    std::map<std::string, ContentTable> _tables;   // tables whose shape is right
-    std::vector<Fault> _faults;
-    std::set<std::string> _languageKeys;           // text keys with an English text
-    bool _languageLoaded = false;
-    // Filled by CheckResults for the outcome table's check.
-    std::map<std::pair<double, int>, std::size_t> _resultsPerRow;
-    bool _indexLoaded = false;
+  std::filesystem::path _contentDir;
+  std::map<std::string, ContentTable> _tables;  // tables whose shape is right
+  std::vector<Fault> _faults;
+  std::set<std::string> _languageKeys;  // text keys with an English text
+  bool _languageLoaded = false;
+  // Filled by CheckResults for the outcome table's check.
+  std::map<std::pair<double, int>, std::size_t> _resultsPerRow;
+  bool _indexLoaded = false;
 };
 
-} // namespace Zorbel::Content
+}  // namespace Zorbel::Content

@@ -9,24 +9,23 @@
 
 #include "content_check/content_check.h"
 
-int main(int argc, char** argv)
-{
-    CLI::App app{"Checks the game's content: tables, texts and stored spin results."};
-    app.require_subcommand(1);
-    app.option_defaults()->always_capture_default();  // --help shows each default
-    std::string contentDir = "content";
-    auto* check = app.add_subcommand("check", "validate every content file and replay every stored result");
-    check->add_option("--content", contentDir, "the content folder")->check(CLI::ExistingDirectory);
-    CLI11_PARSE(app, argc, argv);
+int main(int argc, char** argv) {
+  CLI::App app{"Checks the game's content: tables, texts and stored spin results."};
+  app.require_subcommand(1);
+  app.option_defaults()->always_capture_default();  // --help shows each default
+  std::string contentDir = "content";
+  auto* check = app.add_subcommand("check", "validate every content file and replay every stored result");
+  check->add_option("--content", contentDir, "the content folder")->check(CLI::ExistingDirectory);
+  CLI11_PARSE(app, argc, argv);
 
-    const auto faults = Zorbel::Content::CheckContent(contentDir);
-    for (const auto& fault : faults) {
-        fmt::print("{}\n", Zorbel::Content::FormatFault(fault));
-    }
-    if (!faults.empty()) {
-        fmt::print(stderr, "zorbel-content: {} fault(s) in {}\n", faults.size(), contentDir);
-        return 1;
-    }
-    fmt::print("zorbel-content: {} is valid\n", contentDir);
-    return 0;
+  const auto faults = Zorbel::Content::CheckContent(contentDir);
+  for (const auto& fault : faults) {
+    fmt::print("{}\n", Zorbel::Content::FormatFault(fault));
+  }
+  if (!faults.empty()) {
+    fmt::print(stderr, "zorbel-content: {} fault(s) in {}\n", faults.size(), contentDir);
+    return 1;
+  }
+  fmt::print("zorbel-content: {} is valid\n", contentDir);
+  return 0;
 }

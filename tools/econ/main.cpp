@@ -29,7 +29,8 @@ std::vector<Zorbel::Econ::Series> Panels(const std::vector<Zorbel::Econ::DaySamp
     day[1].push_back(static_cast<double>(s.level));
     day[2].push_back(s.parkValue);
   }
-  std::vector<Zorbel::Econ::Series> panels{{"coins", {}, {}, {}}, {"level", {}, {}, {}}, {"park value (coins)", {}, {}, {}}};
+  std::vector<Zorbel::Econ::Series> panels{
+      {"coins", {}, {}, {}}, {"level", {}, {}, {}}, {"park value (coins)", {}, {}, {}}};
   for (auto& [day, metrics] : byDay) {
     for (std::size_t i = 0; i < 3; ++i) {
       auto& values = metrics[i];

@@ -57,7 +57,8 @@ class SimPlayer {
       result.ratioSum += a["spinRtp"].get<double>();
       if (a["bonus"] == 1) {
         const int64_t rate = a["miniRate"], rtp = a["miniRtp"];
-        result.miniGameSum += rate > 99 ? static_cast<double>(rtp) : static_cast<double>(rtp) * static_cast<double>(rate) / 100.0;
+        result.miniGameSum +=
+            rate > 99 ? static_cast<double>(rtp) : static_cast<double>(rtp) * static_cast<double>(rate) / 100.0;
         if (_random.UniformBelow(2) == 0) Call("adsDoubleCoinRewardRequest", {{"isDouble", true}});
       }
     }

@@ -22,7 +22,7 @@ struct SimulationSettings {
 struct DaySample {
   int day = 0;
   int player = 0;
-  double coins = 0;      // as a double: for charts and means only
+  double coins = 0;  // as a double: for charts and means only
   int level = 0;
   int64_t xp = 0;
   double parkValue = 0;  // the base prices of the buildings owned
@@ -32,12 +32,12 @@ struct DaySample {
 
 struct SimulationResult {
   std::vector<DaySample> samples;
-  int64_t spins = 0;              // every spin played (tutorial spins excluded)
-  double ratioSum = 0;            // sum of spinRtp
-  double miniGameSum = 0;         // mini game wins in units of SpinLvlPayOut × bet
-  double designRatio = 0;         // the outcome table's long-run ratio per spin
-  double designVariance = 0;      // and its variance per spin
-  int64_t auditFindings = 0;      // ledger disagreements at the end (must be 0)
+  int64_t spins = 0;          // every spin played (tutorial spins excluded)
+  double ratioSum = 0;        // sum of spinRtp
+  double miniGameSum = 0;     // mini game wins in units of SpinLvlPayOut × bet
+  double designRatio = 0;     // the outcome table's long-run ratio per spin
+  double designVariance = 0;  // and its variance per spin
+  int64_t auditFindings = 0;  // ledger disagreements at the end (must be 0)
 };
 
 // Runs the simulation; throws std::runtime_error when the backend answers an unexpected error.

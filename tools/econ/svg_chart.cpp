@@ -69,8 +69,10 @@ std::string Panel(const Series& series, int top) {
   svg += AxisTicks(axes);
   if (spread) {
     std::string band;
-    for (std::size_t i = 0; i < values.size(); ++i) band += fmt::format("{:.1f},{:.1f} ", axes.X(i), axes.Y(series.high[i]));
-    for (std::size_t i = values.size(); i-- > 0;) band += fmt::format("{:.1f},{:.1f} ", axes.X(i), axes.Y(series.low[i]));
+    for (std::size_t i = 0; i < values.size(); ++i)
+      band += fmt::format("{:.1f},{:.1f} ", axes.X(i), axes.Y(series.high[i]));
+    for (std::size_t i = values.size(); i-- > 0;)
+      band += fmt::format("{:.1f},{:.1f} ", axes.X(i), axes.Y(series.low[i]));
     svg += fmt::format("<polygon points=\"{}\" fill=\"#1f6fb2\" fill-opacity=\"0.2\" stroke=\"none\"/>\n", band);
   }
   std::string line;
@@ -106,7 +108,8 @@ std::string LineChartSvg(const std::string& title, const std::vector<Series>& pa
       "<text x=\"{}\" y=\"40\" text-anchor=\"middle\" fill=\"#555\">line: mean over the players; band: 10th to 90th "
       "percentile of the players</text>\n",
       WIDTH, height, WIDTH / 2, title, WIDTH / 2);
-  for (std::size_t p = 0; p < panels.size(); ++p) svg += Panel(panels[p], TOP + static_cast<int>(p) * (PANEL + GAP) + 20);
+  for (std::size_t p = 0; p < panels.size(); ++p)
+    svg += Panel(panels[p], TOP + static_cast<int>(p) * (PANEL + GAP) + 20);
   svg += "</svg>\n";
   return svg;
 }

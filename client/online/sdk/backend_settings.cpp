@@ -42,16 +42,17 @@ BackendSettings BackendSettings::FromJson(const nlohmann::json& section) {
   Read(section, "connectTimeoutSeconds", settings.connectTimeoutSeconds);
   Read(section, "requestTimeoutSeconds", settings.requestTimeoutSeconds);
   if (settings.transport != "embedded" && settings.transport != "http") {
-    throw std::runtime_error(fmt::format("backend setting \"transport\" is \"{}\", not embedded or http",
-                                         settings.transport));
+    throw std::runtime_error(
+        fmt::format("backend setting \"transport\" is \"{}\", not embedded or http", settings.transport));
   }
   const std::filesystem::path database(settings.databaseFile);
   bool leavesFolder = database.empty() || database.is_absolute();
   for (const auto& piece : database) leavesFolder = leavesFolder || piece == "..";
   if (leavesFolder) {
-    throw std::runtime_error(fmt::format("backend setting \"databaseFile\" (\"{}\") must name a file inside the "
-                                         "data folder",
-                                         settings.databaseFile));
+    throw std::runtime_error(
+        fmt::format("backend setting \"databaseFile\" (\"{}\") must name a file inside the "
+                    "data folder",
+                    settings.databaseFile));
   }
   if (!(settings.connectTimeoutSeconds > 0) || !(settings.requestTimeoutSeconds > 0)) {
     throw std::runtime_error("backend time-outs must be above 0 seconds");

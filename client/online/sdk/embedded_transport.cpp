@@ -39,8 +39,8 @@ Zorbel::Server::Response Answer(Zorbel::Server::Backend& backend, const Contract
 }
 }  // namespace
 
-void EmbeddedTransport::Send(const Contract::Call& call, const std::string& ticket,
-                             const std::string& idempotencyKey, nlohmann::json request, AnswerCallback answer) {
+void EmbeddedTransport::Send(const Contract::Call& call, const std::string& ticket, const std::string& idempotencyKey,
+                             nlohmann::json request, AnswerCallback answer) {
   // The backend works on the transport's own thread, in the order of the calls.
   auto answered = std::make_shared<std::promise<Zorbel::Server::Response>>();
   std::shared_future<Zorbel::Server::Response> result = answered->get_future().share();
@@ -51,13 +51,12 @@ void EmbeddedTransport::Send(const Contract::Call& call, const std::string& tick
   // Delivered at the first update phase of a later frame than this one; that frame waits only for
   // the part of the work not yet done.
   const int64_t sentFrame = _engine.clock().frameCount();
-  _engine.scheduler().AddPerFrameItem(
-      FramePhase::Update,
-      WhileAlive(this, [this, sentFrame, result = std::move(result), answer = std::move(answer)]() mutable {
-        if (_engine.clock().frameCount() <= sentFrame) return true;
-        answer(result.get());
-        return false;
-      }));
+  _engine.scheduler().AddPerFrameItem(FramePhase::Update, WhileAlive(this, [this, sentFrame, result = std::move(result),
+                                                                            answer = std::move(answer)]() mutable {
+                                        if (_engine.clock().frameCount() <= sentFrame) return true;
+                                        answer(result.get());
+                                        return false;
+                                      }));
 }
 
 }  // namespace Zorbel::Platform

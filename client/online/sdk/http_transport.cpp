@@ -21,15 +21,15 @@ Contract::Response Unreachable(const std::string& report) {
 HttpTransport::HttpTransport(Scheduler& scheduler, HttpTransportSettings settings)
     : _scheduler(scheduler), _settings(std::move(settings)) {
   if (_settings.serverUrl.rfind("http://", 0) != 0 || _settings.serverUrl.size() <= 7) {
-    throw std::invalid_argument(fmt::format("the game server address \"{}\" is not http://host[:port]",
-                                            _settings.serverUrl));
+    throw std::invalid_argument(
+        fmt::format("the game server address \"{}\" is not http://host[:port]", _settings.serverUrl));
   }
   while (!_settings.serverUrl.empty() && _settings.serverUrl.back() == '/') _settings.serverUrl.pop_back();
   // Counts the frames that end, so an answer is never handed over in the frame its request was sent in.
   _scheduler.AddPerFrameItem(FramePhase::LastPostLateUpdate, WhileAlive(this, [this] {
-    ++_framesEnded;
-    return true;
-  }));
+                               ++_framesEnded;
+                               return true;
+                             }));
   _worker = std::thread([this] { Run(); });
 }
 
@@ -53,8 +53,8 @@ void HttpTransport::Send(const Contract::Call& call, const std::string& ticket, 
                          nlohmann::json request, AnswerCallback answer) {
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back(Job{call, ticket, idempotencyKey, request.is_null() ? std::string() : request.dump(), std::move(answer),
-                        _framesEnded});
+    _jobs.push_back(Job{call, ticket, idempotencyKey, request.is_null() ? std::string() : request.dump(),
+                        std::move(answer), _framesEnded});
   }
   _wake.notify_one();
 }
@@ -96,10 +96,10 @@ void HttpTransport::Deliver(AnswerCallback callback, Contract::Response answer, 
     return;
   }
   // Answered within the frame of the request: wait for the next frame's update.
-  _scheduler.AddContinuation(FramePhase::Update, WhileAlive(this, [callback = std::move(callback),
-                                                                   answer = std::move(answer)]() mutable {
-    callback(std::move(answer));
-  }));
+  _scheduler.AddContinuation(FramePhase::Update,
+                             WhileAlive(this, [callback = std::move(callback), answer = std::move(answer)]() mutable {
+                               callback(std::move(answer));
+                             }));
 }
 
 bool HttpTransport::Stopping() {

@@ -33,10 +33,14 @@ Wave WaveFromName(const std::string& name) {
 // One period sample of a wave at phase 0..1.
 double WaveValue(Wave wave, double phase) {
   switch (wave) {
-    case Wave::Sine: return std::sin(2 * kPi * phase);
-    case Wave::Square: return phase < 0.5 ? 0.6 : -0.6;
-    case Wave::Triangle: return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
-    case Wave::Saw: return (2 * phase - 1) * 0.7;
+    case Wave::Sine:
+      return std::sin(2 * kPi * phase);
+    case Wave::Square:
+      return phase < 0.5 ? 0.6 : -0.6;
+    case Wave::Triangle:
+      return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+    case Wave::Saw:
+      return (2 * phase - 1) * 0.7;
   }
   return 0;
 }
@@ -64,7 +68,8 @@ struct Mix {
       double f = f0 + (f1 - f0) * (t / duration);
       phase += f / AudioClip::kFrequency;
       phase -= std::floor(phase);
-      samples[first + i] += static_cast<float>(WaveValue(wave, phase) * volume * Envelope(t, duration, attack, release));
+      samples[first + i] +=
+          static_cast<float>(WaveValue(wave, phase) * volume * Envelope(t, duration, attack, release));
     }
   }
 };
@@ -77,7 +82,8 @@ double Number(const nlohmann::json& d, const char* key, double fallback) {
 
 double Positive(const nlohmann::json& d, const char* key, double fallback) {
   double v = Number(d, key, fallback);
-  if (!(v > 0) || v > kMaxSeconds * 100000) throw std::invalid_argument(std::string("\"") + key + "\" must be positive");
+  if (!(v > 0) || v > kMaxSeconds * 100000)
+    throw std::invalid_argument(std::string("\"") + key + "\" must be positive");
   return v;
 }
 
@@ -88,8 +94,13 @@ double NoteFrequency(const std::string& note) {
   if (note.size() < 2 || note[0] < 'A' || note[0] > 'G') throw std::invalid_argument("bad note \"" + note + "\"");
   int semitone = kSemitone[note[0] - 'A'];
   size_t i = 1;
-  if (note[i] == '#') { ++semitone; ++i; }
-  else if (note[i] == 'b') { --semitone; ++i; }
+  if (note[i] == '#') {
+    ++semitone;
+    ++i;
+  } else if (note[i] == 'b') {
+    --semitone;
+    ++i;
+  }
   if (i >= note.size() || !std::isdigit(static_cast<unsigned char>(note[i])) || i + 1 != note.size()) {
     throw std::invalid_argument("bad note \"" + note + "\"");
   }
@@ -154,7 +165,8 @@ AudioClip AudioClip::Synthesise(const nlohmann::json& d) {
       double from = Positive(d, kind == "tone" ? "frequency" : "from", 440);
       double to = kind == "tone" ? from : Positive(d, "to", from);
       mix.Resize(duration);
-      mix.AddTone(0, duration, from, to, wave, volume, Number(d, "attack", 0.005), Number(d, "release", duration * 0.3));
+      mix.AddTone(0, duration, from, to, wave, volume, Number(d, "attack", 0.005),
+                  Number(d, "release", duration * 0.3));
     } else if (kind == "noise") {
       double duration = Positive(d, "duration", 0.2);
       if (duration > kMaxSeconds) throw std::invalid_argument("\"duration\" is longer than 30 seconds");
@@ -167,7 +179,8 @@ AudioClip AudioClip::Synthesise(const nlohmann::json& d) {
       for (size_t i = 0; i < mix.samples.size(); ++i) {
         double t = static_cast<double>(i) / kFrequency;
         smooth += static_cast<float>(lowpass) * (noise(random) - smooth);
-        mix.samples[i] = static_cast<float>(smooth * volume * std::exp(-t / decay) * Envelope(t, duration, 0.002, 0.01));
+        mix.samples[i] =
+            static_cast<float>(smooth * volume * std::exp(-t / decay) * Envelope(t, duration, 0.002, 0.01));
       }
     } else if (kind == "music") {
       double beatSeconds = 60.0 / Positive(d, "tempo", 120);
@@ -185,7 +198,8 @@ AudioClip AudioClip::Synthesise(const nlohmann::json& d) {
       }
       if (beats * beatSeconds > kMaxSeconds) throw std::invalid_argument("music is longer than 30 seconds");
       mix.Resize(beats * beatSeconds);
-      for (const auto& [notes, lineWave] : lines) AddLine(mix, notes, beatSeconds, lineWave, volume / static_cast<double>(lines.size()));
+      for (const auto& [notes, lineWave] : lines)
+        AddLine(mix, notes, beatSeconds, lineWave, volume / static_cast<double>(lines.size()));
     } else {
       throw std::invalid_argument("unknown kind \"" + kind + "\"");
     }

@@ -57,8 +57,10 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
   if (!_playing || !_paused) return;
   _paused = false;
-  if (VoiceSounds()) output().Resume(_voice);
-  else StartVoice();
+  if (VoiceSounds())
+    output().Resume(_voice);
+  else
+    StartVoice();
 }
 
 void AudioSource::SetTime(float seconds) {

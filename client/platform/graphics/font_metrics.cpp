@@ -4,7 +4,9 @@
 
 namespace Zorbel::Platform {
 
-float HeadlessFontMetrics::LineSkip(int pixelSize, FontStyle) { return std::round(1.2f * static_cast<float>(pixelSize)); }
+float HeadlessFontMetrics::LineSkip(int pixelSize, FontStyle) {
+  return std::round(1.2f * static_cast<float>(pixelSize));
+}
 
 float HeadlessFontMetrics::Width(std::string_view text, int pixelSize, FontStyle style) {
   int codePoints = 0;

@@ -29,9 +29,7 @@ struct Rect {
   constexpr Vector2 center() const { return {x + width / 2, y + height / 2}; }
   // Inclusive of the lower and left edges, exclusive of the upper and right ones.
   constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
-  constexpr bool Overlaps(const Rect& o) const {
-    return o.xMax() > x && o.x < xMax() && o.yMax() > y && o.y < yMax();
-  }
+  constexpr bool Overlaps(const Rect& o) const { return o.xMax() > x && o.x < xMax() && o.yMax() > y && o.y < yMax(); }
   constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -51,7 +49,10 @@ class Screen {
     _width = width < 1 ? 1 : width;
     _height = height < 1 ? 1 : height;
   }
-  static void SetSafeArea(Rect area) { _safeArea = area; _hasSafeArea = true; }
+  static void SetSafeArea(Rect area) {
+    _safeArea = area;
+    _hasSafeArea = true;
+  }
   static void ClearSafeArea() { _hasSafeArea = false; }
   static void SetDpi(float dpi) { _dpi = dpi; }
   static void SetFullScreenFlag(bool fullScreen) { _fullScreen = fullScreen; }

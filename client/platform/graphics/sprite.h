@@ -37,9 +37,9 @@ struct Sprite {
   float outlineWidth = 0.0f;  // pixels at the sprite's own size
   std::string glyph;          // drawn large in the middle (UTF-8; a digit, letter or symbol)
   Color glyphColor = Color::Black();
-  std::string label;          // drawn small along the bottom (a level number, a word)
+  std::string label;  // drawn small along the bottom (a level number, a word)
   Color labelColor = Color::Black();
-  int width = 100;            // size in pixels when drawn at its own size
+  int width = 100;  // size in pixels when drawn at its own size
   int height = 100;
   float pixelsPerUnit = 100.0f;  // world units = pixels / pixelsPerUnit
   float cornerRadius = 0.2f;     // RoundedRect, Ticket, Banner: fraction of the smaller side

@@ -15,8 +15,14 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 8> kNamedColors{{
-    {"red", {1, 0, 0, 1}}, {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}}, {"yellow", {1, 0.92f, 0.016f, 1}},
-    {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}}, {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
+    {"red", {1, 0, 0, 1}},
+    {"green", {0, 0.5f, 0, 1}},
+    {"blue", {0, 0, 1, 1}},
+    {"yellow", {1, 0.92f, 0.016f, 1}},
+    {"white", {1, 1, 1, 1}},
+    {"black", {0, 0, 0, 1}},
+    {"orange", {1, 0.65f, 0, 1}},
+    {"grey", {0.5f, 0.5f, 0.5f, 1}},
 }};
 
 enum class TagKind { None, Bold, Italic, Color, Size };
@@ -39,14 +45,24 @@ Tag ReadTag(std::string_view text, size_t at) {
   if (!body.empty() && body.front() == '/') {
     tag.closing = true;
     body.remove_prefix(1);
-    if (body == "b") tag.kind = TagKind::Bold;
-    else if (body == "i") tag.kind = TagKind::Italic;
-    else if (body == "color") tag.kind = TagKind::Color;
-    else if (body == "size") tag.kind = TagKind::Size;
+    if (body == "b")
+      tag.kind = TagKind::Bold;
+    else if (body == "i")
+      tag.kind = TagKind::Italic;
+    else if (body == "color")
+      tag.kind = TagKind::Color;
+    else if (body == "size")
+      tag.kind = TagKind::Size;
     return tag;
   }
-  if (body == "b") { tag.kind = TagKind::Bold; return tag; }
-  if (body == "i") { tag.kind = TagKind::Italic; return tag; }
+  if (body == "b") {
+    tag.kind = TagKind::Bold;
+    return tag;
+  }
+  if (body == "i") {
+    tag.kind = TagKind::Italic;
+    return tag;
+  }
   if (body.starts_with("color=")) {
     std::string_view value = body.substr(6);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
@@ -82,9 +98,12 @@ bool IsClosedLater(std::string_view text, size_t from, TagKind kind) {
     if (text[i] != '<') continue;
     Tag tag = ReadTag(text, i);
     if (tag.kind != kind) continue;
-    if (!tag.closing) ++depth;
-    else if (depth == 0) return true;
-    else --depth;
+    if (!tag.closing)
+      ++depth;
+    else if (depth == 0)
+      return true;
+    else
+      --depth;
   }
   return false;
 }
@@ -119,11 +138,33 @@ void ParseMarkup(std::string_view text, bool rich, std::vector<TextRun>& runs) {
       if (tag.kind != TagKind::None) {
         if (tag.closing) {
           switch (tag.kind) {
-            case TagKind::Bold: accepted = !bold.empty(); if (accepted) { flush(); bold.pop_back(); } break;
-            case TagKind::Color: accepted = !colors.empty(); if (accepted) { flush(); colors.pop_back(); } break;
-            case TagKind::Size: accepted = !sizes.empty(); if (accepted) { flush(); sizes.pop_back(); } break;
-            case TagKind::Italic: accepted = italics > 0; if (accepted) --italics; break;
-            case TagKind::None: break;
+            case TagKind::Bold:
+              accepted = !bold.empty();
+              if (accepted) {
+                flush();
+                bold.pop_back();
+              }
+              break;
+            case TagKind::Color:
+              accepted = !colors.empty();
+              if (accepted) {
+                flush();
+                colors.pop_back();
+              }
+              break;
+            case TagKind::Size:
+              accepted = !sizes.empty();
+              if (accepted) {
+                flush();
+                sizes.pop_back();
+              }
+              break;
+            case TagKind::Italic:
+              accepted = italics > 0;
+              if (accepted) --italics;
+              break;
+            case TagKind::None:
+              break;
           }
         } else if (IsClosedLater(text, i + tag.length, tag.kind)) {
           accepted = true;

@@ -19,7 +19,9 @@ bool Input::GetMouseButtonDown(int button) {
   return ValidButton(button) && State().downFrame[button] == Time::frameCount();
 }
 
-bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().upFrame[button] == Time::frameCount(); }
+bool Input::GetMouseButtonUp(int button) {
+  return ValidButton(button) && State().upFrame[button] == Time::frameCount();
+}
 
 bool Input::IsPrimary(int64_t pointerId, bool pressing) {
   PointerState& s = State();

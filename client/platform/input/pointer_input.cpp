@@ -77,7 +77,8 @@ void PointerInput::CollectUiCandidates(GameObject& object, const Camera* camera,
     if (rect && !RectTransformUtility::RectangleContainsScreenPoint(*rect, screen, camera)) return;
   }
   for (const auto& component : object.components()) {
-    if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->enabled() && graphic->raycastTarget) {
+    if (auto* graphic = dynamic_cast<Graphic*>(component.get());
+        graphic && graphic->enabled() && graphic->raycastTarget) {
       _candidates.push_back(graphic);
     }
   }
@@ -99,7 +100,8 @@ PointerHit PointerInput::RaycastUi(Vector2 screen) {
       RectTransform* rect = graphic->rectTransform();
       if (!rect || !RectTransformUtility::RectangleContainsScreenPoint(*rect, screen, camera)) continue;
       if (!CanvasGroup::EffectiveBlocksRaycasts(graphic->gameObject())) continue;
-      return {&graphic->gameObject(), camera, RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screen, camera)};
+      return {&graphic->gameObject(), camera,
+              RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screen, camera)};
     }
   }
   return {};
@@ -131,7 +133,9 @@ PointerHit PointerInput::RaycastWorld(Vector2 screen) {
     Physics2D::OverlapPointAll(scene, world.xy(), camera.cullingMask, _colliders);
     if (_colliders.empty()) continue;
     // Colliders whose sprite is not drawn lie under the drawn ones, the nearest to the camera first.
-    auto key = [&](const BoxCollider2D* c) { return std::make_pair(DrawPositionOf(*c, i, end), -c->transform().position().z); };
+    auto key = [&](const BoxCollider2D* c) {
+      return std::make_pair(DrawPositionOf(*c, i, end), -c->transform().position().z);
+    };
     BoxCollider2D* best = _colliders.front();
     auto bestKey = key(best);
     for (BoxCollider2D* c : _colliders) {
@@ -163,7 +167,8 @@ void PointerInput::UpdateHover(Pointer& pointer, GameObject* hit) {
   // Leaving objects hear exit (from the old hit upwards), arriving ones enter (from the new hit up).
   for (const WeakRef<GameObject>& w : pointer.hoverChain) {
     GameObject* o = w.Get();
-    if (o && !Contains(_chain, o)) Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(pointer.data); });
+    if (o && !Contains(_chain, o))
+      Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(pointer.data); });
   }
   for (const WeakRef<GameObject>& w : _chain) {
     GameObject* o = w.Get();

@@ -34,9 +34,12 @@ Canvas::Canvas() {
 
 Camera* Canvas::GetCamera() const {
   switch (renderMode) {
-    case RenderMode::ScreenSpaceOverlay: return nullptr;
-    case RenderMode::ScreenSpaceCamera: return worldCamera.Get();
-    case RenderMode::WorldSpace: return worldCamera ? worldCamera.Get() : Camera::main(scene());
+    case RenderMode::ScreenSpaceOverlay:
+      return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+      return worldCamera.Get();
+    case RenderMode::WorldSpace:
+      return worldCamera ? worldCamera.Get() : Camera::main(scene());
   }
   return nullptr;
 }
@@ -117,17 +120,18 @@ T WalkGroups(const GameObject& object, T start, Pick pick, Combine combine) {
 }  // namespace
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {
-  return WalkGroups(object, 1.0f, [](const CanvasGroup& g) { return g.alpha; }, [](float a, float b) { return a * b; });
+  return WalkGroups(
+      object, 1.0f, [](const CanvasGroup& g) { return g.alpha; }, [](float a, float b) { return a * b; });
 }
 
 bool CanvasGroup::EffectiveInteractable(const GameObject& object) {
-  return WalkGroups(object, true, [](const CanvasGroup& g) { return g.interactable; },
-                    [](bool a, bool b) { return a && b; });
+  return WalkGroups(
+      object, true, [](const CanvasGroup& g) { return g.interactable; }, [](bool a, bool b) { return a && b; });
 }
 
 bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
-  return WalkGroups(object, true, [](const CanvasGroup& g) { return g.blocksRaycasts; },
-                    [](bool a, bool b) { return a && b; });
+  return WalkGroups(
+      object, true, [](const CanvasGroup& g) { return g.blocksRaycasts; }, [](bool a, bool b) { return a && b; });
 }
 
 }  // namespace Zorbel::Platform

@@ -25,7 +25,8 @@ bool Graphic::ContainsScreenPoint(Vector2 screenPoint) const {
   RectTransform* rect = rectTransform();
   if (!rect) return false;
   Canvas* c = canvas();
-  return RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, c ? c->rootCanvas()->GetCamera() : nullptr);
+  return RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint,
+                                                            c ? c->rootCanvas()->GetCamera() : nullptr);
 }
 
 }  // namespace Zorbel::Platform

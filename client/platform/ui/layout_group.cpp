@@ -75,8 +75,8 @@ void HorizontalLayoutGroup::Rebuild() {
     rect->SetAnchors({0, 1}, {0, 1});
     rect->SetSizeDelta({width, height});
     Vector2 pivot = rect->pivot();
-    rect->SetAnchoredPosition({x + width * pivot.x,
-                               -(static_cast<float>(padding.top) + yOffset) - height * (1 - pivot.y)});
+    rect->SetAnchoredPosition(
+        {x + width * pivot.x, -(static_cast<float>(padding.top) + yOffset) - height * (1 - pivot.y)});
     x += width + spacing;
   }
 }

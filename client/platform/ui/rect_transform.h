@@ -13,8 +13,8 @@
 // The anchored position is kept when the parent changes size (the element follows its anchors), when
 // anchors, pivot or size are set, and when the element moves to another parent keeping its local
 // values (SetParent with worldPositionStays false). Setting the transform's local position directly
-// (also by a re-parenting that keeps the world position) moves the anchored position with it. A rectangle with no parent rectangle (a canvas root or a
-// stray element) has a zero-sized parent at its parent's origin.
+// (also by a re-parenting that keeps the world position) moves the anchored position with it. A rectangle with no
+// parent rectangle (a canvas root or a stray element) has a zero-sized parent at its parent's origin.
 #include "platform/component.h"
 #include "platform/graphics/screen.h"
 #include "platform/math_types.h"

@@ -37,14 +37,18 @@ Vector2 ScrollRect::ClampOffset(Vector2 move) const {
   Vector2 offset;
   // Content larger than the view must cover it; smaller content stays at the left / top edge.
   if (c.width > v.width) {
-    if (c.xMin() > v.xMin()) offset.x = v.xMin() - c.xMin();
-    else if (c.xMax() < v.xMax()) offset.x = v.xMax() - c.xMax();
+    if (c.xMin() > v.xMin())
+      offset.x = v.xMin() - c.xMin();
+    else if (c.xMax() < v.xMax())
+      offset.x = v.xMax() - c.xMax();
   } else {
     offset.x = v.xMin() - c.xMin();
   }
   if (c.height > v.height) {
-    if (c.yMax() < v.yMax()) offset.y = v.yMax() - c.yMax();
-    else if (c.yMin() > v.yMin()) offset.y = v.yMin() - c.yMin();
+    if (c.yMax() < v.yMax())
+      offset.y = v.yMax() - c.yMax();
+    else if (c.yMin() > v.yMin())
+      offset.y = v.yMin() - c.yMin();
   } else {
     offset.y = v.yMax() - c.yMax();
   }
@@ -95,8 +99,8 @@ bool ScrollRect::PointerInView(const PointerEventData& e, Vector2& local) const 
   RectTransform* view = View();
   if (!view) return false;
   Canvas* canvas = GetComponentInParent<Canvas>();
-  return RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.position,
-                                                                  canvas ? canvas->rootCanvas()->GetCamera() : nullptr, local);
+  return RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      *view, e.position, canvas ? canvas->rootCanvas()->GetCamera() : nullptr, local);
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {

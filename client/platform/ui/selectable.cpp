@@ -40,10 +40,18 @@ void Selectable::ApplyTint() {
   Graphic* graphic = targetGraphic.Get();
   if (!graphic) return;
   switch (currentState()) {
-    case State::Normal: graphic->tint = normalColor; break;
-    case State::Highlighted: graphic->tint = highlightedColor; break;
-    case State::Pressed: graphic->tint = pressedColor; break;
-    case State::Disabled: graphic->tint = disabledColor; break;
+    case State::Normal:
+      graphic->tint = normalColor;
+      break;
+    case State::Highlighted:
+      graphic->tint = highlightedColor;
+      break;
+    case State::Pressed:
+      graphic->tint = pressedColor;
+      break;
+    case State::Disabled:
+      graphic->tint = disabledColor;
+      break;
   }
 }
 
@@ -153,16 +161,20 @@ void Slider::UpdateVisuals() {
     Vector2 max{1, 1};
     float& minAxis = axis == 0 ? min.x : min.y;
     float& maxAxis = axis == 0 ? max.x : max.y;
-    if (reversed) minAxis = 1 - n;
-    else maxAxis = n;
+    if (reversed)
+      minAxis = 1 - n;
+    else
+      maxAxis = n;
     fill->SetAnchors(min, max);
   }
   if (RectTransform* handle = handleRect.Get()) {
     float at = reversed ? 1 - n : n;
     Vector2 min{0, 0};
     Vector2 max{1, 1};
-    if (axis == 0) min.x = max.x = at;
-    else min.y = max.y = at;
+    if (axis == 0)
+      min.x = max.x = at;
+    else
+      min.y = max.y = at;
     handle->SetAnchors(min, max);
   }
 }
@@ -178,10 +190,12 @@ void Slider::SetFromPointer(const PointerEventData& e) {
   if (!track) return;
   Canvas* canvas = GetComponentInParent<Canvas>();
   Vector2 local;
-  RectTransformUtility::ScreenPointToLocalPointInRectangle(*track, e.position, canvas ? canvas->rootCanvas()->GetCamera() : nullptr, local);
+  RectTransformUtility::ScreenPointToLocalPointInRectangle(*track, e.position,
+                                                           canvas ? canvas->rootCanvas()->GetCamera() : nullptr, local);
   Rect r = track->rect();
   bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
-  float n = horizontal ? (r.width > 0 ? (local.x - r.xMin()) / r.width : 0) : (r.height > 0 ? (local.y - r.yMin()) / r.height : 0);
+  float n = horizontal ? (r.width > 0 ? (local.x - r.xMin()) / r.width : 0)
+                       : (r.height > 0 ? (local.y - r.yMin()) / r.height : 0);
   n = std::clamp(n, 0.0f, 1.0f);
   if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) n = 1 - n;
   SetNormalizedValue(n);

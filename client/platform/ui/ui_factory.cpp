@@ -12,7 +12,8 @@
 
 namespace Zorbel::Platform {
 
-Canvas& UiFactory::MakeCanvas(Scene& scene, const std::string& name, Vector2 referenceResolution, float matchWidthOrHeight) {
+Canvas& UiFactory::MakeCanvas(Scene& scene, const std::string& name, Vector2 referenceResolution,
+                              float matchWidthOrHeight) {
   GameObject& object = scene.CreateGameObject(name);
   Canvas& canvas = object.AddComponent<Canvas>();
   CanvasScaler& scaler = object.AddComponent<CanvasScaler>();
@@ -49,8 +50,8 @@ Image& UiFactory::MakeImage(Scene& scene, GameObject& parent, const std::string&
   return image;
 }
 
-Text& UiFactory::MakeText(Scene& scene, GameObject& parent, const std::string& name, std::string_view text, Vector2 size,
-                          Vector2 anchoredPosition, int fontSize, TextAnchor alignment, Vector2 anchor) {
+Text& UiFactory::MakeText(Scene& scene, GameObject& parent, const std::string& name, std::string_view text,
+                          Vector2 size, Vector2 anchoredPosition, int fontSize, TextAnchor alignment, Vector2 anchor) {
   Text& label = MakeRect(scene, parent, name, size, anchoredPosition, anchor).gameObject().AddComponent<Text>();
   label.SetText(text);
   label.fontSize = fontSize;

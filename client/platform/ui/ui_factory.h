@@ -38,7 +38,8 @@ class UiFactory {
   // An image with a button and, when `label` is not empty, a bold white text child named "Label"
   // filling it.
   static Button& MakeButton(Scene& scene, GameObject& parent, const std::string& name, std::string_view sprite,
-                            std::string_view label, Vector2 size, Vector2 anchoredPosition = {}, Vector2 anchor = Centre);
+                            std::string_view label, Vector2 size, Vector2 anchoredPosition = {},
+                            Vector2 anchor = Centre);
 };
 
 }  // namespace Zorbel::Platform

@@ -44,10 +44,18 @@ constexpr std::array<std::pair<std::string_view, AnimatedProperty>, 18> kPropert
 
 void SetChannel(Color& color, AnimatedProperty property, float value) {
   switch (property) {
-    case AnimatedProperty::ColorR: color.r = value; break;
-    case AnimatedProperty::ColorG: color.g = value; break;
-    case AnimatedProperty::ColorB: color.b = value; break;
-    default: color.a = value; break;
+    case AnimatedProperty::ColorR:
+      color.r = value;
+      break;
+    case AnimatedProperty::ColorG:
+      color.g = value;
+      break;
+    case AnimatedProperty::ColorB:
+      color.b = value;
+      break;
+    default:
+      color.a = value;
+      break;
   }
 }
 
@@ -56,13 +64,27 @@ void Apply(GameObject& target, AnimatedProperty property, float value) {
   Vector3 p = t.localPosition();
   Vector3 s = t.localScale();
   switch (property) {
-    case AnimatedProperty::LocalPositionX: t.SetLocalPosition({value, p.y, p.z}); break;
-    case AnimatedProperty::LocalPositionY: t.SetLocalPosition({p.x, value, p.z}); break;
-    case AnimatedProperty::LocalPositionZ: t.SetLocalPosition({p.x, p.y, value}); break;
-    case AnimatedProperty::LocalScaleX: t.SetLocalScale({value, s.y, s.z}); break;
-    case AnimatedProperty::LocalScaleY: t.SetLocalScale({s.x, value, s.z}); break;
-    case AnimatedProperty::LocalScaleZ: t.SetLocalScale({s.x, s.y, value}); break;
-    case AnimatedProperty::LocalRotationZ: t.SetLocalRotation(value); break;
+    case AnimatedProperty::LocalPositionX:
+      t.SetLocalPosition({value, p.y, p.z});
+      break;
+    case AnimatedProperty::LocalPositionY:
+      t.SetLocalPosition({p.x, value, p.z});
+      break;
+    case AnimatedProperty::LocalPositionZ:
+      t.SetLocalPosition({p.x, p.y, value});
+      break;
+    case AnimatedProperty::LocalScaleX:
+      t.SetLocalScale({value, s.y, s.z});
+      break;
+    case AnimatedProperty::LocalScaleY:
+      t.SetLocalScale({s.x, value, s.z});
+      break;
+    case AnimatedProperty::LocalScaleZ:
+      t.SetLocalScale({s.x, s.y, value});
+      break;
+    case AnimatedProperty::LocalRotationZ:
+      t.SetLocalRotation(value);
+      break;
     case AnimatedProperty::AnchoredPositionX:
     case AnimatedProperty::AnchoredPositionY:
     case AnimatedProperty::SizeDeltaX:
@@ -70,7 +92,8 @@ void Apply(GameObject& target, AnimatedProperty property, float value) {
       if (RectTransform* rect = target.GetComponent<RectTransform>()) {
         if (property == AnimatedProperty::AnchoredPositionX || property == AnimatedProperty::AnchoredPositionY) {
           Vector2 a = rect->anchoredPosition();
-          rect->SetAnchoredPosition(property == AnimatedProperty::AnchoredPositionX ? Vector2{value, a.y} : Vector2{a.x, value});
+          rect->SetAnchoredPosition(property == AnimatedProperty::AnchoredPositionX ? Vector2{value, a.y}
+                                                                                    : Vector2{a.x, value});
         } else {
           Vector2 d = rect->sizeDelta();
           rect->SetSizeDelta(property == AnimatedProperty::SizeDeltaX ? Vector2{value, d.y} : Vector2{d.x, value});
@@ -115,13 +138,15 @@ AnimatedProperty PropertyFromName(const std::string& name) {
 float WrappedTime(WrapMode mode, float time, float length) {
   if (length <= 0) return 0;
   switch (mode) {
-    case WrapMode::Loop: return time - std::floor(time / length) * length;
+    case WrapMode::Loop:
+      return time - std::floor(time / length) * length;
     case WrapMode::PingPong: {
       float cycle = time - std::floor(time / (2 * length)) * 2 * length;
       return cycle <= length ? cycle : 2 * length - cycle;
     }
     case WrapMode::Once:
-    case WrapMode::ClampForever: return std::clamp(time, 0.0f, length);
+    case WrapMode::ClampForever:
+      return std::clamp(time, 0.0f, length);
   }
   return 0;
 }
@@ -243,7 +268,8 @@ bool Animation::IsPlaying(std::string_view name) const {
 
 void Animation::Sample() {
   for (auto& state : _states) {
-    if (state->enabled) state->clip().SampleAnimation(gameObject(), WrappedTime(state->wrapMode, state->time, state->length()));
+    if (state->enabled)
+      state->clip().SampleAnimation(gameObject(), WrappedTime(state->wrapMode, state->time, state->length()));
   }
 }
 

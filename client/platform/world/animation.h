@@ -21,18 +21,28 @@
 namespace Zorbel::Platform {
 
 enum class WrapMode : int32_t {
-  Once = 0,           // play to the end, show the last pose and stop
-  Loop = 1,           // start over at the end
-  PingPong = 2,       // play forwards, then backwards, endlessly
-  ClampForever = 3,   // hold the last pose and keep playing (never stops by itself)
+  Once = 0,          // play to the end, show the last pose and stop
+  Loop = 1,          // start over at the end
+  PingPong = 2,      // play forwards, then backwards, endlessly
+  ClampForever = 3,  // hold the last pose and keep playing (never stops by itself)
 };
 
 enum class AnimatedProperty : int32_t {
-  LocalPositionX = 0, LocalPositionY, LocalPositionZ,
-  LocalScaleX, LocalScaleY, LocalScaleZ,
+  LocalPositionX = 0,
+  LocalPositionY,
+  LocalPositionZ,
+  LocalScaleX,
+  LocalScaleY,
+  LocalScaleZ,
   LocalRotationZ,
-  AnchoredPositionX, AnchoredPositionY, SizeDeltaX, SizeDeltaY,
-  ColorR, ColorG, ColorB, ColorA,
+  AnchoredPositionX,
+  AnchoredPositionY,
+  SizeDeltaX,
+  SizeDeltaY,
+  ColorR,
+  ColorG,
+  ColorB,
+  ColorA,
   CanvasGroupAlpha,
   FillAmount,
   Active,

@@ -9,8 +9,7 @@
 namespace Zorbel::Platform {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : _keys(std::move(keys)) {
-  std::stable_sort(_keys.begin(), _keys.end(),
-                   [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  std::stable_sort(_keys.begin(), _keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
@@ -34,8 +33,8 @@ AnimationCurve AnimationCurve::FromJson(const nlohmann::json& json) {
   if (!json.is_array()) throw std::invalid_argument("a curve must be a preset name or an array of keys");
   std::vector<Keyframe> keys;
   for (const auto& item : json) {
-    if (!item.is_object() || !item.contains("time") || !item.contains("value") ||
-        !item["time"].is_number() || !item["value"].is_number()) {
+    if (!item.is_object() || !item.contains("time") || !item.contains("value") || !item["time"].is_number() ||
+        !item["value"].is_number()) {
       throw std::invalid_argument("a curve key needs numeric \"time\" and \"value\"");
     }
     Keyframe key;
@@ -53,8 +52,7 @@ float AnimationCurve::Evaluate(float time) const {
   if (time <= _keys.front().time) return _keys.front().value;
   if (time >= _keys.back().time) return _keys.back().value;
   // First key strictly after the time; the segment starts one before it.
-  auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+  auto next = std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   const Keyframe& a = *(next - 1);
   const Keyframe& b = *next;
   float span = b.time - a.time;
@@ -70,8 +68,8 @@ float AnimationCurve::Evaluate(float time) const {
 }
 
 int AnimationCurve::AddKey(Keyframe key) {
-  auto at = std::upper_bound(_keys.begin(), _keys.end(), key.time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
+  auto at =
+      std::upper_bound(_keys.begin(), _keys.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
   int index = static_cast<int>(at - _keys.begin());
   _keys.insert(at, key);
   return index;

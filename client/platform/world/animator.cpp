@@ -50,7 +50,8 @@ void Animator::Advance(float seconds) {
   _time += seconds * speed;
   float length = _current->clip->length();
   float at = _time;
-  if (length > 0) at = _current->loop ? _time - std::floor(_time / length) * length : std::min(std::max(_time, 0.0f), length);
+  if (length > 0)
+    at = _current->loop ? _time - std::floor(_time / length) * length : std::min(std::max(_time, 0.0f), length);
   _current->clip->SampleAnimation(gameObject(), at);
 }
 

@@ -40,7 +40,8 @@ bool BoxCollider2D::OverlapPoint(Vector2 world) const {
   return world.x >= b.xMin() && world.x <= b.xMax() && world.y >= b.yMin() && world.y <= b.yMax();
 }
 
-void Physics2D::OverlapPointAll(const Scene& scene, Vector2 point, uint32_t layerMask, std::vector<BoxCollider2D*>& out) {
+void Physics2D::OverlapPointAll(const Scene& scene, Vector2 point, uint32_t layerMask,
+                                std::vector<BoxCollider2D*>& out) {
   const auto& all = BoxCollider2D::All();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     BoxCollider2D* collider = *it;
@@ -103,8 +104,10 @@ void TriggerContacts::Tell(BoxCollider2D& receiver, BoxCollider2D& other, bool e
     Component* c = components[i].get();
     auto* handler = dynamic_cast<ITriggerHandler2D*>(c);
     if (!handler || !c->isActiveAndEnabled()) continue;
-    if (enter) handler->OnTriggerEnter2D(other);
-    else handler->OnTriggerExit2D(other);
+    if (enter)
+      handler->OnTriggerEnter2D(other);
+    else
+      handler->OnTriggerExit2D(other);
   }
 }
 
@@ -125,7 +128,8 @@ void TriggerContacts::StepContacts(Engine& engine) {
       if (&a->gameObject() == &b->gameObject()) continue;
       Rect ra = a->bounds();
       Rect rb = b->bounds();
-      bool touching = ra.xMin() <= rb.xMax() && rb.xMin() <= ra.xMax() && ra.yMin() <= rb.yMax() && rb.yMin() <= ra.yMax();
+      bool touching =
+          ra.xMin() <= rb.xMax() && rb.xMin() <= ra.xMax() && ra.yMin() <= rb.yMax() && rb.yMin() <= ra.yMax();
       if (!touching) continue;
       if (a->instanceId() > b->instanceId()) std::swap(a, b);
       _next.push_back({a->instanceId(), b->instanceId(), a, b});

@@ -48,7 +48,8 @@ void ParticleSystem::Play() {
   _playing = true;
   _emitting = true;
   _stopReported = false;
-  if (_particles.capacity() < static_cast<size_t>(std::max(0, maxParticles))) _particles.reserve(static_cast<size_t>(maxParticles));
+  if (_particles.capacity() < static_cast<size_t>(std::max(0, maxParticles)))
+    _particles.reserve(static_cast<size_t>(maxParticles));
   // Bursts at time 0 leave at once.
   for (const Burst& burst : bursts) {
     if (burst.time <= 0) Emit(burst.count);

@@ -42,13 +42,15 @@ void SkeletonLibrary::LoadFolder(const std::filesystem::path& contentDir, const 
       if (!spriteName.empty() && !data->sprite) throw std::invalid_argument("sprite \"" + spriteName + "\" not found");
       for (const auto& animation : item.at("animations")) {
         SkeletonAnimationInfo info{animation.at("name").get<std::string>(), animation.at("duration").get<float>()};
-        if (!(info.duration >= 0)) throw std::invalid_argument("animation \"" + info.name + "\" has a negative duration");
+        if (!(info.duration >= 0))
+          throw std::invalid_argument("animation \"" + info.name + "\" has a negative duration");
         data->animations.push_back(std::move(info));
       }
     } catch (const std::exception& e) {
       throw std::runtime_error(path.string() + ": skeleton \"" + data->name + "\": " + e.what());
     }
-    if (!names.insert(data->name).second) throw std::runtime_error(path.string() + ": skeleton \"" + data->name + "\" is named twice");
+    if (!names.insert(data->name).second)
+      throw std::runtime_error(path.string() + ": skeleton \"" + data->name + "\" is named twice");
     loaded.push_back(std::move(data));
   }
   for (auto& data : loaded) Add(std::move(data));
@@ -81,7 +83,8 @@ SkeletonAnimationState::Track& SkeletonAnimationState::TrackAt(int track) {
   return _tracks[static_cast<size_t>(track)];
 }
 
-std::unique_ptr<SkeletonTrackEntry> SkeletonAnimationState::MakeEntry(int track, std::string_view animationName, bool loop) {
+std::unique_ptr<SkeletonTrackEntry> SkeletonAnimationState::MakeEntry(int track, std::string_view animationName,
+                                                                      bool loop) {
   const SkeletonAnimationInfo* info = _data ? _data->FindAnimation(animationName) : nullptr;
   if (!info || track < 0) {
     Debug::LogError("Animation not found: " + std::string(animationName) +
@@ -122,14 +125,17 @@ SkeletonTrackEntry* SkeletonAnimationState::SetAnimation(int track, std::string_
   return result;
 }
 
-SkeletonTrackEntry* SkeletonAnimationState::AddAnimation(int track, std::string_view animationName, bool loop, float delay) {
+SkeletonTrackEntry* SkeletonAnimationState::AddAnimation(int track, std::string_view animationName, bool loop,
+                                                         float delay) {
   auto entry = MakeEntry(track, animationName, loop);
   if (!entry) return nullptr;
   entry->delay = std::max(0.0f, delay);
   SkeletonTrackEntry* result = entry.get();
   Track& t = TrackAt(track);
-  if (!t.current) Begin(t, std::move(entry));
-  else t.queue.push_back(std::move(entry));
+  if (!t.current)
+    Begin(t, std::move(entry));
+  else
+    t.queue.push_back(std::move(entry));
   return result;
 }
 
