@@ -23,24 +23,6 @@ using Zorbel::Base::ZbLog;
 using Zorbel::Online::BackendConnector;
 using Zorbel::Online::JsonObject;
 
-namespace {
-
-const char* ShowAdResultName(Zorbel::Ads::ShowAdResult result) {
-  switch (result) {
-    case Zorbel::Ads::ShowAdResult::Finished:
-      return "Finished";
-    case Zorbel::Ads::ShowAdResult::Skipped:
-      return "Skipped";
-    case Zorbel::Ads::ShowAdResult::Failed:
-      return "Failed";
-    case Zorbel::Ads::ShowAdResult::Timeout:
-      return "Timeout";
-  }
-  return "Failed";
-}
-
-}  // namespace
-
 Zorbel::Base::ZbEvent<BigInteger, int> CommonC::AdsClaimedEvent;
 Zorbel::Base::ZbEvent<int, BigInteger, int> CommonC::DailyLoginEvent;
 Zorbel::Base::ZbEvent<> CommonC::SettingPanelEvent;
@@ -174,7 +156,7 @@ Zorbel::Platform::FrameRoutine CommonC::PlayAdsRoutine(bool spinResult) {
     result = show->GetResult();
   }
   if (result != Zorbel::Ads::ShowAdResult::Finished) {
-    ZbLog::Error(fmt::format("show ads for finish with error {}", ShowAdResultName(result)));
+    ZbLog::Error(fmt::format("show ads for finish with error {}", Zorbel::Ads::ShowAdResultName(result)));
     _adsPlaying = false;
     _hookAdsMessage.Invoke(ADS_NOT_FINISHED_KEY);
     co_return;

@@ -431,6 +431,25 @@ void SdlRenderer::DrawImage(Image& image, const Camera* camera, float alpha) {
   }
 }
 
+namespace {
+
+// A particle's size and colour at its age: it grows towards the system's end size and, with fadeOut,
+// fades to nothing over its lifetime.
+struct ParticleAppearance {
+  float size;
+  Color color;
+};
+
+ParticleAppearance ParticleLook(const ParticleSystem& system, const ParticleSystem::Particle& p, Color tint,
+                                float alpha) {
+  const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+  Color color = p.color * tint;
+  color.a *= alpha * (system.fadeOut ? 1.0f - life : 1.0f);
+  return {p.size * (1.0f + (system.endSizeMultiplier - 1.0f) * life), color};
+}
+
+}  // namespace
+
 void SdlRenderer::DrawParticles(ParticleSystem& system, const Camera* camera, float alpha) {
   const ParticleSystemRenderer* look = system.GetComponent<ParticleSystemRenderer>();
   if (!look || !look->enabled() || system.particleCount() == 0) return;
@@ -450,10 +469,7 @@ void SdlRenderer::DrawParticles(ParticleSystem& system, const Camera* camera, fl
   // Upright squares: each one a 1:1 copy of the painting resampled to its pixel size (or a fill).
   for (const ParticleSystem::Particle& p : system.particles()) {
     if (_particlesDrawn >= kParticleBudget) break;
-    float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-    float size = p.size * (1.0f + (system.endSizeMultiplier - 1.0f) * life);
-    Color color = p.color * tint;
-    color.a *= alpha * (system.fadeOut ? 1.0f - life : 1.0f);
+    const auto [size, color] = ParticleLook(system, p, tint, alpha);
     if (color.a <= 0 || size <= 0) continue;
     float h = size / 2;
     Vector3 low{p.position.x - h, p.position.y - h, p.position.z};
@@ -491,10 +507,7 @@ void SdlRenderer::DrawParticleTriangles(ParticleSystem& system, SDL_Texture* tex
   _indices.clear();
   for (const ParticleSystem::Particle& p : system.particles()) {
     if (_particlesDrawn >= kParticleBudget) break;
-    float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-    float size = p.size * (1.0f + (system.endSizeMultiplier - 1.0f) * life);
-    Color color = p.color * tint;
-    color.a *= alpha * (system.fadeOut ? 1.0f - life : 1.0f);
+    const auto [size, color] = ParticleLook(system, p, tint, alpha);
     if (color.a <= 0 || size <= 0) continue;
     ++_particlesDrawn;
     c = ToSdlColor(color);

@@ -136,4 +136,18 @@ std::shared_ptr<Zorbel::Task::ZbTaskBase> MediatedAdsManager::LoadBanner(const s
 
 std::shared_ptr<Zorbel::Task::ZbTaskBase> MediatedAdsManager::ShowBanner(const std::string&) { return FinishedTask(); }
 
+const char* ShowAdResultName(ShowAdResult result) {
+  switch (result) {
+    case ShowAdResult::Finished:
+      return "Finished";
+    case ShowAdResult::Skipped:
+      return "Skipped";
+    case ShowAdResult::Failed:
+      return "Failed";
+    case ShowAdResult::Timeout:
+      return "Timeout";
+  }
+  return "Failed";
+}
+
 }  // namespace Zorbel::Ads

@@ -13,6 +13,9 @@ namespace Zorbel::Ads {
 
 enum class ShowAdResult : int32_t { Finished = 0, Skipped = 1, Failed = 2, Timeout = 3 };
 
+// The result's name as the logs write it ("Finished", "Skipped", "Failed", "Timeout").
+const char* ShowAdResultName(ShowAdResult result);
+
 enum class BannerPosition : int32_t {
   TOP_LEFT = 0,
   TOP_CENTER = 1,

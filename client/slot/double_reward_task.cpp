@@ -12,20 +12,6 @@ using Zorbel::Base::BigInteger;
 
 namespace {
 
-const char* ResultName(Zorbel::Ads::ShowAdResult result) {
-  switch (result) {
-    case Zorbel::Ads::ShowAdResult::Finished:
-      return "Finished";
-    case Zorbel::Ads::ShowAdResult::Skipped:
-      return "Skipped";
-    case Zorbel::Ads::ShowAdResult::Failed:
-      return "Failed";
-    case Zorbel::Ads::ShowAdResult::Timeout:
-      return "Timeout";
-  }
-  return "Failed";
-}
-
 // The extra coins of a claim answer; −1 (logged) when it has none.
 BigInteger ExtraCoins(const Zorbel::Online::JsonObject& answer) {
   BigInteger coins;
@@ -50,7 +36,8 @@ Zorbel::Task::ZbAsync<BigInteger> DoubleRewardTask::Main() {
   co_await show;
   Zorbel::Task::TaskExtensions::EnsureSuccess(*show);
   if (show->GetResult() != Zorbel::Ads::ShowAdResult::Finished) {
-    throw Zorbel::Base::ZbException(std::string("ads finished with error ") + ResultName(show->GetResult()));
+    throw Zorbel::Base::ZbException(std::string("ads finished with error ") +
+                                    Zorbel::Ads::ShowAdResultName(show->GetResult()));
   }
   *_doubleRewardCoins = BigInteger(0);
   Zorbel::Online::IAds& backend = _backend ? *_backend : Zorbel::Online::BackendConnector::Instance();
