@@ -1,5 +1,7 @@
 #include "scenes/slot_mini_game.h"
 
+#include "scenes/slot_layout_builder.h"
+
 #include <string>
 
 #include "common/common_c.h"
@@ -35,38 +37,7 @@ class DoubleRewardCredit : public Component {
   }
 };
 
-class MiniGameLayoutBuilder {
- public:
-  MiniGameLayoutBuilder(Scene& scene, const ScreenLayout& layout) : _scene(scene), _layout(layout) {}
-  Image& MakeImage(GameObject& parent, const std::string& name) {
-    const LayoutElement& e = _layout.Element(name);
-    Image& image = UiFactory::MakeImage(_scene, parent, name, e.sprite, e.size, e.position, e.anchor);
-    if (e.colour) image.color = *e.colour;
-    return image;
-  }
-  Text& MakeText(GameObject& parent, const std::string& name) {
-    const LayoutElement& e = _layout.Element(name);
-    Text& text = UiFactory::MakeText(_scene, parent, name, e.text, e.size, e.position, e.fontSize,
-                                     TextAnchor::MiddleCenter, e.anchor);
-    if (e.colour) text.color = *e.colour;
-    if (e.bold) text.fontStyle = TextStyle::Bold;
-    return text;
-  }
-  Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label) {
-    const LayoutElement& e = _layout.Element(name);
-    Button& button = UiFactory::MakeButton(_scene, parent, name, e.sprite, label, e.size, e.position, e.anchor);
-    if (GameObject* text = button.gameObject().Find("Label"); text && e.fontSize > 0) {
-      text->GetComponent<Text>()->fontSize = e.fontSize;
-    }
-    return button;
-  }
-
- private:
-  Scene& _scene;
-  const ScreenLayout& _layout;
-};
-
-void BuildCannons(MiniGameLayoutBuilder& ui, GameObject& screen, MiniGame& game) {
+void BuildCannons(SlotLayoutBuilder& ui, GameObject& screen, MiniGame& game) {
   for (std::size_t i = 0; i < game._cannons.size(); ++i) {
     Button& cannon = ui.MakeButton(screen, "Cannon" + std::to_string(i), "FIRE");
     auto& picker = cannon.gameObject().AddComponent<MiniGamePicker>();
@@ -84,8 +55,9 @@ void BuildCannons(MiniGameLayoutBuilder& ui, GameObject& screen, MiniGame& game)
   }
 }
 
-MiniGamePanel& BuildResultPanel(MiniGameLayoutBuilder& ui, GameObject& screen) {
+MiniGamePanel& BuildResultPanel(SlotLayoutBuilder& ui, GameObject& screen) {
   Image& panelImage = ui.MakeImage(screen, "ResultPanel");
+  panelImage.raycastTarget = true;  // the cannons under the result take no taps
   auto& panel = panelImage.gameObject().AddComponent<MiniGamePanel>();
   ui.MakeText(panelImage.gameObject(), "ResultCaption");
   panel._amountText = &ui.MakeText(panelImage.gameObject(), "ResultText");
@@ -100,13 +72,13 @@ MiniGamePanel& BuildResultPanel(MiniGameLayoutBuilder& ui, GameObject& screen) {
 MiniGame& BuildMiniGame(Scene& scene, GameObject& parent, SlotMachineM& model, const std::filesystem::path& content) {
   const ScreenLayout layout =
       ScreenLayout::Load(content / "layout" / "minigame.json", scene.engine().assets().sprites());
-  MiniGameLayoutBuilder ui(scene, layout);
+  SlotLayoutBuilder ui(scene, layout);
   GameObject& screen = UiFactory::MakeStretched(scene, parent, "MiniGameScreen").gameObject();
   auto& game = screen.AddComponent<MiniGame>();
   game._model = &model;
   game._screen = &screen;
   screen.AddComponent<DoubleRewardCredit>();
-  ui.MakeImage(screen, "MiniGameBackdrop");  // catches the taps meant for the slot screen below
+  ui.MakeImage(screen, "MiniGameBackdrop").raycastTarget = true;  // catches the taps meant for the slot screen below
   ui.MakeText(screen, "MiniGameTitle");
   ui.MakeText(screen, "MaxWinCaption");
   game._miniGameCoinMax = &ui.MakeText(screen, "MaxWinText");
