@@ -94,8 +94,7 @@ TEST(AudioClipLibrary, RendersAheadOnAWorkerWhileClipsArePlayed) {
   AudioClipLibrary alone;
   alone.LoadFolder(ZORBEL_CONTENT_DIR);
   std::vector<const AudioClip*> clips;
-  for (const char* name : {"bgm_main", "ui_click", "bomb_a", "symbol_drop"})
-    clips.push_back(&library.Get(name));
+  for (const char* name : {"bgm_main", "ui_click", "bomb_a", "symbol_drop"}) clips.push_back(&library.Get(name));
   WorkerPool workers(1);
   library.RenderAhead(workers);
   for (const AudioClip* clip : clips) EXPECT_EQ(clip->Samples(), alone.Get(clip->name()).Samples()) << clip->name();

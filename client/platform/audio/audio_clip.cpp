@@ -232,8 +232,8 @@ AudioClip AudioClip::Synthesise(const nlohmann::json& d) {
           throw std::invalid_argument("a music line needs \"notes\"");
         }
         const Wave lineWave = WaveFromName(line.value("wave", std::string("triangle")));
-        beats = std::max(beats, AddLine(score->tones, line["notes"].get<std::string>(), beatSeconds, lineWave,
-                                        lineVolume));
+        beats =
+            std::max(beats, AddLine(score->tones, line["notes"].get<std::string>(), beatSeconds, lineWave, lineVolume));
       }
       if (beats * beatSeconds > kMaxSeconds) throw std::invalid_argument("music is longer than 30 seconds");
       clip._frames = FramesOf(beats * beatSeconds);
@@ -314,4 +314,3 @@ void AudioClipLibrary::RenderAhead(WorkerPool& workers) const {
 }
 
 }  // namespace Zorbel::Platform
-
