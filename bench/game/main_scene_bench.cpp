@@ -54,16 +54,25 @@ void Click(MainSceneRun& run, GameObject* element) {
   run.pointer().PointerUp(0, at);
 }
 
+// What a player taps in the mini game, found before the frames are measured.
+struct MiniGameButtons {
+  std::vector<GameObject*> cannons;
+  GameObject* proceed = nullptr;
+
+  explicit MiniGameButtons(MainSceneRun& run) : proceed(SlotElement(run, "MiniGameScreen/ResultPanel/ContinueButton")) {
+    for (int i = 0; i < 3; ++i) cannons.push_back(SlotElement(run, "MiniGameScreen/Cannon" + std::to_string(i)));
+  }
+};
+
 // What a player does in a frame of a spin that opened the mini game: fires the cannons, then goes on
 // from the result without the advert.
-void PlayMiniGame(MainSceneRun& run, const MiniGame* game) {
+void PlayMiniGame(MainSceneRun& run, const MiniGame* game, const MiniGameButtons& buttons) {
   if (game == nullptr || !game->IsRunning()) return;
   if (game->IsInMiniGame()) {
-    for (std::size_t i = 0; i < game->_cannons.size(); ++i)
-      if (!game->_cannons[i]->HasClicked())
-        return Click(run, SlotElement(run, "MiniGameScreen/Cannon" + std::to_string(i)));
+    for (std::size_t i = 0; i < game->_cannons.size() && i < buttons.cannons.size(); ++i)
+      if (!game->_cannons[i]->HasClicked()) return Click(run, buttons.cannons[i]);
   }
-  if (game->IsAtResult()) Click(run, SlotElement(run, "MiniGameScreen/ResultPanel/ContinueButton"));
+  if (game->IsAtResult()) Click(run, buttons.proceed);
 }
 
 // Taps SPIN and measures every frame until the machine is idle again (a mini game it opens played
@@ -72,6 +81,7 @@ bool MeasureOneSpin(MainSceneRun& run, const SlotMachineM& model, FrameCosts& co
   GameObject* button = SlotElement(run, "SpinButton");
   const auto* view = run.engine().scene().FindObjectOfType<SlotMachineV>(true);
   if (button == nullptr || view == nullptr) return false;
+  const MiniGameButtons miniGame(run);
   run.ClosePanels();
   const Vector2 at = run.ScreenOf(*button);
   costs.Add(run.Measure(2, [&](int frame) {
@@ -86,7 +96,7 @@ bool MeasureOneSpin(MainSceneRun& run, const SlotMachineM& model, FrameCosts& co
         started = started || model.State->Value() != SlotMachineState::IDLE;
         return started && model.State->Value() == SlotMachineState::IDLE;
       },
-      120.0f, [&] { PlayMiniGame(run, view->_miniGame); }));
+      120.0f, [&] { PlayMiniGame(run, view->_miniGame, miniGame); }));
   return started && model.State->Value() == SlotMachineState::IDLE;
 }
 
