@@ -17,6 +17,7 @@
 #include "park/theme_park_m.h"
 #include "park/theme_park_v.h"
 #include "platform/scene.h"
+#include "platform/ui/selectable.h"
 #include "slot/mini_game.h"
 #include "slot/slot.h"
 #include "slot/slot_machine_v.h"
@@ -54,25 +55,16 @@ void Click(MainSceneRun& run, GameObject* element) {
   run.pointer().PointerUp(0, at);
 }
 
-// What a player taps in the mini game, found before the frames are measured.
-struct MiniGameButtons {
-  std::vector<GameObject*> cannons;
-  GameObject* proceed = nullptr;
-
-  explicit MiniGameButtons(MainSceneRun& run) : proceed(SlotElement(run, "MiniGameScreen/ResultPanel/ContinueButton")) {
-    for (int i = 0; i < 3; ++i) cannons.push_back(SlotElement(run, "MiniGameScreen/Cannon" + std::to_string(i)));
-  }
-};
-
 // What a player does in a frame of a spin that opened the mini game: fires the cannons, then goes on
-// from the result without the advert.
-void PlayMiniGame(MainSceneRun& run, const MiniGame* game, const MiniGameButtons& buttons) {
+// from the result without the advert (tapping the game's own buttons through the pointer).
+void PlayMiniGame(MainSceneRun& run, const MiniGame* game) {
   if (game == nullptr || !game->IsRunning()) return;
   if (game->IsInMiniGame()) {
-    for (std::size_t i = 0; i < game->_cannons.size() && i < buttons.cannons.size(); ++i)
-      if (!game->_cannons[i]->HasClicked()) return Click(run, buttons.cannons[i]);
+    for (MiniGamePicker* cannon : game->_cannons)
+      if (cannon != nullptr && !cannon->HasClicked()) return Click(run, &cannon->gameObject());
   }
-  if (game->IsAtResult()) Click(run, buttons.proceed);
+  if (game->IsAtResult() && game->_miniGamePanel && game->_miniGamePanel->_continueButton)
+    Click(run, &game->_miniGamePanel->_continueButton->gameObject());
 }
 
 // Taps SPIN and measures every frame until the machine is idle again (a mini game it opens played
@@ -81,7 +73,6 @@ bool MeasureOneSpin(MainSceneRun& run, const SlotMachineM& model, FrameCosts& co
   GameObject* button = SlotElement(run, "SpinButton");
   const auto* view = run.engine().scene().FindObjectOfType<SlotMachineV>(true);
   if (button == nullptr || view == nullptr) return false;
-  const MiniGameButtons miniGame(run);
   run.ClosePanels();
   const Vector2 at = run.ScreenOf(*button);
   costs.Add(run.Measure(2, [&](int frame) {
@@ -96,7 +87,7 @@ bool MeasureOneSpin(MainSceneRun& run, const SlotMachineM& model, FrameCosts& co
         started = started || model.State->Value() != SlotMachineState::IDLE;
         return started && model.State->Value() == SlotMachineState::IDLE;
       },
-      120.0f, [&] { PlayMiniGame(run, view->_miniGame, miniGame); }));
+      120.0f, [&] { PlayMiniGame(run, view->_miniGame); }));
   return started && model.State->Value() == SlotMachineState::IDLE;
 }
 
