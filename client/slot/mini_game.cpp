@@ -162,8 +162,15 @@ void MiniGame::InitView() {
   MiniGamePanel::OnContinuePressedEvent.AddListener({this, &MiniGame::OnContinueButtonPressed});
 }
 
-void MiniGame::OnDestroy() {
+// A game on an object that never became active is not told of its destruction: it lets go of the
+// panel's process-wide events when it is freed too, so no later tap reaches a freed game.
+MiniGame::~MiniGame() { Unbind(); }
+
+void MiniGame::OnDestroy() { Unbind(); }
+
+void MiniGame::Unbind() {
   if (!_bound) return;
+  _bound = false;
   MiniGamePanel::OnWatchAdPressedEvent.RemoveListener({this, &MiniGame::OnWatchButtonPressed});
   MiniGamePanel::OnContinuePressedEvent.RemoveListener({this, &MiniGame::OnContinueButtonPressed});
 }

@@ -17,6 +17,7 @@
 #include "slot/mini_game_portions.h"
 #include "tasks/task_extensions.h"
 #include "tests/slot/slot_run.h"
+#include "tests/support/log_capture.h"
 #include "tests/slot/slot_test_support.h"
 
 namespace {
@@ -277,6 +278,23 @@ TEST_F(MiniGameTest, TheResultIsThePicksSumTimesTheBet) {
     EXPECT_TRUE(backend.claims.empty());  // Continue before any advert: no claim
     EXPECT_TRUE(received.empty());
   }
+}
+
+// A game whose object never became active is destroyed without OnDestroy: it still leaves the panel's
+// process-wide events, so a later game's continue tap does not reach the freed one.
+TEST(MiniGameLifetime, AGameThatNeverWokeLeavesThePanelsEventsWhenFreed) {
+  MiniGame* freed = nullptr;
+  {
+    Zorbel::Platform::Engine engine;
+    Zorbel::Platform::GameObject& object = engine.scene().CreateGameObject("MiniGame");
+    object.SetActive(false);
+    freed = &object.AddComponent<MiniGame>();
+    freed->InitView();
+  }
+  test_support::LogCapture log;
+  MiniGamePanel::OnContinuePressedEvent.RemoveListener({freed, &MiniGame::OnContinueButtonPressed});
+  MiniGamePanel::OnWatchAdPressedEvent.RemoveListener({freed, &MiniGame::OnWatchButtonPressed});
+  EXPECT_EQ(log.Warnings().size(), 2u);  // neither was still a listener
 }
 
 // The intro counts the prize up in grouped digits, never backwards, and ends on the prize itself.
