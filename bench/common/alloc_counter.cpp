@@ -21,8 +21,13 @@ void __libc_free(void* pointer);
 
 namespace {
 std::atomic<long long> g_allocations{0};
+// Constant-initialised, so reading it allocates nothing (the program's own thread-local block).
+thread_local long long t_allocations = 0;
 
-void Count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+void Count() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
+}
 
 void* NewOrThrow(std::size_t size) {
   if (void* p = malloc(size == 0 ? 1 : size)) {
@@ -41,6 +46,7 @@ void* AlignedNewOrThrow(std::size_t size, std::align_val_t align) {
 
 namespace zorbel_bench {
 long long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+long long ThreadAllocationCount() { return t_allocations; }
 }  // namespace zorbel_bench
 
 extern "C" {

@@ -8,5 +8,8 @@ namespace zorbel_bench {
 
 // Allocations made so far by this program, on every thread.
 long long AllocationCount();
+// Allocations made so far by the calling thread (a frame's own, apart from workers such as the embedded
+// backend's).
+long long ThreadAllocationCount();
 
 }  // namespace zorbel_bench

@@ -6,6 +6,7 @@
 #include "desktop/scaled_frame.h"
 #include "desktop/sdl_renderer.h"
 #include "desktop/software_target.h"
+#include "platform/asset_libraries.h"
 #include "platform/engine_log.h"
 #include "platform/graphics/screen.h"
 #include "platform/world/box_collider_2d.h"
@@ -140,6 +141,8 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
                  (windowWidth > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(windowWidth) : 1.0f));
   Engine& engine = runner.engine();
   engine.SetAudioOutput(std::make_unique<SdlAudioOutput>());
+  // With a sound device, the clips are rendered on a worker while the game starts, not on first play.
+  if (engine.audioOutput().IsOpen()) engine.assets().clips().RenderAhead(engine.workers());
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
   engine.SetTriggerStep(std::make_unique<TriggerContacts>());
   auto input = std::make_unique<DesktopInput>(engine, window);

@@ -1,6 +1,10 @@
 #include "services/notification_manager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
+#include <limits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -39,7 +43,12 @@ std::vector<DesktopNotificationService::Scheduled> Read(Engine& engine) {
   return list;
 }
 
+// Writes of the stored file by this service, in any engine (a watch that sees a change reads again; a
+// file system's coarse time stamps could hide a quick second write).
+std::atomic<uint64_t> g_writes{0};
+
 void Write(Engine& engine, const std::vector<DesktopNotificationService::Scheduled>& list) {
+  g_writes.fetch_add(1, std::memory_order_relaxed);
   nlohmann::json json = nlohmann::json::array();
   for (const auto& n : list) {
     json.push_back({{"id", n.id},
@@ -51,6 +60,56 @@ void Write(Engine& engine, const std::vector<DesktopNotificationService::Schedul
   }
   engine.files().WriteAllText(DesktopNotificationService::FILE_NAME, json.dump(1));
 }
+
+// Shows the notifications due at `nowMs` (each logged, removed and reported); answers the earliest fire
+// time still scheduled (INT64_MAX: none).
+int64_t ShowDueAndAnswerNext(Engine& engine, int64_t nowMs) {
+  auto list = Read(engine);
+  std::vector<DesktopNotificationService::Scheduled> due;
+  int64_t next = std::numeric_limits<int64_t>::max();
+  for (const auto& n : list) {
+    if (n.fireTimeMs <= nowMs)
+      due.push_back(n);
+    else
+      next = std::min(next, n.fireTimeMs);
+  }
+  if (due.empty()) return next;
+  std::erase_if(list, [&](const DesktopNotificationService::Scheduled& n) { return n.fireTimeMs <= nowMs; });
+  Write(engine, list);
+  for (const auto& n : due) {
+    Zorbel::Platform::Debug::Log(fmt::format("[notification {}] {}: {}", n.id, n.title, n.text));
+    DesktopNotificationService::NotificationReceived.Invoke(n.id);
+  }
+  return std::numeric_limits<int64_t>::min();  // a shown one may have been scheduled again: look again
+}
+
+// What the once-a-second look at the stored file saw: the file is read again only when it changed
+// (written by this service, or by hand) or when its earliest notification falls due, so the frame loop
+// neither reads the disk nor allocates while nothing is due.
+struct StoredFileWatch {
+  std::string path;
+  bool looked = false;
+  bool existed = false;
+  struct stat last {};
+  uint64_t writes = 0;
+  int64_t nextDueMs = std::numeric_limits<int64_t>::min();
+
+  // Whether the file was made, removed or written since the last call (true on the first).
+  bool Changed() {
+    struct stat now {};
+    const bool exists = ::stat(path.c_str(), &now) == 0;
+    const uint64_t written = g_writes.load(std::memory_order_relaxed);
+    const bool changed =
+        !looked || exists != existed || written != writes ||
+        (exists && (now.st_ino != last.st_ino || now.st_size != last.st_size ||
+                    now.st_mtim.tv_sec != last.st_mtim.tv_sec || now.st_mtim.tv_nsec != last.st_mtim.tv_nsec));
+    looked = true;
+    existed = exists;
+    last = now;
+    writes = written;
+    return changed;
+  }
+};
 
 Engine& CurrentEngine() {
   auto* engine = Engine::Current();
@@ -74,13 +133,19 @@ void DesktopNotificationService::RegisterChannel(const std::string& channelId) {
   Engine& engine = CurrentEngine();
   // Due notifications are looked for once a second while the game runs.
   auto elapsed = std::make_shared<float>(0.0f);
+  auto watch = std::make_shared<StoredFileWatch>();
+  watch->path = engine.files().PathOf(FILE_NAME).string();
   Engine* owner = &engine;
-  engine.scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update, [owner, elapsed] {
+  engine.scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update, [owner, elapsed, watch] {
     if (Engine::Current() != owner) return false;
     *elapsed += owner->clock().unscaledDeltaTime();
     if (*elapsed >= 1.0f) {
       *elapsed = 0.0f;
-      ShowDue(Zorbel::Base::ZbDateTime::EpochNow());
+      const int64_t now = Zorbel::Base::ZbDateTime::EpochNow();
+      if (watch->Changed() || now >= watch->nextDueMs) {
+        watch->nextDueMs = ShowDueAndAnswerNext(*owner, now);
+        watch->Changed();  // what the look itself wrote is known now
+      }
     }
     return true;
   });
@@ -111,21 +176,7 @@ std::vector<DesktopNotificationService::Scheduled> DesktopNotificationService::P
   return Read(CurrentEngine());
 }
 
-void DesktopNotificationService::ShowDue(int64_t nowMs) {
-  Engine& engine = CurrentEngine();
-  auto list = Read(engine);
-  std::vector<Scheduled> due;
-  for (const auto& n : list) {
-    if (n.fireTimeMs <= nowMs) due.push_back(n);
-  }
-  if (due.empty()) return;
-  std::erase_if(list, [&](const Scheduled& n) { return n.fireTimeMs <= nowMs; });
-  Write(engine, list);
-  for (const auto& n : due) {
-    Zorbel::Platform::Debug::Log(fmt::format("[notification {}] {}: {}", n.id, n.title, n.text));
-    NotificationReceived.Invoke(n.id);
-  }
-}
+void DesktopNotificationService::ShowDue(int64_t nowMs) { ShowDueAndAnswerNext(CurrentEngine(), nowMs); }
 
 AndroidNotificationManager::~AndroidNotificationManager() {
   if (_subscribed) {

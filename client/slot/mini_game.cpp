@@ -1,5 +1,9 @@
 #include "slot/mini_game.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 #include "foundation/zb_log.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -23,12 +27,41 @@ Zorbel::Base::ZbEvent<BigInteger> MiniGame::DoubleRewardReceivedEvent;
 
 namespace {
 
-// Shows `from` rising to `to` over `seconds`, then `to` exactly (grouped digits).
+// Counts up to a quadrillion coins are worked out in 64 bits (the difference times kSteps still fits).
+constexpr int64_t kMostCountedIn64Bits = 1'000'000'000'000'000;
+
+bool CountedIn64Bits(const BigInteger& value) { return value >= 0 && value <= kMostCountedIn64Bits; }
+
+// `value` with "," between groups of three digits, as BigInteger::ToGroupedString writes it, in `out`.
+std::string_view GroupedDigits(int64_t value, std::array<char, 32>& out) {
+  std::array<char, 20> digits{};
+  int count = 0;
+  do {
+    digits[static_cast<size_t>(count++)] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  size_t at = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    out[at++] = digits[static_cast<size_t>(i)];
+    if (i > 0 && i % 3 == 0) out[at++] = ',';
+  }
+  return {out.data(), at};
+}
+
+// Shows `from` rising to `to` over `seconds`, then `to` exactly (grouped digits). Counts of everyday
+// sizes make no heap numbers or strings on the way.
 FrameRoutine CountUpText(Zorbel::Platform::Text& text, BigInteger from, BigInteger to, float seconds) {
   constexpr int kSteps = 1000;
+  const bool in64Bits = CountedIn64Bits(from) && CountedIn64Bits(to);
+  const int64_t from64 = in64Bits ? from.ToInt64() : 0;
+  const int64_t to64 = in64Bits ? to.ToInt64() : 0;
+  std::array<char, 32> shown{};
   for (float elapsed = 0.0f; elapsed < seconds;) {
     const int step = static_cast<int>(elapsed / seconds * kSteps);
-    text.SetText((from + (to - from) * BigInteger(step) / BigInteger(kSteps)).ToGroupedString());
+    if (in64Bits)
+      text.SetText(GroupedDigits(from64 + (to64 - from64) * step / kSteps, shown));
+    else
+      text.SetText((from + (to - from) * BigInteger(step) / BigInteger(kSteps)).ToGroupedString());
     co_await NextFrame{};
     elapsed += text.engine().clock().deltaTime();
   }
@@ -129,8 +162,15 @@ void MiniGame::InitView() {
   MiniGamePanel::OnContinuePressedEvent.AddListener({this, &MiniGame::OnContinueButtonPressed});
 }
 
-void MiniGame::OnDestroy() {
+// A game on an object that never became active is not told of its destruction: it lets go of the
+// panel's process-wide events when it is freed too, so no later tap reaches a freed game.
+MiniGame::~MiniGame() { Unbind(); }
+
+void MiniGame::OnDestroy() { Unbind(); }
+
+void MiniGame::Unbind() {
   if (!_bound) return;
+  _bound = false;
   MiniGamePanel::OnWatchAdPressedEvent.RemoveListener({this, &MiniGame::OnWatchButtonPressed});
   MiniGamePanel::OnContinuePressedEvent.RemoveListener({this, &MiniGame::OnContinueButtonPressed});
 }

@@ -116,6 +116,8 @@ class MiniGame : public Zorbel::Platform::Component {
   Zorbel::Base::HookEvent<> _hookPlayerPicked;
   Zorbel::Base::HookEvent<> _hookPlayerReadyToPick;
 
+  ~MiniGame() override;
+
   // Binds the cannons' taps and the panel's events (once).
   void InitView();
   // The whole game, from the fly-in to the close.
@@ -136,6 +138,7 @@ class MiniGame : public Zorbel::Platform::Component {
   void OnDestroy() override;
 
  private:
+  void Unbind();
   Zorbel::Platform::FrameRoutine Fly(bool in);
   Zorbel::Platform::FrameRoutine Intro(Zorbel::Base::BigInteger possibleReturns, bool showBet);
   Zorbel::Platform::FrameRoutine Picks();

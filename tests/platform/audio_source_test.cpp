@@ -2,12 +2,15 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/audio_source.h"
+#include "platform/worker_pool.h"
 #include "tests/platform/render_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -69,6 +72,38 @@ TEST(AudioClipLibrary, LoadsTheContentSoundsAndRejectsFaultyFilesWhole) {
   }
   EXPECT_EQ(fresh.Count(), 0u);
   std::filesystem::remove_all(folder);
+}
+
+TEST(AudioClipLibrary, KnowsEveryLengthBeforeRenderingAndRendersOnFirstUse) {
+  AudioClipLibrary library;
+  library.LoadFolder(ZORBEL_CONTENT_DIR);
+  const AudioClip& music = library.Get("bgm_main");
+  EXPECT_FALSE(music.rendered());  // loading reads and checks the descriptions only
+  const int frames = music.samplesPerChannel();
+  EXPECT_GT(frames, 3 * AudioClip::kFrequency);
+  EXPECT_EQ(music.Samples().size(), static_cast<size_t>(frames) * AudioClip::kChannels);
+  EXPECT_TRUE(music.rendered());
+  EXPECT_EQ(&music.Samples(), &music.Samples());  // rendered once, kept
+}
+
+// The worker renders while the main thread asks for the same clips, as a first play during start-up does:
+// every clip is rendered once and sounds as it does when rendered alone (the tsan build checks the hand-over).
+TEST(AudioClipLibrary, RendersAheadOnAWorkerWhileClipsArePlayed) {
+  AudioClipLibrary library;
+  library.LoadFolder(ZORBEL_CONTENT_DIR);
+  AudioClipLibrary alone;
+  alone.LoadFolder(ZORBEL_CONTENT_DIR);
+  std::vector<const AudioClip*> clips;
+  for (const char* name : {"bgm_main", "ui_click", "bomb_a", "symbol_drop"}) clips.push_back(&library.Get(name));
+  WorkerPool workers(1);
+  library.RenderAhead(workers);
+  for (const AudioClip* clip : clips) EXPECT_EQ(clip->Samples(), alone.Get(clip->name()).Samples()) << clip->name();
+  const AudioClip& untouched = library.Get("park_ambience");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!untouched.rendered() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(untouched.rendered());  // the worker went on to the clips no one asked for
+  EXPECT_EQ(untouched.Samples(), alone.Get("park_ambience").Samples());
 }
 
 class AudioSourceTest : public testing::Test {

@@ -75,6 +75,22 @@ TEST_F(NotificationTest, UnreadableEntriesOfTheStoredFileAreDroppedAndTheRestIsS
   EXPECT_EQ(DesktopNotificationService::Pending()[0].title, "later");
 }
 
+// The running game reads the stored file again only when it changed or its earliest notification is due:
+// a notification scheduled after a look, through the service or by editing the file, is still shown.
+TEST_F(NotificationTest, NotificationsScheduledWhileTheGameRunsAreShownWhenDue) {
+  manager.SendNotification(Reminder("far off", std::chrono::hours(5)), 9);
+  test.RunSeconds(1.2f);  // the first look: nothing is due
+  manager.SendNotification(Reminder("spins full", std::chrono::seconds(-1)), 1);
+  test.RunSeconds(1.2f);
+  auto pending = DesktopNotificationService::Pending();  // a shown notification leaves the file
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].id, 9);
+  test.engine().files().WriteAllText(DesktopNotificationService::FILE_NAME,
+                                     R"([{"id": 4, "title": "by hand", "fireTime": 0}])");
+  test.RunSeconds(1.2f);
+  EXPECT_TRUE(DesktopNotificationService::Pending().empty());
+}
+
 TEST(ReviewTest, TheDesktopReviewFlowCompletesWithoutError) {
   TestEngine test{3, ZORBEL_CONTENT_DIR};
   test_support::LogCapture log;

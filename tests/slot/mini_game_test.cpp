@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <regex>
+#include <string>
 
 #include "online/backend_interfaces.h"
 #include "platform/engine.h"
+#include "platform/ui/text.h"
 #include "services/ads_manager.h"
 #include "slot/double_reward_task.h"
 #include "slot/mini_game.h"
 #include "slot/mini_game_portions.h"
 #include "tasks/task_extensions.h"
 #include "tests/slot/slot_run.h"
+#include "tests/support/log_capture.h"
 #include "tests/slot/slot_test_support.h"
 
 namespace {
@@ -273,6 +277,44 @@ TEST_F(MiniGameTest, TheResultIsThePicksSumTimesTheBet) {
     EXPECT_TRUE(ads->shown.empty());
     EXPECT_TRUE(backend.claims.empty());  // Continue before any advert: no claim
     EXPECT_TRUE(received.empty());
+  }
+}
+
+// A game whose object never became active is destroyed without OnDestroy: it still leaves the panel's
+// process-wide events, so a later game's continue tap does not reach the freed one.
+TEST(MiniGameLifetime, AGameThatNeverWokeLeavesThePanelsEventsWhenFreed) {
+  MiniGame* freed = nullptr;
+  {
+    Zorbel::Platform::Engine engine;
+    Zorbel::Platform::GameObject& object = engine.scene().CreateGameObject("MiniGame");
+    object.SetActive(false);
+    freed = &object.AddComponent<MiniGame>();
+    freed->InitView();
+  }
+  test_support::LogCapture log;
+  MiniGamePanel::OnContinuePressedEvent.RemoveListener({freed, &MiniGame::OnContinueButtonPressed});
+  MiniGamePanel::OnWatchAdPressedEvent.RemoveListener({freed, &MiniGame::OnWatchButtonPressed});
+  EXPECT_EQ(log.Warnings().size(), 2u);  // neither was still a listener
+}
+
+// The intro counts the prize up in grouped digits, never backwards, and ends on the prize itself.
+TEST_F(MiniGameTest, TheIntroCountsThePrizeUpInGroupedDigits) {
+  auto& shown = engine.scene().CreateGameObject("Portion").AddComponent<Zorbel::Platform::Text>();
+  game._miniGameCoinPortionText = &shown;
+  Start(123456, 100);  // a prize of 20 x 123,456
+  std::vector<std::string> texts;
+  ASSERT_TRUE(RunUntil([&] {
+    if (texts.empty() || texts.back() != shown.text()) texts.push_back(shown.text());
+    return texts.back() == "2,469,120";
+  }));
+  ASSERT_GT(texts.size(), 3u);
+  long long last = -1;
+  for (std::size_t i = 1; i < texts.size(); ++i) {  // the first is the text before the count began
+    const std::string& text = texts[i];
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{1,3}(,\d{3})*)"))) << text;
+    const long long value = std::stoll(std::regex_replace(text, std::regex(","), ""));
+    EXPECT_GE(value, last) << text;
+    last = value;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/json_file.h"
+#include "platform/worker_pool.h"
 
 namespace Zorbel::Platform {
 
@@ -53,27 +54,6 @@ double Envelope(double t, double duration, double attack, double release) {
   return gain;
 }
 
-// Mono mix buffer, later written as stereo.
-struct Mix {
-  std::vector<float> samples;
-  void Resize(double seconds) { samples.assign(static_cast<size_t>(seconds * AudioClip::kFrequency), 0.0f); }
-  // Adds a note that glides from f0 to f1 Hz.
-  void AddTone(double start, double duration, double f0, double f1, Wave wave, double volume, double attack,
-               double release) {
-    size_t first = static_cast<size_t>(start * AudioClip::kFrequency);
-    size_t count = static_cast<size_t>(duration * AudioClip::kFrequency);
-    double phase = 0;
-    for (size_t i = 0; i < count && first + i < samples.size(); ++i) {
-      double t = static_cast<double>(i) / AudioClip::kFrequency;
-      double f = f0 + (f1 - f0) * (t / duration);
-      phase += f / AudioClip::kFrequency;
-      phase -= std::floor(phase);
-      samples[first + i] +=
-          static_cast<float>(WaveValue(wave, phase) * volume * Envelope(t, duration, attack, release));
-    }
-  }
-};
-
 double Number(const nlohmann::json& d, const char* key, double fallback) {
   if (!d.contains(key)) return fallback;
   if (!d[key].is_number()) throw std::invalid_argument(std::string("\"") + key + "\" must be a number");
@@ -109,11 +89,51 @@ double NoteFrequency(const std::string& note) {
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-// A line of "NOTE[:beats]" words, e.g. "C4:2 E4 G4 -".
-void AddLine(Mix& mix, const std::string& line, double beatSeconds, Wave wave, double volume) {
+// A note on the clip's mono timeline that glides from f0 to f1 Hz.
+struct Tone {
+  double start, duration, f0, f1;
+  Wave wave;
+  double volume, attack, release;
+};
+
+// A burst of low-passed noise that decays from the clip's start.
+struct NoiseBurst {
+  double duration, volume, decay, lowpass;
+  uint32_t seed;
+};
+
+void AddTone(std::vector<float>& mix, const Tone& tone) {
+  size_t first = static_cast<size_t>(tone.start * AudioClip::kFrequency);
+  size_t count = static_cast<size_t>(tone.duration * AudioClip::kFrequency);
+  double phase = 0;
+  for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
+    double t = static_cast<double>(i) / AudioClip::kFrequency;
+    double f = tone.f0 + (tone.f1 - tone.f0) * (t / tone.duration);
+    phase += f / AudioClip::kFrequency;
+    phase -= std::floor(phase);
+    mix[first + i] += static_cast<float>(WaveValue(tone.wave, phase) * tone.volume *
+                                         Envelope(t, tone.duration, tone.attack, tone.release));
+  }
+}
+
+void AddNoise(std::vector<float>& mix, const NoiseBurst& burst) {
+  std::mt19937 random(burst.seed);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  float smooth = 0;
+  for (size_t i = 0; i < mix.size(); ++i) {
+    double t = static_cast<double>(i) / AudioClip::kFrequency;
+    smooth += static_cast<float>(burst.lowpass) * (noise(random) - smooth);
+    mix[i] = static_cast<float>(smooth * burst.volume * std::exp(-t / burst.decay) *
+                                Envelope(t, burst.duration, 0.002, 0.01));
+  }
+}
+
+// A line of "NOTE[:beats]" words, e.g. "C4:2 E4 G4 -", added to `tones`; answers the line's length in beats.
+double AddLine(std::vector<Tone>& tones, const std::string& line, double beatSeconds, Wave wave, double volume) {
   std::istringstream words(line);
   std::string word;
   double at = 0;
+  double beatsSoFar = 0;
   while (words >> word) {
     double beats = 1;
     auto colon = word.find(':');
@@ -128,94 +148,124 @@ void AddLine(Mix& mix, const std::string& line, double beatSeconds, Wave wave, d
     }
     double f = NoteFrequency(note);
     double duration = beats * beatSeconds;
-    if (f > 0) mix.AddTone(at, duration * 0.95, f, f, wave, volume, 0.01, std::min(0.08, duration * 0.3));
+    if (f > 0) tones.push_back({at, duration * 0.95, f, f, wave, volume, 0.01, std::min(0.08, duration * 0.3)});
     at += duration;
+    beatsSoFar += beats;
   }
+  return beatsSoFar;
 }
 
-double LineBeats(const std::string& line) {
-  std::istringstream words(line);
-  std::string word;
-  double beats = 0;
-  while (words >> word) {
-    auto colon = word.find(':');
-    beats += colon == std::string::npos ? 1.0 : std::max(0.0, std::atof(word.c_str() + colon + 1));
-  }
-  return beats;
+double CheckedDuration(const nlohmann::json& d) {
+  double duration = Positive(d, "duration", 0.2);
+  if (duration > kMaxSeconds) throw std::invalid_argument("\"duration\" is longer than 30 seconds");
+  return duration;
 }
+
+size_t FramesOf(double seconds) { return static_cast<size_t>(seconds * AudioClip::kFrequency); }
 
 }  // namespace
 
+// What a described clip plays, checked when read; rendering it cannot fail.
+struct AudioClip::Score {
+  std::vector<Tone> tones;
+  std::vector<NoiseBurst> noise;
+
+  std::vector<int16_t> Render(size_t frames) const {
+    std::vector<float> mix(frames, 0.0f);
+    for (const NoiseBurst& burst : noise) AddNoise(mix, burst);
+    for (const Tone& tone : tones) AddTone(mix, tone);
+    std::vector<int16_t> samples(mix.size() * kChannels);
+    for (size_t i = 0; i < mix.size(); ++i) {
+      auto value = static_cast<int16_t>(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
+      samples[2 * i] = value;
+      samples[2 * i + 1] = value;
+    }
+    return samples;
+  }
+};
+
+AudioClip::AudioClip() : _rendering(std::make_unique<Rendering>()) { _rendering->done = true; }
+
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples)
-    : _name(std::move(name)), _samples(std::move(samples)) {}
+    : _name(std::move(name)), _frames(samples.size() / kChannels), _rendering(std::make_unique<Rendering>()) {
+  _rendering->samples = std::move(samples);
+  _rendering->done = true;
+}
+
+AudioClip::AudioClip(AudioClip&&) noexcept = default;
+AudioClip& AudioClip::operator=(AudioClip&&) noexcept = default;
+AudioClip::~AudioClip() = default;
 
 AudioClip AudioClip::Synthesise(const nlohmann::json& d) {
   if (!d.is_object() || !d.contains("name") || !d["name"].is_string()) {
     throw std::invalid_argument("a sound needs a \"name\"");
   }
-  const std::string name = d["name"].get<std::string>();
-  Mix mix;
+  AudioClip clip;
+  clip._name = d["name"].get<std::string>();
+  auto score = std::make_unique<Score>();
   try {
     const std::string kind = d.value("kind", std::string("tone"));
     const double volume = std::clamp(Number(d, "volume", 0.5), 0.0, 1.0);
     const Wave wave = WaveFromName(d.value("wave", std::string("sine")));
     if (kind == "tone" || kind == "sweep") {
-      double duration = Positive(d, "duration", 0.2);
-      if (duration > kMaxSeconds) throw std::invalid_argument("\"duration\" is longer than 30 seconds");
+      double duration = CheckedDuration(d);
       double from = Positive(d, kind == "tone" ? "frequency" : "from", 440);
       double to = kind == "tone" ? from : Positive(d, "to", from);
-      mix.Resize(duration);
-      mix.AddTone(0, duration, from, to, wave, volume, Number(d, "attack", 0.005),
-                  Number(d, "release", duration * 0.3));
+      clip._frames = FramesOf(duration);
+      score->tones.push_back(
+          {0, duration, from, to, wave, volume, Number(d, "attack", 0.005), Number(d, "release", duration * 0.3)});
     } else if (kind == "noise") {
-      double duration = Positive(d, "duration", 0.2);
-      if (duration > kMaxSeconds) throw std::invalid_argument("\"duration\" is longer than 30 seconds");
-      mix.Resize(duration);
-      std::mt19937 random(static_cast<uint32_t>(Number(d, "seed", 7)));
-      std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-      double decay = Positive(d, "decay", duration / 3);
-      float smooth = 0;
-      double lowpass = std::clamp(Number(d, "lowpass", 1.0), 0.01, 1.0);
-      for (size_t i = 0; i < mix.samples.size(); ++i) {
-        double t = static_cast<double>(i) / kFrequency;
-        smooth += static_cast<float>(lowpass) * (noise(random) - smooth);
-        mix.samples[i] =
-            static_cast<float>(smooth * volume * std::exp(-t / decay) * Envelope(t, duration, 0.002, 0.01));
-      }
+      double duration = CheckedDuration(d);
+      clip._frames = FramesOf(duration);
+      score->noise.push_back({duration, volume, Positive(d, "decay", duration / 3),
+                              std::clamp(Number(d, "lowpass", 1.0), 0.01, 1.0),
+                              static_cast<uint32_t>(Number(d, "seed", 7))});
     } else if (kind == "music") {
       double beatSeconds = 60.0 / Positive(d, "tempo", 120);
-      std::vector<std::pair<std::string, Wave>> lines;
       if (!d.contains("lines") || !d["lines"].is_array() || d["lines"].empty()) {
         throw std::invalid_argument("music needs \"lines\"");
       }
+      const double lineVolume = volume / static_cast<double>(d["lines"].size());
       double beats = 0;
       for (const auto& line : d["lines"]) {
         if (!line.is_object() || !line.contains("notes") || !line["notes"].is_string()) {
           throw std::invalid_argument("a music line needs \"notes\"");
         }
-        lines.emplace_back(line["notes"].get<std::string>(), WaveFromName(line.value("wave", std::string("triangle"))));
-        beats = std::max(beats, LineBeats(lines.back().first));
+        const Wave lineWave = WaveFromName(line.value("wave", std::string("triangle")));
+        beats =
+            std::max(beats, AddLine(score->tones, line["notes"].get<std::string>(), beatSeconds, lineWave, lineVolume));
       }
       if (beats * beatSeconds > kMaxSeconds) throw std::invalid_argument("music is longer than 30 seconds");
-      mix.Resize(beats * beatSeconds);
-      for (const auto& [notes, lineWave] : lines)
-        AddLine(mix, notes, beatSeconds, lineWave, volume / static_cast<double>(lines.size()));
+      clip._frames = FramesOf(beats * beatSeconds);
     } else {
       throw std::invalid_argument("unknown kind \"" + kind + "\"");
     }
   } catch (const nlohmann::json::exception& e) {
-    throw std::invalid_argument("sound \"" + name + "\": " + e.what());
+    throw std::invalid_argument("sound \"" + clip._name + "\": " + e.what());
   } catch (const std::invalid_argument& e) {
-    throw std::invalid_argument("sound \"" + name + "\": " + e.what());
+    throw std::invalid_argument("sound \"" + clip._name + "\": " + e.what());
   }
-  std::vector<int16_t> samples(mix.samples.size() * kChannels);
-  for (size_t i = 0; i < mix.samples.size(); ++i) {
-    auto value = static_cast<int16_t>(std::lround(std::clamp(mix.samples[i], -1.0f, 1.0f) * 32767.0f));
-    samples[2 * i] = value;
-    samples[2 * i + 1] = value;
-  }
-  return AudioClip(name, std::move(samples));
+  clip._rendering->score = std::move(score);
+  clip._rendering->done = false;
+  return clip;
 }
+
+const std::vector<int16_t>& AudioClip::Samples() const {
+  static const std::vector<int16_t> kNone;
+  if (!_rendering) return kNone;  // moved from
+  Rendering& rendering = *_rendering;
+  if (!rendering.done.load(std::memory_order_acquire)) {
+    std::lock_guard lock(rendering.mutex);
+    if (!rendering.done.load(std::memory_order_relaxed)) {
+      rendering.samples = rendering.score->Render(_frames);
+      rendering.score.reset();
+      rendering.done.store(true, std::memory_order_release);
+    }
+  }
+  return rendering.samples;
+}
+
+bool AudioClip::rendered() const { return !_rendering || _rendering->done.load(std::memory_order_acquire); }
 
 void AudioClipLibrary::LoadFolder(const std::filesystem::path& contentDir) {
   const auto path = contentDir / "art" / "sounds.json";
@@ -251,6 +301,16 @@ const AudioClip* AudioClipLibrary::Find(std::string_view name) const {
 const AudioClip& AudioClipLibrary::Get(std::string_view name) const {
   if (const AudioClip* c = Find(name)) return *c;
   throw std::out_of_range("audio clip not found: " + std::string(name));
+}
+
+void AudioClipLibrary::RenderAhead(WorkerPool& workers) const {
+  std::vector<const AudioClip*> waiting;
+  for (const AudioClip& clip : _storage)
+    if (!clip.rendered()) waiting.push_back(&clip);
+  if (waiting.empty()) return;
+  workers.Run([waiting = std::move(waiting)] {
+    for (const AudioClip* clip : waiting) clip->Render();
+  });
 }
 
 }  // namespace Zorbel::Platform
