@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/common_c.h"
+#include "common/common_v.h"
 #include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -77,6 +78,7 @@ MiniGame& BuildMiniGame(Scene& scene, GameObject& parent, SlotMachineM& model, c
   auto& game = screen.AddComponent<MiniGame>();
   game._model = &model;
   game._screen = &screen;
+  game._cameraRig = parent.GetComponent<RectTransform>();
   screen.AddComponent<DoubleRewardCredit>();
   ui.MakeImage(screen, "MiniGameBackdrop").raycastTarget = true;  // catches the taps meant for the slot screen below
   ui.MakeText(screen, "MiniGameTitle");
@@ -94,6 +96,13 @@ MiniGame& BuildMiniGame(Scene& scene, GameObject& parent, SlotMachineM& model, c
   game.InitView();
   screen.SetActive(false);
   return game;
+}
+
+void LinkMiniGame(MiniGame& game, CommonV& view, CommonC& controller) {
+  const Vector3 offset = view._miniGameCameraPosition - view._slotCameraPosition;
+  game._cameraOffset = {offset.x, offset.y};
+  game._hookMiniGameStart.AddListener([&controller] { controller.EnterMiniGame(); });
+  game._hookMiniGameEnd.AddListener([&controller] { controller.LeaveMiniGame(); });
 }
 
 }  // namespace GameScenes
