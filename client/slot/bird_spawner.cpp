@@ -14,10 +14,11 @@ using Zorbel::Platform::Vector3;
 using Zorbel::Platform::WaitForSeconds;
 using Zorbel::Pool::PoolMgr;
 
-void Bird::Fly(Zorbel::Platform::GameObject& parent, Vector3 localStart, bool leftward) {
+void Bird::Fly(Zorbel::Platform::GameObject& parent, Vector3 localStart) {
   gameObject().SetParent(&parent, false);
   _start = localStart;
-  _direction = leftward ? -1.0f : 1.0f;
+  _direction = localStart.x > 0.0f ? -1.0f : 1.0f;
+  _length = 2.0f * std::fabs(localStart.x);
   _flown = 0.0f;
   _age = 0.0f;
   transform().SetLocalPosition(localStart);
@@ -28,13 +29,13 @@ void Bird::Update() {
   if (_flown < 0.0f) return;
   const float dt = engine().clock().deltaTime();
   _age += dt;
-  _flown += Speed * dt;
+  _flown = std::min(_flown + Speed * dt, _length);
   const float flap = std::sin(_age * FlapsPerSecond * 6.2831853f);
   transform().SetLocalPosition(
       {_start.x + _direction * _flown, _start.y + BobHeight * std::sin(_age * 1.7f), _start.z});
   // The wings beat: the body narrows and widens with each flap.
   transform().SetLocalScale({_direction * (0.8f + 0.2f * flap), 0.55f + 0.45f * std::fabs(flap), 1.0f});
-  if (_flown >= FlightLength) {
+  if (_flown >= _length) {
     _flown = -1.0f;
     PoolMgr::Instance().Destroy(gameObject());
   }
@@ -65,8 +66,7 @@ void BirdSpawner::SpawnOne() {
   if (bird == nullptr) return;
   if (std::find(_birds.begin(), _birds.end(), bird) == _birds.end()) _birds.push_back(bird);
   Zorbel::Platform::Random& random = engine().random();
-  const bool leftward = random.Range(0, 2) == 1;
   Vector3 start = _birdSpawnPosition + Vector3(0.0f, random.Range(0.0f, HeightRangeBirdSpawn), 0.0f);
-  if (leftward) start.x = -start.x;
-  bird->Fly(*_sky, start, leftward);
+  if (random.Range(0, 2) == 1) start.x = -start.x;
+  bird->Fly(*_sky, start);
 }

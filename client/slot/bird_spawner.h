@@ -2,8 +2,9 @@
 // The decorative birds over the slot screen. BirdSpawner waits a random time in
 // [IntervalMinBirdSpawn, IntervalMaxBirdSpawn] seconds (both ends included), then sends one bird from
 // its pool across the sky: it starts at _birdSpawnPosition raised by a random height in
-// [0, HeightRangeBirdSpawn], and repeats while the screen lives. A bird (Bird) flies sideways with a
-// gentle bob and flapping wings and gives itself back to the pool once past FlightLength; when every
+// [0, HeightRangeBirdSpawn] (the start's side taken at random), and repeats while the screen lives. A
+// bird (Bird) flies sideways with a gentle bob and flapping wings to the same place on the other side
+// and gives itself back to the pool there; when every
 // copy is flying the spawner waits for the next interval instead of making a new one, so the birds
 // allocate nothing once their pool is made.
 #include <vector>
@@ -19,12 +20,11 @@ class GameObject;
 class Bird : public Zorbel::Platform::Component {
  public:
   float Speed = 120.0f;
-  float FlightLength = 1400.0f;
   float FlapsPerSecond = 3.0f;
   float BobHeight = 12.0f;
 
-  // Starts a flight under `parent` from `localStart`, left to right (or right to left when `leftward`).
-  void Fly(Zorbel::Platform::GameObject& parent, Zorbel::Platform::Vector3 localStart, bool leftward);
+  // Starts a flight under `parent` from `localStart` across the parent's centre line to the mirrored x.
+  void Fly(Zorbel::Platform::GameObject& parent, Zorbel::Platform::Vector3 localStart);
   bool Flying() const { return _flown >= 0.0f; }
 
  protected:
@@ -33,6 +33,7 @@ class Bird : public Zorbel::Platform::Component {
  private:
   Zorbel::Platform::Vector3 _start;
   float _direction = 1.0f;
+  float _length = 0.0f;
   float _flown = -1.0f;
   float _age = 0.0f;
 };
