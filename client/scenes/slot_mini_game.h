@@ -17,9 +17,10 @@ class Scene;
 
 namespace GameScenes {
 
-// Builds the (hidden) screen under `parent` and answers the game that runs it.
+// Builds the (hidden) screen under `parent` and answers the game that runs it; the cannons' fireworks
+// are copies of `burstPrefab` (pooled).
 MiniGame& BuildMiniGame(Zorbel::Platform::Scene& scene, Zorbel::Platform::GameObject& parent, SlotMachineM& model,
-                        const std::filesystem::path& content);
+                        const std::filesystem::path& content, Zorbel::Platform::GameObject* burstPrefab);
 
 // Gives the game the screen while it runs: the common layer shows the mini game from its start to its
 // end (the common buttons leave the screen and no switch leads away from it), and the game lies where

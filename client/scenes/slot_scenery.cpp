@@ -51,6 +51,24 @@ void MakePair(SlotLayoutBuilder& ui, GameObject& parent, const std::string& piec
   }
 }
 
+// The wide scenery either side of the machine that a screen wider than the design shows: clouds and
+// hills behind the ground, trees, a big wheel and balloons on it.
+void BuildSides(SlotLayoutBuilder& ui, GameObject& world, bool behindTheGround) {
+  static const char* const BEHIND[] = {"SideCloudLeft0", "SideCloudLeft1",  "SideCloudLeft2", "SideCloudRight0",
+                                       "SideCloudRight1", "SideCloudRight2", "SideHillLeft0",  "SideHillLeft1",
+                                       "SideHillRight0",  "SideHillRight1"};
+  static const char* const ON[] = {"SideWheelStand", "SideWheel",       "SideTrunkLeft0",  "SideTreeLeft0",
+                                   "SideTrunkLeft1", "SideTreeLeft1",   "SideTrunkLeft2",  "SideTreeLeft2",
+                                   "SideTrunkRight0", "SideTreeRight0", "SideTrunkRight1", "SideTreeRight1",
+                                   "SideTrunkRight2", "SideTreeRight2", "SideString0",     "SideString1",
+                                   "SideString2",     "SideBalloon0",   "SideBalloon1",    "SideBalloon2"};
+  if (behindTheGround) {
+    for (const char* name : BEHIND) ui.MakeImage(world, name);
+  } else {
+    for (const char* name : ON) ui.MakeImage(world, name);
+  }
+}
+
 }  // namespace
 
 GameObject& BuildSceneryBack(Scene& scene, SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM& model) {
@@ -59,7 +77,9 @@ GameObject& BuildSceneryBack(Scene& scene, SlotLayoutBuilder& ui, GameObject& sc
   gate.Model = &model;
   gate.View = &world.transform();
   gate.Sky = &ui.MakeImage(world, "Sky");
+  BuildSides(ui, world, true);
   ui.MakeImage(world, "Ground");
+  BuildSides(ui, world, false);
   MakePair(ui, world, "GateTower", gate.Towers, "gate_tower_0");
   MakePair(ui, world, "GateRoof", gate.Roofs, "gate_roof_0");
   MakePair(ui, world, "GateCrown", gate.Crowns, "gate_orb");
@@ -72,6 +92,8 @@ SlotGate& BuildSceneryFront(SlotLayoutBuilder& ui, GameObject& screen, GameObjec
   SlotGate& gate = *world.GetComponent<SlotGate>();
   MakePair(ui, world, "GatePennant", gate.Flags, "gate_flag");
   gate.Glow = &ui.MakeImage(world, "GateGlow");
+  // A second star turned half a point gives the glow ten rays.
+  ui.MakeImage(gate.Glow->gameObject(), "GateGlowRays").transform().SetLocalRotation(36.0f);
   gate.Glow->gameObject().SetActive(false);
   gate.Looks = GateLooks(engine.assets().sprites(), static_cast<int>(levelUps.GateUnlockLevels.size()));
 
@@ -80,6 +102,7 @@ SlotGate& BuildSceneryFront(SlotLayoutBuilder& ui, GameObject& screen, GameObjec
   birds._sky = &world;
   const Vector2 spawn = ui.Element("BirdSpawn").position;
   birds._birdSpawnPosition = {spawn.x, spawn.y, 0.0f};
+  birds.HeightRangeBirdSpawn = ui.Element("BirdSpawn").size.y;
 
   for (GameObject* part : screen.children()) {
     if (part != &world && part->name() != "MiniGameScreen") gate.AllUI.push_back(part);

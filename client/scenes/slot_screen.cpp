@@ -324,7 +324,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   auto& furniture = root.AddComponent<SlotAwardFurniture>();
   BuildAwardFurniture(ui, screen, model, view, data, furniture);
   BuildUnlockAnnouncements(root, model, betCaption, furniture);
-  view._miniGame = &BuildMiniGame(scene, screen, model, assets.Content);
+  view._miniGame = &BuildMiniGame(scene, screen, model, assets.Content, prefabs.Burst);
   BuildSceneryFront(ui, screen, world, prefabs.Bird, view, *furniture.LevelUps);
 
   auto& domain = root.AddComponent<SlotMachine>();

@@ -19,7 +19,7 @@ class GameObject;
 
 class Bird : public Zorbel::Platform::Component {
  public:
-  float Speed = 120.0f;
+  float Speed = 170.0f;
   float FlapsPerSecond = 3.0f;
   float BobHeight = 12.0f;
 

@@ -97,8 +97,11 @@ FrameRoutine SlotGate::UpgradeSlotMachine() {
     FrameRoutine zoomIn = ZoomTo(1.0f, ZoomScale, ZoomIn);
     co_await zoomIn;
     for (float elapsed = 0.0f; elapsed < GlowRise; elapsed += engine().clock().deltaTime()) {
-      const float size = Smooth(elapsed / GlowRise) * 1.6f;
-      if (Glow) Glow->transform().SetLocalScale({size, size, 1.0f});
+      const float size = Smooth(elapsed / GlowRise) * 1.3f;
+      if (Glow) {
+        Glow->transform().SetLocalScale({size, size, 1.0f});
+        Glow->transform().SetLocalRotation(elapsed / GlowRise * 30.0f);
+      }
       co_await NextFrame{};
     }
     // The glow's peak: the new gate stands behind it.

@@ -4,7 +4,7 @@
 // pieces; a piece without a picture is hidden). Show(gate) puts a look up at once (the screen's start).
 //
 // Upgrade(gate) is the level-up's gate move, seen through the camera: the slot UI is hidden, the view
-// zooms in on the machine (ZoomIn seconds to ZoomScale), a glow swells, and at its peak the new look is
+// zooms in on the machine (ZoomIn seconds to ZoomScale), a glow swells turning, and at its peak the new look is
 // put up with a pulse of the view (Pulse seconds); then the view zooms back out (ZoomOut seconds) and
 // the UI returns. While it runs the machine counts as busy: the shared idle flag is held down, so
 // neither a spin nor a screen switch can start in the middle of it. An upgrade asked for while one runs

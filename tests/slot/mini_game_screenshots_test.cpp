@@ -1,7 +1,8 @@
 // Pictures of the mini game (the cannons while the player picks, and the result panel with its
-// doubling offer), drawn with the game's renderer in a cheat mini-game spin. Written to the folder named
-// by ZORBEL_SLOT_SCREENSHOTS as minigame.png and minigame_result.png; without it the test only checks
-// that both moments are reached.
+// doubling offer), drawn with the game's renderer in a cheat mini-game spin at a phone's size and a
+// landscape window's. Written to the folder named by ZORBEL_SLOT_SCREENSHOTS as
+// minigame.png and minigame_result.png (the other sizes with _WxH added); without it the test only
+// checks that both moments are reached.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,14 +11,19 @@
 #include "slot/mini_game.h"
 #include "tests/slot/slot_run.h"
 
-TEST(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
-  SlotTest::SlotRun run(true);
+class MiniGameScreenshots : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
+  const auto [width, height] = GetParam();
+  SlotTest::SlotRun run(true, width, height);
   ASSERT_TRUE(run.StartToSlotScreen());
   run.GrantSpins(10);
   run.CheatBonusSpins(1);
   const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS");
+  // The phone's size keeps the plain names; other sizes add theirs.
+  const std::string size = width == 540 ? "" : "_" + std::to_string(width) + "x" + std::to_string(height);
   auto take = [&](const std::string& name) {
-    if (folder) run.SavePicture(std::filesystem::path(folder) / (name + ".png"));
+    if (folder) run.SavePicture(std::filesystem::path(folder) / (name + size + ".png"));
   };
   MiniGame& game = *run.View()._miniGame;
   run.playMiniGames = false;
@@ -34,3 +40,6 @@ TEST(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
   run.playMiniGames = true;
   ASSERT_TRUE(run.RunUntil([&] { return !game.IsRunning(); }, 60.0f));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MiniGameScreenshots,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1920, 1080}));
