@@ -1,13 +1,14 @@
-// Pictures of the mini game (the cannons while the player picks, and the result panel with its
+// Pictures of the mini game (the camera's flight up to it, the cannons while the player picks, and the result panel with its
 // doubling offer), drawn with the game's renderer in a cheat mini-game spin at a phone's size and a
 // landscape window's. Written to the folder named by ZORBEL_SLOT_SCREENSHOTS as
-// minigame.png and minigame_result.png (the other sizes with _WxH added); without it the test only
+// minigame_flight.png, minigame.png and minigame_result.png (the other sizes with _WxH added); without it the test only
 // checks that both moments are reached.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ui/rect_transform.h"
 #include "slot/mini_game.h"
 #include "tests/slot/slot_run.h"
 
@@ -28,6 +29,9 @@ TEST_P(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
   MiniGame& game = *run.View()._miniGame;
   run.playMiniGames = false;
   run.Click("SpinButton");
+  // Half way up: the slot screen going down as the game comes into sight.
+  ASSERT_TRUE(run.RunUntil([&] { return game._cameraRig->anchoredPosition().y < -0.5f * game._cameraOffset.y; }, 60.0f));
+  take("minigame_flight");
   ASSERT_TRUE(run.RunUntil([&] { return game.IsInMiniGame(); }, 60.0f));
   run.Click("MiniGameScreen/Cannon1");
   run.RunFrames(40);
