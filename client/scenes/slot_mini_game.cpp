@@ -6,12 +6,11 @@
 
 #include "common/common_c.h"
 #include "common/common_v.h"
-#include "platform/asset_libraries.h"
-#include "slot/symbol_effects.h"
-#include "platform/graphics/sprite.h"
 #include "foundation/pool_mgr.h"
+#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/graphics/sprite.h"
 #include "platform/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -21,6 +20,7 @@
 #include "scenes/screen_layout.h"
 #include "slot/mini_game.h"
 #include "slot/slot_machine_m.h"
+#include "slot/symbol_effects.h"
 
 namespace GameScenes {
 namespace {

@@ -54,11 +54,11 @@ void MakePair(SlotLayoutBuilder& ui, GameObject& parent, const std::string& piec
 // The wide scenery either side of the machine that a screen wider than the design shows: clouds and
 // hills behind the ground, trees, a big wheel and balloons on it.
 void BuildSides(SlotLayoutBuilder& ui, GameObject& world, bool behindTheGround) {
-  static const char* const BEHIND[] = {"SideCloudLeft0", "SideCloudLeft1",  "SideCloudLeft2", "SideCloudRight0",
+  static const char* const BEHIND[] = {"SideCloudLeft0",  "SideCloudLeft1",  "SideCloudLeft2", "SideCloudRight0",
                                        "SideCloudRight1", "SideCloudRight2", "SideHillLeft0",  "SideHillLeft1",
                                        "SideHillRight0",  "SideHillRight1"};
-  static const char* const ON[] = {"SideWheelStand", "SideWheel",       "SideTrunkLeft0",  "SideTreeLeft0",
-                                   "SideTrunkLeft1", "SideTreeLeft1",   "SideTrunkLeft2",  "SideTreeLeft2",
+  static const char* const ON[] = {"SideWheelStand",  "SideWheel",      "SideTrunkLeft0",  "SideTreeLeft0",
+                                   "SideTrunkLeft1",  "SideTreeLeft1",  "SideTrunkLeft2",  "SideTreeLeft2",
                                    "SideTrunkRight0", "SideTreeRight0", "SideTrunkRight1", "SideTreeRight1",
                                    "SideTrunkRight2", "SideTreeRight2", "SideString0",     "SideString1",
                                    "SideString2",     "SideBalloon0",   "SideBalloon1",    "SideBalloon2"};

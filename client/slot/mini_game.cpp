@@ -144,7 +144,7 @@ void MiniGame::InitView() {
   MiniGamePanel::OnContinuePressedEvent.AddListener({this, &MiniGame::OnContinueButtonPressed});
 }
 
-void MiniGame::OnDestroy() {
+MiniGame::~MiniGame() {
   if (!_bound) return;
   MiniGamePanel::OnWatchAdPressedEvent.RemoveListener({this, &MiniGame::OnWatchButtonPressed});
   MiniGamePanel::OnContinuePressedEvent.RemoveListener({this, &MiniGame::OnContinueButtonPressed});

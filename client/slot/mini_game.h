@@ -138,7 +138,9 @@ class MiniGame : public Zorbel::Platform::Component {
   Zorbel::Base::HookEvent<> _hookPlayerPicked;
   Zorbel::Base::HookEvent<> _hookPlayerReadyToPick;
 
-  // Binds the cannons' taps and the panel's events (once).
+  // Binds the cannons' taps and the panel's events (once); the game lets go of the panel's events when
+  // it is destroyed, also when it never ran (an object that was never active gets no OnDestroy).
+  ~MiniGame() override;
   void InitView();
   // The whole game, from the fly-in to the close.
   Zorbel::Platform::FrameRoutine TriggerMiniGame(int miniRtp, int miniRatePercentage);
@@ -153,9 +155,6 @@ class MiniGame : public Zorbel::Platform::Component {
   bool DoublingInFlight() const;
   // The last total the result panel showed (the bet applied; twice the extra coins after a doubling).
   const Zorbel::Base::BigInteger& ShownTotal() const { return _shownTotal; }
-
- protected:
-  void OnDestroy() override;
 
  private:
   Zorbel::Platform::FrameRoutine Fly(bool up);

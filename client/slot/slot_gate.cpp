@@ -89,7 +89,8 @@ FrameRoutine SlotGate::UpgradeSlotMachine() {
   while (_target != _shown) {
     const int gate = _target;
     SetUIShown(false);
-    if (Model && Model->UpgradeClip) Zorbel::Audio::AudioManager::Instance().PlayEffect(Model->UpgradeClip, true, false);
+    if (Model && Model->UpgradeClip)
+      Zorbel::Audio::AudioManager::Instance().PlayEffect(Model->UpgradeClip, true, false);
     if (Glow) {
       Glow->gameObject().SetActive(true);
       Glow->transform().SetLocalScale(Vector3::zero());

@@ -1,8 +1,7 @@
-// Pictures of the mini game (the camera's flight up to it, the cannons while the player picks, and the result panel with its
-// doubling offer), drawn with the game's renderer in a cheat mini-game spin at a phone's size and a
-// landscape window's. Written to the folder named by ZORBEL_SLOT_SCREENSHOTS as
-// minigame_flight.png, minigame.png and minigame_result.png (the other sizes with _WxH added); without it the test only
-// checks that both moments are reached.
+// Pictures of the mini game (the camera's flight up to it, the cannons while the player picks, and the result panel
+// with its doubling offer), drawn with the game's renderer in a cheat mini-game spin at a phone's size and a landscape
+// window's. Written to the folder named by ZORBEL_SLOT_SCREENSHOTS as minigame_flight.png, minigame.png and
+// minigame_result.png (the other sizes with _WxH added); without it the test only checks that both moments are reached.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,7 +29,8 @@ TEST_P(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
   run.playMiniGames = false;
   run.Click("SpinButton");
   // Half way up: the slot screen going down as the game comes into sight.
-  ASSERT_TRUE(run.RunUntil([&] { return game._cameraRig->anchoredPosition().y < -0.5f * game._cameraOffset.y; }, 60.0f));
+  ASSERT_TRUE(
+      run.RunUntil([&] { return game._cameraRig->anchoredPosition().y < -0.5f * game._cameraOffset.y; }, 60.0f));
   take("minigame_flight");
   ASSERT_TRUE(run.RunUntil([&] { return game.IsInMiniGame(); }, 60.0f));
   run.Click("MiniGameScreen/Cannon1");
@@ -45,5 +45,4 @@ TEST_P(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
   ASSERT_TRUE(run.RunUntil([&] { return !game.IsRunning(); }, 60.0f));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MiniGameScreenshots,
-                         ::testing::Values(std::pair{540, 960}, std::pair{1920, 1080}));
+INSTANTIATE_TEST_SUITE_P(Sizes, MiniGameScreenshots, ::testing::Values(std::pair{540, 960}, std::pair{1920, 1080}));

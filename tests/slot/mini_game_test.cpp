@@ -281,7 +281,8 @@ TEST_F(MiniGameTest, TheResultIsThePicksSumTimesTheBet) {
 
 TEST_F(MiniGameTest, AGameAnnouncesItsPrizeAsItStartsAndTheCameraFliesUpToItAndBackDown) {
   auto& rig = engine.scene().CreateGameObject("Rig").AddComponent<Zorbel::Platform::RectTransform>();
-  auto& screen = engine.scene().CreateGameObject("Screen", &rig.gameObject()).AddComponent<Zorbel::Platform::RectTransform>();
+  auto& screen =
+      engine.scene().CreateGameObject("Screen", &rig.gameObject()).AddComponent<Zorbel::Platform::RectTransform>();
   game._cameraRig = &rig;
   game._screen = &screen.gameObject();
   game._cameraOffset = {0.0f, 1920.0f};

@@ -45,7 +45,8 @@ class GateTest : public ::testing::Test {
       gate.Looks.push_back(look);
     }
     for (auto* pieces : {&gate.Towers, &gate.Flags, &gate.Crowns}) {
-      for (int side = 0; side < 2; ++side) pieces->push_back(&engine.scene().CreateGameObject("Piece").AddComponent<Image>());
+      for (int side = 0; side < 2; ++side)
+        pieces->push_back(&engine.scene().CreateGameObject("Piece").AddComponent<Image>());
     }
     gate.Glow = &engine.scene().CreateGameObject("Glow").AddComponent<Image>();
     closedPanel.SetActive(false);

@@ -1,7 +1,7 @@
 // Pictures of the slot screen at its moments (at rest, spinning, a match, a bomb, a collection, a big
-// win, a quest reward, a level-up and its gate upgrade), drawn with the game's renderer while the screen is played through its SPIN button. Written to
-// the folder named by ZORBEL_SLOT_SCREENSHOTS (the docs keep them as docs/screenshots/slot_*.png);
-// without it the test only checks that every moment comes within 300 spins' time.
+// win, a quest reward, a level-up and its gate upgrade), drawn with the game's renderer while the screen is played
+// through its SPIN button. Written to the folder named by ZORBEL_SLOT_SCREENSHOTS (the docs keep them as
+// docs/screenshots/slot_*.png); without it the test only checks that every moment comes within 300 spins' time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -101,7 +101,10 @@ TEST(SlotScreenshots, ALevelUpPaysOnTheAwardPanelAndTheGateGoesUp) {
   // The common layer hands over the levels gained on the way back to the slot screen (its bar's level-up
   // step has shown the new level).
   run.Model().PlayerLevel->SetValue(25);
-  run.engine->scene().Find("Canvas/Screen/CommonUI/LevelBadge/LevelText")->GetComponent<Zorbel::Platform::Text>()->SetText("25");
+  run.engine->scene()
+      .Find("Canvas/Screen/CommonUI/LevelBadge/LevelText")
+      ->GetComponent<Zorbel::Platform::Text>()
+      ->SetText("25");
   furniture->LevelUps->AwardLevelUps(1);
   run.RunFrames(20);
   take("slot_levelup");
