@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "services/audio_manager.h"
 #include "slot/slot_machine_m.h"
+#include "slot/slot_tutorial_hooks.h"
 
 using Zorbel::Platform::FrameRoutine;
 using Zorbel::Platform::Image;
@@ -120,5 +121,6 @@ FrameRoutine SlotGate::UpgradeSlotMachine() {
   }
   _upgrading = false;
   if (Model && Model->IsSlotMachineIdle) Model->IsSlotMachineIdle->Value = Model->IsAtRest();
+  SlotTutorialHooks::Current().Fire("SlotMachineUpgradedEvent");
   _hookUpgradeDone.Invoke();
 }

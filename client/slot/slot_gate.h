@@ -8,7 +8,8 @@
 // put up with a pulse of the view (Pulse seconds); then the view zooms back out (ZoomOut seconds) and
 // the UI returns. While it runs the machine counts as busy: the shared idle flag is held down, so
 // neither a spin nor a screen switch can start in the middle of it. An upgrade asked for while one runs
-// moves on to the newer gate when the running one ends (the level-up awards ask at most once each).
+// moves on to the newer gate when the running one ends (the level-up awards ask at most once each). At
+// the end the tutorial is offered "SlotMachineUpgradedEvent".
 #include <vector>
 
 #include "foundation/hook_event.h"

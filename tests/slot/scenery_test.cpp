@@ -10,6 +10,7 @@
 #include "slot/slot_gate.h"
 #include "slot/slot_machine_m.h"
 #include "slot/slot_templates.h"
+#include "slot/slot_tutorial_hooks.h"
 #include "tests/slot/slot_test_support.h"
 
 namespace {
@@ -87,6 +88,8 @@ TEST_F(GateTest, EachLookShowsItsPiecesAndAGateBeyondTheLooksShowsTheLast) {
 }
 
 TEST_F(GateTest, AnUpgradeHidesTheUIZoomsInPutsTheNewGateUpAtTheGlowAndKeepsTheMachineBusy) {
+  std::vector<std::string> offered;
+  SlotTutorialHooks::Current().TryFireEvent = [&](const std::string& name) { offered.push_back(name); };
   gate.Upgrade(2);
   // The award queue raises the idle flag once the level-up award is collected: the upgrade holds it.
   assets.Idle.Value = true;
@@ -111,6 +114,8 @@ TEST_F(GateTest, AnUpgradeHidesTheUIZoomsInPutsTheNewGateUpAtTheGlowAndKeepsTheM
   EXPECT_FALSE(closedPanel.activeSelf());  // what was hidden before stays hidden
   EXPECT_FALSE(gate.Glow->gameObject().activeSelf());
   EXPECT_TRUE(assets.Idle.Value);  // the machine is at rest again
+  EXPECT_EQ(offered, std::vector<std::string>{"SlotMachineUpgradedEvent"});
+  SlotTutorialHooks::Current().TryFireEvent = nullptr;
 }
 
 TEST_F(GateTest, AnUpgradeAskedForWhileOneRunsMovesOnToTheNewerGateAndAnAwardWaitingKeepsTheMachineBusy) {
