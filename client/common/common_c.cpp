@@ -74,6 +74,8 @@ void CommonC::UISwitchViewPress() {
 
 void CommonC::UISwitchViewPress(MainView view) {
   CommonM& model = Model();
+  // Only the mini game's end leaves the mini game.
+  if (model.CurrentView->Value() == MainView::MINIGAME) return;
   if (model.IsSettingsOpened) {
     // One wait at a time; the last view asked for is the one shown when the panel closes.
     _pendingView = view;
@@ -94,6 +96,16 @@ Zorbel::Platform::FrameRoutine CommonC::WaitForSettingsThenSwitch() {
   while (Model().IsSettingsOpened) co_await Zorbel::Platform::EndOfFrame{};
   _switchPending = false;
   UISwitchViewPress(_pendingView);
+}
+
+void CommonC::EnterMiniGame() {
+  CommonM& model = Model();
+  if (model.CurrentView->Value() == MainView::SLOTMACHINE) model.CurrentView->SetValue(MainView::MINIGAME);
+}
+
+void CommonC::LeaveMiniGame() {
+  CommonM& model = Model();
+  if (model.CurrentView->Value() == MainView::MINIGAME) model.CurrentView->SetValue(MainView::SLOTMACHINE);
 }
 
 void CommonC::UISwitch() { UISwitchViewPress(Model().CurrentView->Value()); }

@@ -68,6 +68,11 @@ class CommonC : public Zorbel::MVC::BaseController {
   void UISwitchToPark() { UISwitchViewPress(MainView::THEMEPARK); }
   void UISwitchToGate() { UISwitchViewPress(MainView::SLOTMACHINE); }
   void UISwitch();
+  // The mini game has the screen from its start to its end: EnterMiniGame (from the slot screen only)
+  // shows it, and no switch leads away from it until LeaveMiniGame hands the screen back to the slot
+  // machine.
+  void EnterMiniGame();
+  void LeaveMiniGame();
   void UIMenuShowShop();
   void SendMergeRequest();
   void UIRestartPress();

@@ -10,7 +10,8 @@ CommonTutorialHooks& CommonTutorialHooks::Shared() {
 bool CommonM::CanSwitchView() const {
   const bool dragging = IsDraggingBuilding != nullptr && IsDraggingBuilding->Value;
   const bool shopOpen = IsShopOpened != nullptr && IsShopOpened->Value;
-  return IsSlotIdle() && !dragging && !shopOpen;
+  const bool inMiniGame = CurrentView != nullptr && CurrentView->Value() == MainView::MINIGAME;
+  return IsSlotIdle() && !dragging && !shopOpen && !inMiniGame;
 }
 
 void CommonM::InitModel() {

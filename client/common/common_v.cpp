@@ -194,6 +194,12 @@ void CommonV::UpdateAdsRewardAmount() {
 
 void CommonV::OnViewChanged(const MainView& view) {
   if (_isSwitching || view == _shownView) return;
+  // The mini game flies in over the slot screen with its own camera move: no cloud on the way in or out.
+  if (view == MainView::MINIGAME || _shownView == MainView::MINIGAME) {
+    _shownView = view;
+    ShowMiniGame(view == MainView::MINIGAME);
+    return;
+  }
   _shownView = view;
   // Set here, not in the routine, so that a second assignment in the same frame is refused too.
   _isSwitching = true;
@@ -266,9 +272,12 @@ void CommonV::ShowScreen(MainView view) {
     }
     if (_parkAmbienceSound) audio.EffectFadeOut(_parkAmbienceSound, PARK_AMBIENCE_FADE);
     _parkAmbienceSound.reset();
-  } else if (view == MainView::MINIGAME && _mainCamera) {
-    _mainCamera->SetPosition(_miniGameCameraPosition);
   }
+}
+
+void CommonV::ShowMiniGame(bool shown) {
+  for (GameObject* button : _menuButtons) button->SetActive(!shown);
+  if (_mainCamera) _mainCamera->SetPosition(shown ? _miniGameCameraPosition : _slotCameraPosition);
 }
 
 // --- swipes ---

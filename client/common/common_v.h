@@ -79,6 +79,8 @@ class CommonV : public Zorbel::MVC::BaseView {
   std::shared_ptr<const Zorbel::Platform::SkeletonData> _transitionCloud;
   CloudCover* _cloudCover = nullptr;
   std::vector<Zorbel::Platform::GameObject*> _levelUpAlerts;
+  // The common buttons (adverts, switch, daily, settings): off the screen while the mini game shows.
+  std::vector<Zorbel::Platform::GameObject*> _menuButtons;
   DailyLoginPopup* _dailyLoginPopup = nullptr;
   Zorbel::Online::UIErrorPanel* _errorPanel = nullptr;
   // Pictures of the level-up rewards.
@@ -142,6 +144,7 @@ class CommonV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::FrameRoutine Transition(MainView view);
   Zorbel::Platform::FrameRoutine FadeCloud(float from, float to, float duration);
   void ShowScreen(MainView view);
+  void ShowMiniGame(bool shown);
   Zorbel::Platform::FrameRoutine ExperiencePresentation(bool showText);
   void PresentLevelUp();
   void TrackSwipe();

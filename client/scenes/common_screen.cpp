@@ -291,6 +291,9 @@ void BuildButtons(CommonLayoutBuilder& ui, GameObject& screen, CommonV& view, Co
   ui.MakeImage(spinAds.gameObject(), "AdsIcon");
   view._adsButtonSpinText = &ui.MakeText(spinAds.gameObject(), "AdsSpinText");
   spinAds.onClick.AddListener([&controller] { controller.PlaySpinAds(); });
+  for (const char* button : {"SettingsButton", "DailyButton", "SwitchButton", "AdsCoinButton", "AdsSpinButton"}) {
+    view._menuButtons.push_back(screen.Find(button));
+  }
 }
 
 CommonM& BuildModel(GameObject& root, SharedAssets& assets) {

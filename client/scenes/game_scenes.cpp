@@ -1,5 +1,6 @@
 #include "scenes/game_scenes.h"
 
+#include "common/common_c.h"
 #include "common/common_v.h"
 
 #include <chrono>
@@ -23,7 +24,9 @@
 #include "scenes/park_screen.h"
 #include "scenes/presentation_gallery.h"
 #include "scenes/screen_frame.h"
+#include "scenes/slot_mini_game.h"
 #include "scenes/slot_screen.h"
+#include "slot/slot_machine_v.h"
 #include "services/slot_analytics_manager.h"
 #include "startup/log_in.h"
 #include "startup/zorbel_managers.h"
@@ -181,6 +184,8 @@ void BuildMainScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& lay
   GameObject& common = BuildCommonScreen(scene, assets, frame);
   GameObject& slot = BuildSlotScreen(scene, assets, frame);
   LinkSlotAwards(slot, *common.GetComponent<CommonV>());
+  LinkMiniGame(*slot.GetComponent<SlotMachineV>()->_miniGame, *common.GetComponent<CommonV>(),
+               *common.GetComponent<CommonC>());
   BuildParkScreen(scene, assets, frame);
   scene.engine().application().ClearBlocked();
   Debug::Log("MainThemePark loaded");

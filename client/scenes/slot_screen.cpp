@@ -21,6 +21,7 @@
 #include "scenes/slot_mini_game.h"
 #include "services/audio_manager.h"
 #include "scenes/slot_layout_builder.h"
+#include "scenes/slot_scenery.h"
 #include "scenes/slot_screen_awards.h"
 #include "slot/slot.h"
 
@@ -124,6 +125,13 @@ void BindSounds(SlotMachineM& model, const AudioClipLibrary& clips) {
       Clip("collect_appear");
   model.MiniGameGetClip = model.FreeSpinGetClip = model.QuestPointGetClip = Clip("reward");
   model.BaseBGMClip = Clip("bgm_main");
+  model.MiniGameBGMClip = Clip("bgm_minigame");
+  model.MGPickClip = Clip("mg_pick");
+  model.MGExplodeClip = Clip("mg_explode");
+  model.MGWinClip = Clip("mg_win");
+  model.MGLoseClip = Clip("mg_lose");
+  model.MGDoubleRewardClip = Clip("mg_double");
+  model.UpgradeClip = Clip("gate_upgrade");
 }
 
 void LoadBoardGenerator(SlotScreenAssets& own, const DataAssets& data, const std::filesystem::path& content,
@@ -291,12 +299,11 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   view._hookAllOutcomesPlayed.AddListener([&controller] { controller.AllMatchesCleared(); });
 
   GameObject& screen = UiFactory::MakeStretched(scene, *frame.Frame, "SlotScreen").gameObject();
-  ui.MakeImage(screen, "Sky");
-  ui.MakeImage(screen, "Ground");
-  Image& machine = ui.MakeImage(screen, "MachineFrame");
+  GameObject& world = BuildSceneryBack(scene, ui, screen, model);
+  Image& machine = ui.MakeImage(world, "MachineFrame");
   view._reels = BuildBoard(scene, ui, machine.gameObject(), model, own.Timings, view);
   BuildCollectionSlots(scene, ui, machine.gameObject(), view);
-  BuildCoinBanner(scene, ui, screen, view, prefabs.Burst);
+  BuildCoinBanner(scene, ui, world, view, prefabs.Burst);
 
   auto& hud = root.AddComponent<SlotHud>();
   hud.Model = &model;
@@ -317,7 +324,8 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   auto& furniture = root.AddComponent<SlotAwardFurniture>();
   BuildAwardFurniture(ui, screen, model, view, data, furniture);
   BuildUnlockAnnouncements(root, model, betCaption, furniture);
-  view._miniGame = &BuildMiniGame(scene, screen, model, assets.Content);
+  view._miniGame = &BuildMiniGame(scene, screen, model, assets.Content, prefabs.Burst);
+  BuildSceneryFront(ui, screen, world, prefabs.Bird, view, *furniture.LevelUps);
 
   auto& domain = root.AddComponent<SlotMachine>();
   domain.SetParts(&model, &controller, &view);

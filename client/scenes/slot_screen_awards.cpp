@@ -31,8 +31,6 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
   const Zorbel::Data::DataTable& gates = data.Table("SlotGatesTable");
   for (int row = 0; row < gates.NoOfRows(); ++row)
     furniture.LevelUps->GateUnlockLevels.push_back(gates.CellValue<int>(row, "GateUnlockLevel"));
-  furniture.LevelUps->_hookGateUpgrade.AddListener(
-      [](int gate) { Zorbel::Base::ZbLog::Log("The slot machine's gate is upgraded to " + std::to_string(gate)); });
   Button& meter = ui.MakeButton(screen, "QuestMeter", "");
   furniture.QuestMeter = &meter;
   furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");

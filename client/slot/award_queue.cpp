@@ -30,8 +30,7 @@ void AwardQueue::ShowFront() {
 void AwardQueue::SetBusy(bool busy) {
   _model.IsAwarding = busy;
   if (_model.IsSlotMachineIdle == nullptr) return;
-  _model.IsSlotMachineIdle->Value =
-      !busy && _model.State->Value() == SlotMachineState::IDLE && !_model.IsSpinLock->Value();
+  _model.IsSlotMachineIdle->Value = _model.IsAtRest();
 }
 
 void MirrorGrantedTotals(SlotMachineM& model, int spins, const Zorbel::Base::BigInteger& coins) {

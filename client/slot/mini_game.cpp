@@ -77,15 +77,17 @@ void MiniGamePicker::OnPointerClick() {
 }
 
 void MiniGamePicker::OnWin() {
+  Play(_model ? _model->MGPickClip : nullptr);
   _hasClicked = true;
   _hookCannonValidClick.Invoke();
-  StartCoroutine(After(_delayWin, _hookCannonFull));
+  StartCoroutine(Win());
 }
 
 void MiniGamePicker::OnLose() {
+  Play(_model ? _model->MGPickClip : nullptr);
   _hasClicked = true;
   _hookCannonValidClick.Invoke();
-  StartCoroutine(After(_delayLose, _hookCannonEmpty));
+  StartCoroutine(Lose());
 }
 
 void MiniGamePicker::DisableClick() {
@@ -97,9 +99,22 @@ void MiniGamePicker::OnReset() {
   _hookCannonReset.Invoke();
 }
 
-FrameRoutine MiniGamePicker::After(float seconds, Zorbel::Base::HookEvent<>& hook) {
-  co_await WaitForSeconds{seconds};
-  hook.Invoke();
+FrameRoutine MiniGamePicker::Win() {
+  co_await WaitForSeconds{_delayWin};
+  Play(_model ? _model->MGWinClip : nullptr);
+  _hookCannonFull.Invoke();
+  co_await WaitForSeconds{_fireworkTime};
+  Play(_model ? _model->MGExplodeClip : nullptr);
+}
+
+FrameRoutine MiniGamePicker::Lose() {
+  co_await WaitForSeconds{_delayLose};
+  Play(_model ? _model->MGLoseClip : nullptr);
+  _hookCannonEmpty.Invoke();
+}
+
+void MiniGamePicker::Play(const Zorbel::Platform::AudioClip* clip) const {
+  if (clip) Zorbel::Audio::AudioManager::Instance().PlayEffect(clip, true, false);
 }
 
 // --- the result panel ---
@@ -162,13 +177,7 @@ void MiniGame::InitView() {
   MiniGamePanel::OnContinuePressedEvent.AddListener({this, &MiniGame::OnContinueButtonPressed});
 }
 
-// A game on an object that never became active is not told of its destruction: it lets go of the
-// panel's process-wide events when it is freed too, so no later tap reaches a freed game.
-MiniGame::~MiniGame() { Unbind(); }
-
-void MiniGame::OnDestroy() { Unbind(); }
-
-void MiniGame::Unbind() {
+MiniGame::~MiniGame() {
   if (!_bound) return;
   _bound = false;
   MiniGamePanel::OnWatchAdPressedEvent.RemoveListener({this, &MiniGame::OnWatchButtonPressed});
@@ -180,7 +189,10 @@ FrameRoutine MiniGame::TriggerMiniGame(int miniRtp, int miniRatePercentage) {
   _running = true;
   _hookMiniGameStart.Invoke();
   if (model.MiniGameBGMClip) Zorbel::Audio::AudioManager::Instance().PlayBGM(model.MiniGameBGMClip, 0.0f);
-  if (_screen) _screen->SetActive(true);
+  if (_screen) {
+    _screen->SetActive(true);
+    if (auto* rect = _screen->GetComponent<Zorbel::Platform::RectTransform>()) rect->SetAnchoredPosition(_cameraOffset);
+  }
   for (Zorbel::Platform::GameObject* marker : _miniGameChances) {
     if (marker) marker->SetActive(true);
   }
@@ -194,6 +206,7 @@ FrameRoutine MiniGame::TriggerMiniGame(int miniRtp, int miniRatePercentage) {
       MiniGamePortions::Prize(BigInteger(model.SpinLvlPayOut->Value()), miniRtp, miniRatePercentage);
   if (_miniGameCoinMax) _miniGameCoinMax->SetText(prize.PossibleReturns.ToGroupedString());
   if (_miniGameCoinCollected) _miniGameCoinCollected->SetText("0");
+  MiniGameEvent.Invoke(miniRatePercentage > 99 ? 1 : 0, prize.PlayerReturns);
   MiniGamePortions::Draw(model.MiniGamePortionsList, *model.MiniGamePortionTable, *model.MiniGamePortionWeightage,
                          *model.MiniGamePortion, prize.PlayerReturns, miniRatePercentage, _miniGameMaxChances,
                          engine().random());
@@ -216,18 +229,20 @@ FrameRoutine MiniGame::TriggerMiniGame(int miniRtp, int miniRatePercentage) {
   _running = false;
 }
 
-FrameRoutine MiniGame::Fly(bool in) {
-  auto* rect = _screen ? _screen->GetComponent<Zorbel::Platform::RectTransform>() : nullptr;
-  if (rect == nullptr) co_return;
-  // The game lies above the slot screen: the view rises to it (the game comes down into sight), and
-  // back down when it ends.
-  const float height = rect->size().y;
+FrameRoutine MiniGame::Fly(bool up) {
+  if (_cameraRig == nullptr) co_return;
+  // The camera rises to the game (the rig moves the other way) and comes back down, easing in and out.
+  const Zorbel::Platform::Vector2 rest{};
+  const Zorbel::Platform::Vector2 atGame{-_cameraOffset.x, -_cameraOffset.y};
+  const Zorbel::Platform::Vector2 from = up ? rest : atGame;
+  const Zorbel::Platform::Vector2 to = up ? atGame : rest;
   for (float elapsed = 0.0f; elapsed < _flightTime; elapsed += engine().clock().deltaTime()) {
     const float t = elapsed / _flightTime;
-    rect->SetAnchoredPosition({0.0f, height * (in ? 1.0f - t : t)});
+    const float eased = t * t * (3.0f - 2.0f * t);
+    _cameraRig->SetAnchoredPosition({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased});
     co_await NextFrame{};
   }
-  rect->SetAnchoredPosition({0.0f, in ? 0.0f : height});
+  _cameraRig->SetAnchoredPosition(to);
 }
 
 FrameRoutine MiniGame::Intro(BigInteger possibleReturns, bool showBet) {
@@ -283,6 +298,7 @@ void MiniGame::UIMiniGamePicked(Zorbel::Platform::GameObject& cannonObject) {
   // Taps while a pick animates are forgotten: the pick ends by clearing the choice.
   if (!_isInMiniGame || _pickAnimating) return;
   _pickedCannon = cannonObject.GetComponent<MiniGamePicker>();
+  if (_pickedCannon) _pickedCannon->_model = _model;
 }
 
 FrameRoutine MiniGame::Result(BigInteger finalAmount, bool showBet) {
@@ -326,6 +342,8 @@ FrameRoutine MiniGame::DoubleOffer() {
       const BigInteger amount = task->GetResult();
       if (amount > 0) {
         DoubleRewardReceivedEvent.Invoke(amount);
+        if (_model->MGDoubleRewardClip)
+          Zorbel::Audio::AudioManager::Instance().PlayEffect(_model->MGDoubleRewardClip, true, false);
         if (_miniGamePanel) {
           FrameRoutine ending = _miniGamePanel->PlayEndAnimation(amount);
           co_await ending;
@@ -342,13 +360,18 @@ FrameRoutine MiniGame::Close() {
   _continuePressed = false;
   _atResult = false;
   _doubleRewardTask = nullptr;
+  auto& audio = Zorbel::Audio::AudioManager::Instance();
+  audio.BGMFadeOut(_musicFadeTime);
   if (_miniGamePanel) _miniGamePanel->OnClose();
   _hookMiniGameEnd.Invoke();
   FrameRoutine flight = Fly(false);
   co_await flight;
   co_await WaitForSeconds{_model->AnimConfig->DelayBeforeTransition};
   if (_screen) _screen->SetActive(false);
-  if (_model->BaseBGMClip) Zorbel::Audio::AudioManager::Instance().PlayBGM(_model->BaseBGMClip, 0.0f);
+  if (_model->BaseBGMClip) {
+    audio.PlayBGM(_model->BaseBGMClip, 0.0f);
+    audio.BGMFadeIn(_musicFadeTime);
+  }
 }
 
 void MiniGame::OnWatchButtonPressed() {

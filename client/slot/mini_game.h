@@ -5,7 +5,15 @@
 //
 // The game only presents amounts the backend already paid: the picks sum to the prize it allowed, the
 // result is that sum times the bet, and a doubling shows twice the backend's extra coins; every total
-// shown is kept in ShownTotal(). DoubleRewardReceivedEvent tells the common layer about extra coins.
+// shown is kept in ShownTotal(). MiniGameEvent (perfect: 1 when the rate is above 99, else 0; the prize
+// the player can win) is raised as a game starts; DoubleRewardReceivedEvent tells the common layer about
+// extra coins.
+//
+// The game lies above the slot machine, _cameraOffset away from it in the camera rig (the group that
+// holds the slot screen and the game): the camera flies up to it when the game starts and back down when
+// it ends, over _flightTime seconds each way. The game's own music plays from the start to the close
+// (faded out over a second, then the slot machine's music again); each cannon plays its pick, win or
+// empty, and firework sounds, and a doubling its own.
 //
 // Rules beyond the plain flow:
 //  - a cannon tapped while a pick animates is forgotten when that pick ends (tap again);
@@ -24,6 +32,7 @@
 #include "foundation/zb_event.h"
 #include "platform/component.h"
 #include "platform/frame_routine.h"
+#include "platform/math_types.h"
 
 class DoubleRewardTask;
 namespace Zorbel::Ads {
@@ -35,8 +44,10 @@ class IAds;
 class SlotMachineM;
 
 namespace Zorbel::Platform {
+class AudioClip;
 class Button;
 class GameObject;
+class RectTransform;
 class Text;
 }  // namespace Zorbel::Platform
 
@@ -51,6 +62,10 @@ class MiniGamePicker : public Zorbel::Platform::Component {
   Zorbel::Base::HookEvent<> _hookCannonReset;
   float _delayWin = 0.4f;
   float _delayLose = 0.4f;
+  // Seconds from the win to the firework's burst.
+  float _fireworkTime = 0.5f;
+  // The slot model, given by the game when the cannon is picked: its sounds.
+  SlotMachineM* _model = nullptr;
 
   void OnPointerClick();
   void OnWin();
@@ -60,7 +75,9 @@ class MiniGamePicker : public Zorbel::Platform::Component {
   bool HasClicked() const { return _hasClicked; }
 
  private:
-  Zorbel::Platform::FrameRoutine After(float seconds, Zorbel::Base::HookEvent<>& hook);
+  Zorbel::Platform::FrameRoutine Win();
+  Zorbel::Platform::FrameRoutine Lose();
+  void Play(const Zorbel::Platform::AudioClip* clip) const;
   bool _hasClicked = false;
 };
 
@@ -92,6 +109,7 @@ class MiniGame : public Zorbel::Platform::Component {
  public:
   static constexpr const char* DOUBLE_REWARD_ADS_PLACEMENT_ID = "doublecoin";
   static Zorbel::Base::ZbEvent<Zorbel::Base::BigInteger> DoubleRewardReceivedEvent;
+  static inline Zorbel::Base::ZbEvent<int, Zorbel::Base::BigInteger> MiniGameEvent;
 
   SlotMachineM* _model = nullptr;
   Zorbel::Platform::GameObject* _screen = nullptr;
@@ -103,8 +121,12 @@ class MiniGame : public Zorbel::Platform::Component {
   std::array<MiniGamePicker*, 3> _cannons{};
   MiniGamePanel* _miniGamePanel = nullptr;
   int _miniGameMaxChances = 3;
-  // Seconds of the view's flight up to the game and back.
-  float _flightTime = 0.6f;
+  // The camera rig (none: the game appears in place) and where the game lies in it, from the slot
+  // screen; seconds of the flight up to the game and of the one back.
+  Zorbel::Platform::RectTransform* _cameraRig = nullptr;
+  Zorbel::Platform::Vector2 _cameraOffset{};
+  float _flightTime = 0.8f;
+  float _musicFadeTime = 1.0f;
   // The advert service and backend of the doubling; null: the game's own.
   std::shared_ptr<Zorbel::Ads::AdsManager> Ads;
   Zorbel::Online::IAds* Backend = nullptr;
@@ -116,9 +138,9 @@ class MiniGame : public Zorbel::Platform::Component {
   Zorbel::Base::HookEvent<> _hookPlayerPicked;
   Zorbel::Base::HookEvent<> _hookPlayerReadyToPick;
 
+  // Binds the cannons' taps and the panel's events (once); the game lets go of the panel's events when
+  // it is destroyed, also when it never ran (an object that was never active gets no OnDestroy).
   ~MiniGame() override;
-
-  // Binds the cannons' taps and the panel's events (once).
   void InitView();
   // The whole game, from the fly-in to the close.
   Zorbel::Platform::FrameRoutine TriggerMiniGame(int miniRtp, int miniRatePercentage);
@@ -134,12 +156,8 @@ class MiniGame : public Zorbel::Platform::Component {
   // The last total the result panel showed (the bet applied; twice the extra coins after a doubling).
   const Zorbel::Base::BigInteger& ShownTotal() const { return _shownTotal; }
 
- protected:
-  void OnDestroy() override;
-
  private:
-  void Unbind();
-  Zorbel::Platform::FrameRoutine Fly(bool in);
+  Zorbel::Platform::FrameRoutine Fly(bool up);
   Zorbel::Platform::FrameRoutine Intro(Zorbel::Base::BigInteger possibleReturns, bool showBet);
   Zorbel::Platform::FrameRoutine Picks();
   Zorbel::Platform::FrameRoutine Result(Zorbel::Base::BigInteger finalAmount, bool showBet);

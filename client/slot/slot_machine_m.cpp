@@ -47,3 +47,7 @@ void SlotMachineM::MirrorState(const SlotMachineState& state) {
 void SlotMachineM::SelectPlayerLevelRow() const {
   if (PlayerLvlTable && PlayerLevel) PlayerLvlTable->SetRow(std::to_string(PlayerLevel->Value()));
 }
+
+bool SlotMachineM::IsAtRest() const {
+  return !IsAwarding && State->Value() == SlotMachineState::IDLE && !IsSpinLock->Value();
+}

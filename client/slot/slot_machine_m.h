@@ -123,6 +123,12 @@ class SlotMachineM : public Zorbel::MVC::BaseModel {
 
   // Sounds.
   Clip MiniGameBGMClip = nullptr;
+  // The mini game's cannon sounds (a pick, its firework's burst, a win, an empty cannon) and the doubling's.
+  Clip MGPickClip = nullptr;
+  Clip MGExplodeClip = nullptr;
+  Clip MGWinClip = nullptr;
+  Clip MGLoseClip = nullptr;
+  Clip MGDoubleRewardClip = nullptr;
   Clip BaseBGMClip = nullptr;
   Clip SlotMatchClip = nullptr;
   Clip SlotDropClip = nullptr;
@@ -151,6 +157,8 @@ class SlotMachineM : public Zorbel::MVC::BaseModel {
   // Selects the PlayerLvlTable row of the player's current level (every read of its columns needs it:
   // the table is shared and another screen may have moved its selection).
   void SelectPlayerLevelRow() const;
+  // At rest: idle, no auto spin and no award waiting (what the shared idle flag shows).
+  bool IsAtRest() const;
 
  protected:
   void InitModel() override;

@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "slot/bird_spawner.h"
 #include "slot/symbol.h"
 #include "slot/symbol_effects.h"
 
@@ -54,6 +55,13 @@ void Register(Engine& engine, float symbolSize) {
     }
     root.AddComponent<SparkBurst>();
   });
+  engine.templates().Register(BIRD, [](GameObject& root) {
+    root.AddComponent<RectTransform>().SetSizeDelta({64.0f, 26.0f});
+    auto& image = root.AddComponent<Image>();
+    image.sprite = root.scene().engine().assets().sprites().Find("bird");
+    image.raycastTarget = false;
+    root.AddComponent<Bird>();
+  });
 }
 
 Prefabs Build(Scene& scene) {
@@ -66,6 +74,7 @@ Prefabs Build(Scene& scene) {
   prefabs.Plain = make(PLAIN_SYMBOL);
   for (const char* key = SPECIAL_KEYS; *key != 0; ++key) prefabs.Special.push_back(make(SpecialName(*key)));
   prefabs.Burst = make(SPARK_BURST);
+  prefabs.Bird = make(BIRD);
   for (GameObject* symbol : prefabs.Special) symbol->GetComponent<SymbolEffects>()->BurstPrefab = prefabs.Burst;
   prefabs.Plain->GetComponent<SymbolEffects>()->BurstPrefab = prefabs.Burst;
   return prefabs;

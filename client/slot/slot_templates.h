@@ -2,9 +2,9 @@
 // The templates of the slot screen's pooled pieces and the symbol catalogue drawn with the game's art:
 // "SlotSymbol" (a plain symbol, dressed with the catalogue's pictures), one template per special symbol
 // ("SlotSymbol_A" ... "SlotSymbol_X": bombs and collection symbols, each with its own picture) and
-// "SlotSparkBurst" (the spark burst of clears and coin showers). Every symbol is a UI image of
-// `symbolSize` board units with the symbol's reactions (symbol_effects.h) bound to its hooks; its
-// clear burst has the symbol's own colour.
+// "SlotSparkBurst" (the spark burst of clears and coin showers) and "SlotBird" (a decorative bird). Every symbol is a
+// UI image of `symbolSize` board units with the symbol's reactions (symbol_effects.h) bound to its hooks; its clear
+// burst has the symbol's own colour.
 //
 // Symbol pictures are "symbol_<key>" and "symbol_<key>_blur" of the art: each key has its own glyph
 // (the digits also their own shape), so no symbol is told apart by colour alone.
@@ -24,6 +24,7 @@ namespace SlotTemplates {
 
 inline constexpr const char* PLAIN_SYMBOL = "SlotSymbol";
 inline constexpr const char* SPARK_BURST = "SlotSparkBurst";
+inline constexpr const char* BIRD = "SlotBird";
 inline constexpr const char* SPECIAL_KEYS = "ABCVWX";
 
 // Registers the templates with the engine.
@@ -34,6 +35,7 @@ struct Prefabs {
   Zorbel::Platform::GameObject* Plain = nullptr;
   std::vector<Zorbel::Platform::GameObject*> Special;  // in the order of SPECIAL_KEYS
   Zorbel::Platform::GameObject* Burst = nullptr;
+  Zorbel::Platform::GameObject* Bird = nullptr;
 };
 Prefabs Build(Zorbel::Platform::Scene& scene);
 

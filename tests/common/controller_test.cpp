@@ -48,6 +48,35 @@ TEST_F(Controller, TheSwitchButtonTogglesOnlyWhileTheSlotMachineIsIdle) {
   EXPECT_EQ(Shown(), MainView::SLOTMACHINE);
 }
 
+TEST_F(Controller, TheMiniGameHoldsTheScreenUntilItsEndWhateverAsksForASwitch) {
+  world.controller->UISwitchToPark();
+  world.Run(5);
+  world.controller->EnterMiniGame();  // only the slot screen leads to the mini game
+  EXPECT_EQ(Shown(), MainView::THEMEPARK);
+  world.controller->UISwitchToGate();
+  world.Run(5);
+  Zorbel::Platform::GameObject& button = world.engine().scene().CreateGameObject("SwitchButton");
+  world.view->_menuButtons.push_back(&button);
+  world.controller->EnterMiniGame();
+  ASSERT_EQ(Shown(), MainView::MINIGAME);
+  EXPECT_FALSE(button.activeSelf());
+  EXPECT_FALSE(world.model->CanSwitchView());  // the swipes and the menu do not start
+  world.controller->UISwitchViewPress();
+  world.controller->UISwitchToPark();
+  world.controller->UISwitchToGate();
+  world.model->IsSettingsOpened = true;
+  world.controller->UISwitchToPark();  // asked while the settings are open: refused as well
+  world.model->IsSettingsOpened = false;
+  world.Run(5);
+  EXPECT_EQ(Shown(), MainView::MINIGAME);
+  world.controller->LeaveMiniGame();
+  EXPECT_EQ(Shown(), MainView::SLOTMACHINE);
+  EXPECT_TRUE(button.activeSelf());
+  EXPECT_FALSE(world.view->IsSwitching());  // back without a cloud
+  world.controller->UISwitchToPark();
+  EXPECT_EQ(Shown(), MainView::THEMEPARK);
+}
+
 TEST_F(Controller, ASwitchAskedForWhileTheSettingsAreOpenHappensWhenTheyClose) {
   world.controller->UISettingsToggle();
   world.controller->UISwitchToPark();

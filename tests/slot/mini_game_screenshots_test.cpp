@@ -1,27 +1,37 @@
-// Pictures of the mini game (the cannons while the player picks, and the result panel with its
-// doubling offer), drawn with the game's renderer in a cheat mini-game spin. Written to the folder named
-// by ZORBEL_SLOT_SCREENSHOTS as minigame.png and minigame_result.png; without it the test only checks
-// that both moments are reached.
+// Pictures of the mini game (the camera's flight up to it, the cannons while the player picks, and the result panel
+// with its doubling offer), drawn with the game's renderer in a cheat mini-game spin at a phone's size and a landscape
+// window's. Written to the folder named by ZORBEL_SLOT_SCREENSHOTS as minigame_flight.png, minigame.png and
+// minigame_result.png (the other sizes with _WxH added); without it the test only checks that both moments are reached.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ui/rect_transform.h"
 #include "slot/mini_game.h"
 #include "tests/slot/slot_run.h"
 
-TEST(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
-  SlotTest::SlotRun run(true);
+class MiniGameScreenshots : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
+  const auto [width, height] = GetParam();
+  SlotTest::SlotRun run(true, width, height);
   ASSERT_TRUE(run.StartToSlotScreen());
   run.GrantSpins(10);
   run.CheatBonusSpins(1);
   const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS");
+  // The phone's size keeps the plain names; other sizes add theirs.
+  const std::string size = width == 540 ? "" : "_" + std::to_string(width) + "x" + std::to_string(height);
   auto take = [&](const std::string& name) {
-    if (folder) run.SavePicture(std::filesystem::path(folder) / (name + ".png"));
+    if (folder) run.SavePicture(std::filesystem::path(folder) / (name + size + ".png"));
   };
   MiniGame& game = *run.View()._miniGame;
   run.playMiniGames = false;
   run.Click("SpinButton");
+  // Half way up: the slot screen going down as the game comes into sight.
+  ASSERT_TRUE(
+      run.RunUntil([&] { return game._cameraRig->anchoredPosition().y < -0.5f * game._cameraOffset.y; }, 60.0f));
+  take("minigame_flight");
   ASSERT_TRUE(run.RunUntil([&] { return game.IsInMiniGame(); }, 60.0f));
   run.Click("MiniGameScreen/Cannon1");
   run.RunFrames(40);
@@ -34,3 +44,5 @@ TEST(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
   run.playMiniGames = true;
   ASSERT_TRUE(run.RunUntil([&] { return !game.IsRunning(); }, 60.0f));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MiniGameScreenshots, ::testing::Values(std::pair{540, 960}, std::pair{1920, 1080}));

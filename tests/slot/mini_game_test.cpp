@@ -8,9 +8,12 @@
 #include <regex>
 #include <string>
 
+#include "common/common_m.h"
 #include "online/backend_interfaces.h"
 #include "platform/engine.h"
 #include "platform/ui/text.h"
+#include "platform/game_object.h"
+#include "platform/ui/rect_transform.h"
 #include "services/ads_manager.h"
 #include "slot/double_reward_task.h"
 #include "slot/mini_game.h"
@@ -318,6 +321,36 @@ TEST_F(MiniGameTest, TheIntroCountsThePrizeUpInGroupedDigits) {
   }
 }
 
+TEST_F(MiniGameTest, AGameAnnouncesItsPrizeAsItStartsAndTheCameraFliesUpToItAndBackDown) {
+  auto& rig = engine.scene().CreateGameObject("Rig").AddComponent<Zorbel::Platform::RectTransform>();
+  auto& screen =
+      engine.scene().CreateGameObject("Screen", &rig.gameObject()).AddComponent<Zorbel::Platform::RectTransform>();
+  game._cameraRig = &rig;
+  game._screen = &screen.gameObject();
+  game._cameraOffset = {0.0f, 1920.0f};
+  std::vector<std::pair<int, BigInteger>> announced;
+  auto onStart = Zorbel::Base::ZbAction<int, BigInteger>::FromCallable(
+      [&](const int& perfect, const BigInteger& prize) { announced.emplace_back(perfect, prize); });
+  MiniGame::MiniGameEvent.AddListener(onStart);
+  for (int rate : {100, 40}) {
+    ended = false;
+    Start(50, rate);
+    engine.Tick(0.05f);
+    EXPECT_LT(rig.anchoredPosition().y, 0.0f);  // on its way up: the slot screen goes down
+    EXPECT_GT(rig.anchoredPosition().y, -1920.0f);
+    ASSERT_TRUE(RunUntil([this] { return game.IsInMiniGame(); }));
+    EXPECT_EQ(rig.anchoredPosition().y, -1920.0f);
+    EXPECT_EQ(screen.anchoredPosition().y, 1920.0f);  // the game lies where the camera now looks
+    PlayThePicks();
+    Continue();
+    ASSERT_TRUE(RunUntil([this] { return ended; }));
+    EXPECT_EQ(rig.anchoredPosition().y, 0.0f);
+    EXPECT_FALSE(screen.gameObject().activeSelf());
+  }
+  MiniGame::MiniGameEvent.RemoveListener(onStart);
+  EXPECT_EQ(announced, (std::vector<std::pair<int, BigInteger>>{{1, BigInteger(1000)}, {0, BigInteger(400)}}));
+}
+
 TEST_F(MiniGameTest, ACannonTappedWhileAPickAnimatesIsForgotten) {
   Start(50, 40);
   ASSERT_TRUE(RunUntil([this] { return game.IsInMiniGame(); }));
@@ -408,4 +441,44 @@ TEST(MiniGameRun, EveryShownTotalIsWhatTheBackendAdded) {
     EXPECT_EQ(model.PlayerCoins->Value(), run.StoredPlayerData()["coins"]);
   }
   EXPECT_EQ(ads->shown.size(), 10u);
+}
+
+// Through the real input path: while a game shows, the common buttons are off the screen, and neither a
+// tap where the switch button stood nor a swipe leads away from the game; its end hands the screen back.
+TEST(MiniGameRun, WhileAGameShowsTheCommonButtonsAreGoneAndNeitherATapNorASwipeLeavesIt) {
+  SlotTest::SlotRun run;
+  ASSERT_TRUE(run.StartToSlotScreen());
+  MiniGame& game = *run.View()._miniGame;
+  game.Ads = std::make_shared<PickedAds>();
+  run.GrantSpins(10);
+  run.CheatBonusSpins(1);
+  run.playMiniGames = false;
+  auto& scene = run.engine->scene();
+  Zorbel::Platform::GameObject* switchButton = scene.Find("Canvas/Screen/CommonUI/SwitchButton");
+  ASSERT_NE(switchButton, nullptr);
+  const auto corners = switchButton->GetComponent<Zorbel::Platform::RectTransform>()->GetWorldCorners();
+  const Zorbel::Platform::Vector2 where{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+  CommonM& common = *scene.FindObjectOfType<CommonM>(true);
+  run.Click("SpinButton");
+  ASSERT_TRUE(run.RunUntil([&] { return game.IsInMiniGame(); }, 60.0f));
+  EXPECT_EQ(common.CurrentView->Value(), MainView::MINIGAME);
+  EXPECT_FALSE(switchButton->activeInHierarchy());
+  run.pointer().PointerDown(-1, where);
+  run.pointer().PointerUp(-1, where);
+  run.RunFrames(5);
+  for (float dy : {500.0f, -500.0f}) {
+    run.pointer().PointerDown(-1, where);
+    run.RunFrames(2);
+    run.pointer().PointerMove(-1, {where.x, where.y + dy});
+    run.RunFrames(2);
+    run.pointer().PointerUp(-1, {where.x, where.y + dy});
+    run.RunFrames(5);
+  }
+  run.RunFrames(120);
+  EXPECT_EQ(common.CurrentView->Value(), MainView::MINIGAME);
+  EXPECT_TRUE(game.IsRunning());
+  run.playMiniGames = true;
+  ASSERT_TRUE(run.RunUntil([&] { return !game.IsRunning() && run.Model()._state == SlotMachineState::IDLE; }, 120.0f));
+  EXPECT_EQ(common.CurrentView->Value(), MainView::SLOTMACHINE);
+  EXPECT_TRUE(switchButton->activeInHierarchy());
 }

@@ -1,7 +1,7 @@
 // Pictures of the slot screen at its moments (at rest, spinning, a match, a bomb, a collection, a big
-// win), drawn with the game's renderer while the screen is played through its SPIN button. Written to
-// the folder named by ZORBEL_SLOT_SCREENSHOTS (the docs keep them as docs/screenshots/slot_*.png);
-// without it the test only checks that every moment comes within 300 spins' time.
+// win, a quest reward, a level-up and its gate upgrade), drawn with the game's renderer while the screen is played
+// through its SPIN button. Written to the folder named by ZORBEL_SLOT_SCREENSHOTS (the docs keep them as
+// docs/screenshots/slot_*.png); without it the test only checks that every moment comes within 300 spins' time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <map>
 
+#include "scenes/slot_screen_awards.h"
+#include "platform/ui/text.h"
+#include "slot/slot_gate.h"
 #include "tests/slot/slot_run.h"
 
 TEST(SlotScreenshots, EveryMomentOfASpinIsReachedAndDrawn) {
@@ -81,4 +84,36 @@ TEST(SlotScreenshots, ACompletedQuestIsShownOnTheAwardPanel) {
   run.RunFrames(20);
   if (const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS"))
     run.SavePicture(std::filesystem::path(folder) / "slot_quest.png");
+}
+
+// A level-up's reward on the award panel (slot_levelup.png), then the gate it reaches going up: the view
+// zoomed in on the new gate at the glow (slot_gate_upgrade.png) and the screen after it (slot_gate.png).
+TEST(SlotScreenshots, ALevelUpPaysOnTheAwardPanelAndTheGateGoesUp) {
+  SlotTest::SlotRun run(true);
+  ASSERT_TRUE(run.StartToSlotScreen());
+  const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS");
+  auto take = [&](const std::string& name) {
+    if (folder) run.SavePicture(std::filesystem::path(folder) / (name + ".png"));
+  };
+  auto* furniture = run.View().GetComponent<GameScenes::SlotAwardFurniture>();
+  SlotGate& gate = *run.engine->scene().FindObjectOfType<SlotGate>(true);
+  ASSERT_EQ(gate.ShownGate(), 0);
+  // The common layer hands over the levels gained on the way back to the slot screen (its bar's level-up
+  // step has shown the new level).
+  run.Model().PlayerLevel->SetValue(25);
+  run.engine->scene()
+      .Find("Canvas/Screen/CommonUI/LevelBadge/LevelText")
+      ->GetComponent<Zorbel::Platform::Text>()
+      ->SetText("25");
+  furniture->LevelUps->AwardLevelUps(1);
+  run.RunFrames(20);
+  take("slot_levelup");
+  run.CommonLayer().ClosePanels();  // the player taps the award panel to collect it
+  ASSERT_TRUE(run.RunUntil([&] { return gate.ShownGate() == 2; }));
+  run.RunFrames(8);
+  take("slot_gate_upgrade");
+  ASSERT_TRUE(run.RunUntil([&] { return !gate.Upgrading(); }));
+  run.RunFrames(2);
+  take("slot_gate");
+  EXPECT_TRUE(run.Model().IsSlotMachineIdle->Value);
 }
