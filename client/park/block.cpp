@@ -27,9 +27,12 @@ void Block::OnDestroy() {
 }
 
 void Block::Colour(BlockState state) {
-  if (_lockedMark) _lockedMark->SetActive(ParkIds::IsLocked(state));
+  // Locked land shows its lock; on land held for a coming type the placeholder says it instead.
+  if (_lockedMark) _lockedMark->SetActive(state == BlockState::LOCKED);
   const auto look = _model->AllBlocksAvailDict.find(state);
-  if (look != _model->AllBlocksAvailDict.end() && _spriteRenderer) _spriteRenderer->color = look->second.TileColour;
+  if (look == _model->AllBlocksAvailDict.end() || !_spriteRenderer) return;
+  _spriteRenderer->color = look->second.TileColour;
+  if (look->second.TileSprite) _spriteRenderer->sprite = look->second.TileSprite;
 }
 
 void Block::BlockStateChanged(BlockState newState, bool isForce) {
