@@ -169,7 +169,7 @@ void SceneryBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, doub
       if (b.width >= b.height) {
         FillRoundedBox(r, b.Part(0, 0.4, 1, 1), 0.4, c);
       } else {
-        FillRoundedBox(r, b.Part(0.04, 0, 0.96, 1), 0.4, c);
+        FillRoundedBox(r, b.Part(0.12, 0, 0.88, 1), 0.4, c);
       }
       break;
     case SpriteShape::Padlock:
