@@ -43,6 +43,8 @@ void Block::BlockStateChanged(BlockState newState, bool isForce) {
     UnlockBlock();
   } else if (newState != _currentState && ParkIds::IsLocked(_currentState)) {
     _hookBlockUnlocked.Invoke(&gameObject());
+  } else {
+    Colour(newState);  // open land turning free or built shows it at once
   }
   _currentState = newState;
 }

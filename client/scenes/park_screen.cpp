@@ -133,8 +133,8 @@ Block& MakeBlock(ParkBuilder& ui, GameObject& world, int index) {
     renderer.sortingOrder = order;
     return part;
   };
-  GameObject& hover = child("BlockHover", 1);
   GameObject& merge = child("BlockMerge", 1);
+  GameObject& hover = child("BlockHover", 1);  // over the merge highlight: where the building lands
   GameObject& lock = child("BlockLock", 2);
   hover.SetActive(false);
   merge.SetActive(false);

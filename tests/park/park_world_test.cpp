@@ -64,6 +64,14 @@ TEST_F(ParkWorld, EachBlockStateShowsItsOwnPlotAndOnlyBareLockedLandItsLock) {
     EXPECT_EQ(block._lockedMark->activeSelf(), state == BlockState::LOCKED) << row.BlockId;
   }
   EXPECT_EQ(seen.size(), 4u) << "a new park shows every state: bare and held locked land, open land free and built";
+  // A building moved on open land: the plot it left turns free, the one it reached built.
+  ASSERT_TRUE(run->Controller().TapPlaceholder(Placeholder(1)));
+  run->Seconds(0.5f);
+  run->Drag(run->BuildingPoint(run->Model().ParkBuildings["2"]), run->BlockPoint("3"));
+  run->Seconds(0.5f);
+  ASSERT_FALSE(run->Model().ParkBuildings["3"].empty());
+  EXPECT_EQ(B("2").GetComponent<SpriteRenderer>()->sprite->name, "block_unlocked");
+  EXPECT_EQ(B("3").GetComponent<SpriteRenderer>()->sprite->name, "block_unlocked_occupied");
 }
 
 TEST_F(ParkWorld, TheNearestTouchedBlockWinsAndTiesGoToTheFirstTouched) {
