@@ -65,7 +65,8 @@ Polygon PolygonIn(const Box& box, const std::array<std::pair<double, double>, N>
 // An ellipse centred at (u, v) of the box with radii ru, rv in box fractions.
 inline void FillEllipse(SDL_Renderer* r, const Box& b, double u, double v, double ru, double rv, Color c) {
   const Sint16 x = Px(b.X(u)), y = Px(b.Y(v));
-  const auto rx = static_cast<Sint16>(std::max(1.0, ru * b.width)), ry = static_cast<Sint16>(std::max(1.0, rv * b.height));
+  const auto rx = static_cast<Sint16>(std::max(1.0, ru * b.width)),
+             ry = static_cast<Sint16>(std::max(1.0, rv * b.height));
   filledEllipseRGBA(r, x, y, rx, ry, c.R8(), c.G8(), c.B8(), c.A8());
   aaellipseRGBA(r, x, y, rx, ry, c.R8(), c.G8(), c.B8(), c.A8());
 }

@@ -144,8 +144,6 @@ void PadlockDetails(SDL_Renderer* r, const Sprite& s, const Box& b) {
 
 }  // namespace
 
-bool IsScenery(SpriteShape shape) { return static_cast<int32_t>(shape) >= static_cast<int32_t>(SpriteShape::Plot); }
-
 void SceneryBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, double corner) {
   switch (shape) {
     case SpriteShape::Plot:

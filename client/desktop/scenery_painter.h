@@ -9,7 +9,6 @@
 
 namespace Zorbel::Platform::Paint {
 
-bool IsScenery(SpriteShape shape);
 // The shape's silhouette in one colour (drawn once in the outline colour, then inset in the fill).
 void SceneryBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, double corner);
 // Shading, second colours and texture over the filled silhouette.

@@ -200,8 +200,7 @@ SDL_Surface* PaintSprite(const Sprite& sprite, int width, int height, FontCache&
   const bool plated = hasLabel && sprite.labelPlate.a > 0;
   // With a plate the shape keeps its proportions in the upper part of the box.
   const Box shapeBox = plated ? whole.Part(0.1, 0, 0.9, 0.8) : whole;
-  const double scale =
-      std::min(shapeBox.width / sprite.width, shapeBox.height / sprite.height) / (plated ? 0.8 : 1.0);
+  const double scale = std::min(shapeBox.width / sprite.width, shapeBox.height / sprite.height) / (plated ? 0.8 : 1.0);
   const double outline = sprite.outline.a > 0 ? sprite.outlineWidth * scale : 0.0;
   if (sprite.shape == SpriteShape::Frame) {
     PaintFrame(surface, sprite, outline);

@@ -89,10 +89,22 @@ TEST(SpritePainter, ParkSceneryShapesPaintTheirPartsInTheirColours) {
     std::vector<Point> points;
   };
   const Case cases[] = {
-      {SpriteShape::Plot, 180, 130, {{0.5, 0.12, Expect::Fill}, {0.5, 0.95, Expect::Accent}, {0.005, 0.005, Expect::Clear}}},
-      {SpriteShape::Tree, 100, 120, {{0.5, 0.85, Expect::Accent}, {0.68, 0.38, Expect::Fill}, {0.04, 0.04, Expect::Clear}}},
-      {SpriteShape::Flowers, 120, 80, {{0.03, 0.95, Expect::Clear}, {0.02, 0.05, Expect::Clear}, {0.5, 0.315, Expect::Accent}}},
-      {SpriteShape::Padlock, 60, 66, {{0.5, 0.16, Expect::Accent}, {0.5, 0.36, Expect::Clear}, {0.2, 0.62, Expect::Fill}}},
+      {SpriteShape::Plot,
+       180,
+       130,
+       {{0.5, 0.12, Expect::Fill}, {0.5, 0.95, Expect::Accent}, {0.005, 0.005, Expect::Clear}}},
+      {SpriteShape::Tree,
+       100,
+       120,
+       {{0.5, 0.85, Expect::Accent}, {0.68, 0.38, Expect::Fill}, {0.04, 0.04, Expect::Clear}}},
+      {SpriteShape::Flowers,
+       120,
+       80,
+       {{0.03, 0.95, Expect::Clear}, {0.02, 0.05, Expect::Clear}, {0.5, 0.315, Expect::Accent}}},
+      {SpriteShape::Padlock,
+       60,
+       66,
+       {{0.5, 0.16, Expect::Accent}, {0.5, 0.36, Expect::Clear}, {0.2, 0.62, Expect::Fill}}},
       {SpriteShape::Lawn, 300, 200, {{0.002, 0.002, Expect::Fill}, {0.998, 0.998, Expect::Fill}}},
   };
   FontCache fonts;

@@ -51,7 +51,7 @@ struct Sprite {
   // takes the upper part of the box), so it never covers the glyph.
   Color labelPlate = Color::Clear();
   Color accent = Color::Clear();  // the second colour of the scenery shapes
-  int width = 100;  // size in pixels when drawn at its own size
+  int width = 100;                // size in pixels when drawn at its own size
   int height = 100;
   float pixelsPerUnit = 100.0f;  // world units = pixels / pixelsPerUnit
   float cornerRadius = 0.2f;     // RoundedRect, Ticket, Banner: fraction of the smaller side
