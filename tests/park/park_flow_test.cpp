@@ -361,7 +361,7 @@ std::pair<float, float> Span(GameObject& object) {
 // the common layer's button row and the shortcuts, where a finger can reach it.
 TEST_F(ParkFlow, EveryBlockShowsBetweenTheButtonsAndTheShortcutsOnTallAndWideScreens) {
   std::mt19937 random(11);
-  const std::pair<int, int> sizes[] = {{540, 960}, {1080, 1920}, {1920, 1080}};
+  const std::pair<int, int> sizes[] = {{540, 960}, {1080, 1920}, {720, 1600}, {1920, 1080}};
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     ParkRun run(folder, width, height);
