@@ -1,6 +1,7 @@
 #include "desktop/sprite_painter.h"
 
-#include <SDL2_gfxPrimitives.h>
+#include "desktop/paint_shapes.h"
+#include "desktop/scenery_painter.h"
 
 #include <algorithm>
 #include <array>
@@ -10,41 +11,7 @@ namespace Zorbel::Platform {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// A polygon in pixel coordinates (at most 24 points: no heap use while painting).
-struct Polygon {
-  std::array<Sint16, 24> x{};
-  std::array<Sint16, 24> y{};
-  int count = 0;
-  void Add(double px, double py) {
-    x[count] = static_cast<Sint16>(std::lround(px));
-    y[count] = static_cast<Sint16>(std::lround(py));
-    ++count;
-  }
-};
-
-// Shape outlines are built in a unit box (0..1 both ways, y down) and then placed in a pixel box.
-struct Box {
-  double left, top, width, height;
-  double X(double u) const { return left + u * width; }
-  double Y(double v) const { return top + v * height; }
-  Box Inset(double by) const {
-    return {left + by, top + by, std::max(1.0, width - 2 * by), std::max(1.0, height - 2 * by)};
-  }
-};
-
-void FillPolygon(SDL_Renderer* r, const Polygon& p, Color c) {
-  filledPolygonRGBA(r, p.x.data(), p.y.data(), p.count, c.R8(), c.G8(), c.B8(), c.A8());
-  aapolygonRGBA(r, p.x.data(), p.y.data(), p.count, c.R8(), c.G8(), c.B8(), c.A8());
-}
-
-template <size_t N>
-Polygon PolygonIn(const Box& box, const std::array<std::pair<double, double>, N>& unitPoints) {
-  Polygon p;
-  for (const auto& [u, v] : unitPoints) p.Add(box.X(u), box.Y(v));
-  return p;
-}
+using namespace Paint;
 
 Polygon StarIn(const Box& box) {
   Polygon p;
@@ -55,9 +22,6 @@ Polygon StarIn(const Box& box) {
   }
   return p;
 }
-
-Color Darker(Color c, float by) { return {c.r * (1 - by), c.g * (1 - by), c.b * (1 - by), c.a}; }
-Color Lighter(Color c, float by) { return {c.r + (1 - c.r) * by, c.g + (1 - c.g) * by, c.b + (1 - c.b) * by, c.a}; }
 
 // Draws the shape's body filling the box in one colour.
 void ShapeBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, double corner) {
@@ -118,6 +82,9 @@ void ShapeBody(SDL_Renderer* r, SpriteShape shape, const Box& b, Color c, double
     case SpriteShape::Triangle:
       FillPolygon(r, PolygonIn<3>(b, {{{0.5, 0}, {1, 1}, {0, 1}}}), c);
       break;
+    default:
+      SceneryBody(r, shape, b, c, corner);
+      break;
   }
 }
 
@@ -143,6 +110,7 @@ void ShapeDetails(SDL_Renderer* r, const Sprite& s, const Box& b) {
       }
       break;
     case SpriteShape::House:
+      if (!s.glyph.empty()) break;  // the numeral stands where the door would be
       boxRGBA(r, static_cast<Sint16>(b.X(0.42)), static_cast<Sint16>(b.Y(0.68)), static_cast<Sint16>(b.X(0.58)),
               static_cast<Sint16>(b.Y(1) - 1), dark.R8(), dark.G8(), dark.B8(), dark.A8());
       break;
@@ -158,6 +126,7 @@ void ShapeDetails(SDL_Renderer* r, const Sprite& s, const Box& b) {
       break;
     }
     default:
+      SceneryDetails(r, s, b);
       break;
   }
 }
@@ -173,6 +142,51 @@ void BlitText(SDL_Surface* target, TTF_Font* font, const std::string& text, Colo
   SDL_FreeSurface(rendered);
 }
 
+// The bold font at `size` pixels, smaller when needed so the text is at most `maxWidth` wide.
+TTF_Font* FittedFont(FontCache& fonts, const std::string& text, int size, double maxWidth) {
+  size = std::max(6, size);
+  TTF_Font* font = fonts.Get(size, FontStyle::Bold);
+  int w = 0, h = 0;
+  if (font && TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w > maxWidth) {
+    font = fonts.Get(std::max(6, static_cast<int>(size * maxWidth / w)), FontStyle::Bold);
+  }
+  return font;
+}
+
+// Where the glyph sits (a fraction of the shape's height) and how much of its width it may take.
+std::pair<double, double> GlyphPlace(SpriteShape shape, bool labelOnShape) {
+  switch (shape) {
+    case SpriteShape::House:
+      return {0.7, 0.6};  // on the walls, under the roof
+    case SpriteShape::Bomb:
+      return {0.6, 0.6};
+    case SpriteShape::Star:
+      return {0.56, 0.45};
+    case SpriteShape::Plot:
+      return {0.42, 0.3};  // on the plot's face, above its side
+    default:
+      return {labelOnShape ? 0.45 : 0.5, 0.72};
+  }
+}
+
+// The label's plate along the bottom of the box: as wide as the label needs, in the plate colour
+// with a thin outline.
+void PaintLabelPlate(SDL_Surface* surface, const Sprite& s, const Box& whole, double outline, FontCache& fonts) {
+  const Box band = whole.Part(0, 0.75, 1, 0.99);
+  TTF_Font* font = FittedFont(fonts, s.label, static_cast<int>(band.height * 0.68), whole.width * 0.8);
+  int textWidth = 0, textHeight = 0;
+  if (font) TTF_SizeUTF8(font, s.label.c_str(), &textWidth, &textHeight);
+  const double width = std::min(whole.width * 0.94, textWidth + band.height * 1.0);
+  const Box plate{whole.X(0.5) - width / 2, band.top, width, band.height};
+  if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
+    const double edge = std::max(1.0, outline * 0.6);
+    if (s.outline.a > 0) FillRoundedBox(r, plate, 0.5, s.outline);
+    FillRoundedBox(r, s.outline.a > 0 ? plate.Inset(edge) : plate, 0.5, s.labelPlate);
+    SDL_DestroyRenderer(r);
+  }
+  BlitText(surface, font, s.label, s.labelColor, static_cast<int>(plate.X(0.5)), static_cast<int>(plate.Y(0.5)));
+}
+
 }  // namespace
 
 SDL_Surface* PaintSprite(const Sprite& sprite, int width, int height, FontCache& fonts) {
@@ -181,10 +195,17 @@ SDL_Surface* PaintSprite(const Sprite& sprite, int width, int height, FontCache&
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
-  if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
-    double scale = std::min(static_cast<double>(width) / sprite.width, static_cast<double>(height) / sprite.height);
-    double outline = sprite.outline.a > 0 ? sprite.outlineWidth * scale : 0.0;
-    Box box{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  const Box whole{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  const bool hasLabel = !sprite.label.empty();
+  const bool plated = hasLabel && sprite.labelPlate.a > 0;
+  // With a plate the shape keeps its proportions in the upper part of the box.
+  const Box shapeBox = plated ? whole.Part(0.1, 0, 0.9, 0.8) : whole;
+  const double scale = std::min(shapeBox.width / sprite.width, shapeBox.height / sprite.height) / (plated ? 0.8 : 1.0);
+  const double outline = sprite.outline.a > 0 ? sprite.outlineWidth * scale : 0.0;
+  if (sprite.shape == SpriteShape::Frame) {
+    PaintFrame(surface, sprite, outline);
+  } else if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
+    Box box = shapeBox;
     if (outline > 0) {
       ShapeBody(r, sprite.shape, box, sprite.outline, sprite.cornerRadius);
       box = box.Inset(outline);
@@ -193,18 +214,17 @@ SDL_Surface* PaintSprite(const Sprite& sprite, int width, int height, FontCache&
     ShapeDetails(r, sprite, box);
     SDL_DestroyRenderer(r);
   }
-  int smaller = std::min(width, height);
-  bool hasLabel = !sprite.label.empty();
   if (!sprite.glyph.empty()) {
-    int glyphSize = static_cast<int>(smaller * (hasLabel ? 0.42 : 0.5));
-    int centreY = hasLabel ? static_cast<int>(height * 0.45) : height / 2;
-    if (sprite.shape == SpriteShape::House) centreY = static_cast<int>(height * 0.62);
-    if (sprite.shape == SpriteShape::Bomb) centreY = static_cast<int>(height * 0.6);
-    BlitText(surface, fonts.Get(glyphSize, FontStyle::Bold), sprite.glyph, sprite.glyphColor, width / 2, centreY);
+    const auto [centre, room] = GlyphPlace(sprite.shape, hasLabel && !plated);
+    const double size = shapeBox.Smaller() * (hasLabel && !plated ? 0.42 : 0.5);
+    BlitText(surface, FittedFont(fonts, sprite.glyph, static_cast<int>(size), shapeBox.width * room), sprite.glyph,
+             sprite.glyphColor, static_cast<int>(shapeBox.X(0.5)), static_cast<int>(shapeBox.Y(centre)));
   }
-  if (hasLabel) {
-    BlitText(surface, fonts.Get(std::max(6, smaller / 5), FontStyle::Bold), sprite.label, sprite.labelColor, width / 2,
-             static_cast<int>(height * 0.84));
+  if (plated) {
+    PaintLabelPlate(surface, sprite, whole, outline, fonts);
+  } else if (hasLabel) {
+    BlitText(surface, fonts.Get(std::max(6, std::min(width, height) / 5), FontStyle::Bold), sprite.label,
+             sprite.labelColor, width / 2, static_cast<int>(height * 0.84));
   }
   return surface;
 }

@@ -27,9 +27,12 @@ void Block::OnDestroy() {
 }
 
 void Block::Colour(BlockState state) {
-  if (_lockedMark) _lockedMark->SetActive(ParkIds::IsLocked(state));
+  // Locked land shows its lock; on land held for a coming type the placeholder says it instead.
+  if (_lockedMark) _lockedMark->SetActive(state == BlockState::LOCKED);
   const auto look = _model->AllBlocksAvailDict.find(state);
-  if (look != _model->AllBlocksAvailDict.end() && _spriteRenderer) _spriteRenderer->color = look->second.TileColour;
+  if (look == _model->AllBlocksAvailDict.end() || !_spriteRenderer) return;
+  _spriteRenderer->color = look->second.TileColour;
+  if (look->second.TileSprite) _spriteRenderer->sprite = look->second.TileSprite;
 }
 
 void Block::BlockStateChanged(BlockState newState, bool isForce) {
@@ -40,6 +43,8 @@ void Block::BlockStateChanged(BlockState newState, bool isForce) {
     UnlockBlock();
   } else if (newState != _currentState && ParkIds::IsLocked(_currentState)) {
     _hookBlockUnlocked.Invoke(&gameObject());
+  } else {
+    Colour(newState);  // open land turning free or built shows it at once
   }
   _currentState = newState;
 }

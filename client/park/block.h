@@ -1,5 +1,5 @@
 #pragma once
-// One land block of the park, in the world: shows its BlockState by the colour of its image, carries
+// One land block of the park, in the world: shows its BlockState by its tile (picture and tint), carries
 // the building standing on it, and shows two highlights (hover: a building may land here; mergeable:
 // an equal building is being dragged). Its 2D collider is tagged "Blocks".
 //
@@ -29,7 +29,7 @@ class Block : public Zorbel::Platform::Component {
   Zorbel::Base::HookEvent<> _hookToggleHighlightMergaeble;
   // Local position of a building on the block.
   Zorbel::Platform::Vector3 _buildingOffset{0.0f, 0.25f, 0.0f};
-  // Shown while the block shows a locked state (content; may be none).
+  // Shown while the block is locked and holds no placeholder (content; may be none).
   Zorbel::Platform::GameObject* _lockedMark = nullptr;
 
   const std::string& Id() const { return _id; }

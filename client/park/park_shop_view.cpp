@@ -155,10 +155,10 @@ void ParkShopView::MakeTab(int type) {
   const float x = (static_cast<float>(_tabs.size()) - 1.5f) * (TAB_SIZE.x + 30.0f);
   Button& tab = UiFactory::MakeButton(scene(), *Parts.Tabs, "Type " + std::to_string(type) + " tab button",
                                       "ui_panel_light", "", TAB_SIZE, {x, 0});
-  Image& icon = UiFactory::MakeImage(scene(), tab.gameObject(), "Icon", "", {120, 120}, {0, 8});
+  Image& icon = UiFactory::MakeImage(scene(), tab.gameObject(), "Icon", "", {100, 100}, {0, 22});
   icon.preserveAspect = true;
   icon.raycastTarget = false;
-  Text& lock = UiFactory::MakeText(scene(), tab.gameObject(), "Lock", "", {200, 44}, {0, -56}, 30);
+  Text& lock = UiFactory::MakeText(scene(), tab.gameObject(), "Lock", "", {190, 36}, {0, -50}, 28);
   lock.color = Color{0.11f, 0.1f, 0.16f, 1.0f};
   lock.fontStyle = TextStyle::Bold;
   lock.raycastTarget = false;
@@ -185,7 +185,7 @@ void ParkShopView::MakeCard(const std::string& itemId) {
   icon.preserveAspect = true;
   icon.raycastTarget = false;
   Text& name = UiFactory::MakeText(scene(), card.gameObject(), "Name", _model->ShopItems[itemId].DisplayName(),
-                                   {280, 50}, {0, -62}, 32);
+                                   {290, 50}, {0, -62}, 28);
   name.color = Color::Black();
   name.fontStyle = TextStyle::Bold;
   name.raycastTarget = false;

@@ -30,12 +30,14 @@
 
 namespace Zorbel::Platform {
 class GameObject;
-}
+struct Sprite;
+}  // namespace Zorbel::Platform
 
-// The look of a block in one state.
+// The look of a block in one state: its tile's tint and, when set, its own tile picture.
 struct BlockData {
   BlockState State = BlockState::LOCKED;
   Zorbel::Platform::Color TileColour = Zorbel::Platform::Color::White();
+  const Zorbel::Platform::Sprite* TileSprite = nullptr;
 };
 
 // A bought building waiting for the view to build it, on the block recorded in the save when the

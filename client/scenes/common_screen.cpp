@@ -20,6 +20,7 @@
 #include "platform/ui/ui_factory.h"
 #include "platform/world/skeleton_animation.h"
 #include "presentation/ui_big_int_tween.h"
+#include "presentation/ui_fades.h"
 #include "presentation/ui_number_shortener.h"
 #include "presentation/ui_slider.h"
 #include "scenes/common_screen_builder.h"
@@ -34,6 +35,7 @@ using Zorbel::Data::DataFieldString;
 // The top bar's counts: the coins count in 0.8 s and the bar moves in 0.5 s.
 constexpr float COIN_COUNT_TIME = 0.8f;
 constexpr float XP_BAR_TIME = 0.5f;
+constexpr float XP_GAIN_SHOW_TIME = 1.8f;
 
 UINumberShortener& MakeCoinAmount(Text& text, bool counted) {
   auto& shortener = text.gameObject().AddComponent<UINumberShortener>();
@@ -222,14 +224,31 @@ class XpAmountText : public Component {
   int _max = -1;
 };
 
+// The bar's fill shows the left part of the whole bar's picture, as much as the slider's value:
+// the bar keeps its round ends and a small value never shrinks the picture into a blob.
+class FillFollowsSlider : public Component {
+ public:
+  FillFollowsSlider(const Slider& slider, Image& fill) : _slider(slider), _fill(fill) {}
+
+ protected:
+  void LateUpdate() override { _fill.SetFillAmount(_slider.normalizedValue()); }
+
+ private:
+  const Slider& _slider;
+  Image& _fill;
+};
+
 UISlider& MakeXpBar(CommonLayoutBuilder& ui, GameObject& parent) {
   GameObject& bar = ui.MakeRect(parent, "XpBar").gameObject();
   ui.MakeFill(bar, "XpBack");
   Image& fill = ui.MakeFill(bar, "XpFill");
+  fill.type = Image::Type::Filled;
+  fill.fillMethod = Image::FillMethod::Horizontal;
+  fill.SetFillAmount(0.0f);
   Slider& slider = bar.AddComponent<Slider>();
   slider.interactable = false;
-  slider.fillRect = fill.GetComponent<RectTransform>();
   slider.SetValueWithoutNotify(0.0f);
+  bar.AddComponent<FillFollowsSlider>(slider, fill);
   auto& animated = bar.AddComponent<UISlider>();
   animated._slider = &slider;
   animated._time = XP_BAR_TIME;
@@ -260,6 +279,10 @@ void BuildTopBar(CommonLayoutBuilder& ui, GameObject& screen, CommonV& view, Com
   view._xpIconTarget = xpIcon.GetComponent<RectTransform>()->anchoredPosition();
   Text& gain = ui.MakeText(screen, "XpGainText");
   view._xpGainText = &gain;
+  // Each gain shows under the bar and fades away, so an old "+n" never stays on the bar.
+  auto& fade = gain.gameObject().AddComponent<UITextFade>();
+  fade._time = XP_GAIN_SHOW_TIME;
+  view._hookXpIncreased.AddListener([&fade] { fade.StartFade(); });
   ui.MakeImage(screen, "CoinPill");
   ui.MakeImage(screen, "CoinIcon");
   Text& coins = ui.MakeText(screen, "CoinText");

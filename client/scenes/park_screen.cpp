@@ -12,7 +12,6 @@
 #include "park/theme_park_v.h"
 #include "platform/asset_libraries.h"
 #include "platform/engine.h"
-#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/graphics/sprite.h"
 #include "platform/scene.h"
@@ -102,6 +101,7 @@ class ParkBuilder {
   }
 
   Scene& scene() { return _scene; }
+  const ScreenLayout& Layout() const { return _layout; }
 
  private:
   Scene& _scene;
@@ -109,8 +109,10 @@ class ParkBuilder {
   const LanguageData* _language;
 };
 
-BlockData Look(const ParkBuilder& ui, BlockState state, const char* element) {
-  return {state, ui.E(element).colour.value_or(Color::White())};
+BlockData Look(ParkBuilder& ui, BlockState state, const char* element) {
+  const LayoutElement& e = ui.E(element);
+  const Sprite* tile = e.sprite.empty() ? nullptr : &ui.scene().engine().assets().sprites().Get(e.sprite);
+  return {state, e.colour.value_or(Color::White()), tile};
 }
 
 // One block: its tile, a lock shown while locked, the hover and merge highlights, a collider tagged
@@ -131,8 +133,8 @@ Block& MakeBlock(ParkBuilder& ui, GameObject& world, int index) {
     renderer.sortingOrder = order;
     return part;
   };
-  GameObject& hover = child("BlockHover", 1);
   GameObject& merge = child("BlockMerge", 1);
+  GameObject& hover = child("BlockHover", 1);  // over the merge highlight: where the building lands
   GameObject& lock = child("BlockLock", 2);
   hover.SetActive(false);
   merge.SetActive(false);
@@ -167,6 +169,8 @@ GameObject& BuildWorld(ParkBuilder& ui, GameObject& root, ThemeParkM& model, Par
   ambience.AreaCentre = sky.position;
   ambience.AreaSize = {sky.size.x * 0.85f, sky.size.y};
   ui.WorldSprite(root, "ParkGround", -10);
+  // Paths, hedges, trees and flowers: drawn in name order under the land.
+  for (const std::string& name : ui.Layout().NamesStartingWith("Scenery")) ui.WorldSprite(root, name, -9);
   for (int i = 0; i < model.BlockCount(); ++i) parts.Blocks.push_back(&MakeBlock(ui, world, i));
   SpriteRenderer& bin = ui.WorldSprite(root, "DeleteArea", 5);
   bin.gameObject().SetTag(Building::DELETE_TAG);

@@ -133,4 +133,12 @@ const LayoutElement& ScreenLayout::Element(std::string_view name) const {
   return it->second;
 }
 
+std::vector<std::string> ScreenLayout::NamesStartingWith(std::string_view prefix) const {
+  std::vector<std::string> names;
+  for (auto it = _elements.lower_bound(prefix); it != _elements.end() && it->first.starts_with(prefix); ++it) {
+    names.push_back(it->first);
+  }
+  return names;
+}
+
 }  // namespace GameScenes

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +55,8 @@ class ScreenLayout {
   Zorbel::Platform::Color BackdropColour() const { return _backdropColour; }
   // Throws std::runtime_error "<file name>: no element \"<name>\"" when the layout lacks it.
   const LayoutElement& Element(std::string_view name) const;
+  // The names of the elements that start with `prefix`, in name order.
+  std::vector<std::string> NamesStartingWith(std::string_view prefix) const;
 
  private:
   std::string _fileName;

@@ -351,5 +351,43 @@ TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
   ExpectAgreement(run);
 }
 
+// Screen-pixel bounds (bottom, top) of a canvas element.
+std::pair<float, float> Span(GameObject& object) {
+  const auto corners = object.GetComponent<RectTransform>()->GetWorldCorners();
+  return {std::min(corners[0].y, corners[2].y), std::max(corners[0].y, corners[2].y)};
+}
+
+// The same park on a big phone and in a landscape window: every block lies on the screen between
+// the common layer's button row and the shortcuts, where a finger can reach it.
+TEST_F(ParkFlow, EveryBlockShowsBetweenTheButtonsAndTheShortcutsOnTallAndWideScreens) {
+  std::mt19937 random(11);
+  const std::pair<int, int> sizes[] = {{540, 960}, {1080, 1920}, {720, 1600}, {1920, 1080}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ParkRun run(folder, width, height);
+    ASSERT_TRUE(run.StartGame());
+    if (width == 540) {
+      run.GiveCoins(200000);
+      Player player{run, random};
+      ASSERT_TRUE(player.TapPlaceholder());
+      for (int i = 0; i < 6; ++i) player.BuyWithShortcut(false);
+      player.WaitConstruction();
+      ASSERT_TRUE(run.SyncWithBackend());
+    }
+    GameObject* buttons = run.engine->scene().Find("SwitchButton");
+    ASSERT_NE(buttons, nullptr);
+    const float below = Span(*buttons).first;
+    const float above = Span(run.Shop().Parts.Shortcuts.front().Button->gameObject()).second;
+    for (const auto& row : run.Model().Tables.Blocks) {
+      const Vector2 at = run.BlockPoint(row.BlockId);
+      EXPECT_GT(at.x, 0.0f) << row.BlockId;
+      EXPECT_LT(at.x, static_cast<float>(width)) << row.BlockId;
+      EXPECT_LT(at.y, below) << row.BlockId;
+      EXPECT_GT(at.y, above) << row.BlockId;
+    }
+    if (width != 540) Picture(run, ("park_" + std::to_string(width) + "x" + std::to_string(height) + ".png").c_str());
+  }
+}
+
 }  // namespace
 }  // namespace park_test

@@ -23,7 +23,8 @@ namespace park_test {
 
 class ParkRun : public test_support::WholeGame {
  public:
-  explicit ParkRun(const std::filesystem::path& folder);
+  // The screen is width x height pixels (a 540 x 960 phone unless told otherwise).
+  explicit ParkRun(const std::filesystem::path& folder, int width = 540, int height = 960);
   // Ends the run the way a killed process does: no pause, no quit, nothing saved on the way out.
   ~ParkRun() override = default;
 

@@ -2,6 +2,9 @@
 // hover that does not come back on re-entry, and placeholders that neither move nor open early.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "park/block.h"
 #include "park/park_ids.h"
 #include "platform/engine_log.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/world/box_collider_2d.h"
+#include "platform/world/sprite_renderer.h"
 #include "tests/park/park_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,6 +47,31 @@ TEST_F(ParkWorld, BlocksAreNumberedRowByRowFromTheTopLeft) {
   EXPECT_GT(at("4").y, at("5").y);
   EXPECT_FLOAT_EQ(at("1").x, at("5").x);
   EXPECT_FLOAT_EQ(at("24").x, at("4").x);
+}
+
+TEST_F(ParkWorld, EachBlockStateShowsItsOwnPlotAndOnlyBareLockedLandItsLock) {
+  ASSERT_TRUE(run->StartGame());
+  const std::map<BlockState, std::string> pictures{{BlockState::LOCKED, "block_locked"},
+                                                   {BlockState::LOCKED_OCCUPIED, "block_locked_occupied"},
+                                                   {BlockState::UNLOCKED, "block_unlocked"},
+                                                   {BlockState::UNLOCKED_OCCUPIED, "block_unlocked_occupied"}};
+  std::set<BlockState> seen;
+  for (const auto& row : run->Model().Tables.Blocks) {
+    Block& block = B(row.BlockId);
+    const BlockState state = block.State();
+    seen.insert(state);
+    EXPECT_EQ(block.GetComponent<SpriteRenderer>()->sprite->name, pictures.at(state)) << row.BlockId;
+    EXPECT_EQ(block._lockedMark->activeSelf(), state == BlockState::LOCKED) << row.BlockId;
+  }
+  EXPECT_EQ(seen.size(), 4u) << "a new park shows every state: bare and held locked land, open land free and built";
+  // A building moved on open land: the plot it left turns free, the one it reached built.
+  ASSERT_TRUE(run->Controller().TapPlaceholder(Placeholder(1)));
+  run->Seconds(0.5f);
+  run->Drag(run->BuildingPoint(run->Model().ParkBuildings["2"]), run->BlockPoint("3"));
+  run->Seconds(0.5f);
+  ASSERT_FALSE(run->Model().ParkBuildings["3"].empty());
+  EXPECT_EQ(B("2").GetComponent<SpriteRenderer>()->sprite->name, "block_unlocked");
+  EXPECT_EQ(B("3").GetComponent<SpriteRenderer>()->sprite->name, "block_unlocked_occupied");
 }
 
 TEST_F(ParkWorld, TheNearestTouchedBlockWinsAndTiesGoToTheFirstTouched) {

@@ -67,6 +67,25 @@ class ArtFolder {
   std::filesystem::path path;
 };
 
+TEST(SpriteLibrary, ReadsTheSceneryShapesTheirAccentAndTheLabelPlate) {
+  ArtFolder folder;
+  folder.Write("sprites.json",
+               R"([{"name": "plot", "shape": "plot", "fill": "red", "accent": "#00FF00", "label_plate": "#0000FF80"},
+                   {"name": "plain", "shape": "padlock"}])");
+  SpriteLibrary library;
+  library.LoadFolder(folder.path);
+  const Sprite& plot = library.Get("plot");
+  EXPECT_EQ(plot.shape, SpriteShape::Plot);
+  EXPECT_EQ(plot.accent, (Color{0, 1, 0, 1}));
+  EXPECT_NEAR(plot.labelPlate.a, 0.5f, 0.01f);
+  EXPECT_EQ(library.Get("plain").shape, SpriteShape::Padlock);
+  EXPECT_EQ(library.Get("plain").accent, Color::Clear()) << "no accent, no plate unless asked";
+  EXPECT_EQ(library.Get("plain").labelPlate, Color::Clear());
+  for (const char* name : {"plot", "frame", "lawn", "tree", "flowers", "hedge", "padlock"}) {
+    EXPECT_NO_THROW(SpriteShapeFromName(name)) << name;
+  }
+}
+
 TEST(SpriteLibrary, FaultyDescriptionsNameTheFileAndTheSpriteAndChangeNothing) {
   ArtFolder folder;
   SpriteLibrary library;

@@ -56,6 +56,14 @@ TEST_F(ScreenLayoutTest, ReadsElementsWithPaletteColoursAndDefaults) {
       std::runtime_error);
 }
 
+TEST_F(ScreenLayoutTest, ElementsStartingWithAPrefixComeInNameOrder) {
+  const ScreenLayout layout = Parse(R"({"elements": {"Scenery 2 Tree": {}, "Sceneryless": {}, "Scenery 1 Path": {},
+      "Scener": {}, "Sky": {}, "Scenery 10 Hedge": {}}})");
+  EXPECT_EQ(layout.NamesStartingWith("Scenery "),
+            (std::vector<std::string>{"Scenery 1 Path", "Scenery 10 Hedge", "Scenery 2 Tree"}));
+  EXPECT_TRUE(layout.NamesStartingWith("Fountain").empty());
+}
+
 TEST_F(ScreenLayoutTest, BrokenLayoutsNameTheFileTheElementAndTheFault) {
   struct Case {
     const char* layout;

@@ -13,7 +13,7 @@ namespace Zorbel::Platform {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, SpriteShape>, 14> kShapeNames{{
+constexpr std::array<std::pair<std::string_view, SpriteShape>, 21> kShapeNames{{
     {"rect", SpriteShape::Rect},
     {"rounded_rect", SpriteShape::RoundedRect},
     {"circle", SpriteShape::Circle},
@@ -28,6 +28,13 @@ constexpr std::array<std::pair<std::string_view, SpriteShape>, 14> kShapeNames{{
     {"heart", SpriteShape::Heart},
     {"shield", SpriteShape::Shield},
     {"triangle", SpriteShape::Triangle},
+    {"plot", SpriteShape::Plot},
+    {"frame", SpriteShape::Frame},
+    {"lawn", SpriteShape::Lawn},
+    {"tree", SpriteShape::Tree},
+    {"flowers", SpriteShape::Flowers},
+    {"hedge", SpriteShape::Hedge},
+    {"padlock", SpriteShape::Padlock},
 }};
 
 Sprite ParseSprite(const nlohmann::json& item, const Palette& palette) {
@@ -47,6 +54,8 @@ Sprite ParseSprite(const nlohmann::json& item, const Palette& palette) {
     s.glyphColor = color("glyph_color", Color::Black());
     s.label = item.value("label", std::string());
     s.labelColor = color("label_color", s.glyphColor);
+    s.labelPlate = color("label_plate", Color::Clear());
+    s.accent = color("accent", Color::Clear());
     if (item.contains("size")) {
       const auto& size = item["size"];
       if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer() ||

@@ -27,6 +27,14 @@ enum class SpriteShape : int32_t {
   Heart = 11,       // heart
   Shield = 12,      // shield with a pointed base
   Triangle = 13,    // triangle pointing up (arrows, pointers)
+  // Park scenery (the accent colour is each one's second colour):
+  Plot = 14,     // a plot of land seen from above: its face (fill) over a side strip (accent), tufts on it
+  Frame = 15,    // a rounded border (outline) around a body that may be see-through (fill): highlights
+  Lawn = 16,     // mown grass: stripes of fill and accent with tufts of grass
+  Tree = 17,     // a round tree: canopy (fill) on a trunk (accent), with its shadow
+  Flowers = 18,  // a low bush (fill) dotted with blooms (accent)
+  Hedge = 19,    // a clipped hedge (fill) whose round bushes run along its longer side
+  Padlock = 20,  // a padlock: body (fill) and shackle (accent) with a keyhole
 };
 
 struct Sprite {
@@ -39,7 +47,11 @@ struct Sprite {
   Color glyphColor = Color::Black();
   std::string label;  // drawn small along the bottom (a level number, a word)
   Color labelColor = Color::Black();
-  int width = 100;  // size in pixels when drawn at its own size
+  // When not clear, the label sits on a rounded plate of this colour below the shape (which then
+  // takes the upper part of the box), so it never covers the glyph.
+  Color labelPlate = Color::Clear();
+  Color accent = Color::Clear();  // the second colour of the scenery shapes
+  int width = 100;                // size in pixels when drawn at its own size
   int height = 100;
   float pixelsPerUnit = 100.0f;  // world units = pixels / pixelsPerUnit
   float cornerRadius = 0.2f;     // RoundedRect, Ticket, Banner: fraction of the smaller side
