@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/skeleton_graphic.h"
 #include "platform/ui/text.h"
 #include "platform/world/camera.h"
 #include "platform/world/particle_system.h"
