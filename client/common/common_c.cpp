@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/preferences.h"
+#include "platform/weak_ref.h"
 #include "startup/zorbel_managers.h"
 #include "tasks/task_extensions.h"
 
@@ -163,12 +164,10 @@ Zorbel::Platform::FrameRoutine CommonC::PlayAdsRoutine(bool spinResult) {
   }
   Zorbel::Platform::FrameRoutine sending = _queueSync->SendAndWait();
   co_await sending;
-  std::weak_ptr<bool> alive = _alive;
-  _iAds->ClaimAdsReward(spinResult, [this, alive](const JsonObject& answer) {
-    if (alive.expired()) return;
-    _adsPlaying = false;
-    OnAdsRewardClaimed(answer);
-  });
+  _iAds->ClaimAdsReward(spinResult, Zorbel::Platform::WhileAlive(this, [this](const JsonObject& answer) {
+                          _adsPlaying = false;
+                          OnAdsRewardClaimed(answer);
+                        }));
 }
 
 void CommonC::OnAdsRewardClaimed(const JsonObject& answer) {
@@ -229,13 +228,11 @@ void CommonC::RequestDailyBonus(DailyRequest kind) {
 Zorbel::Platform::FrameRoutine CommonC::DailyBonusRoutine(DailyRequest kind, int testBonusId) {
   Zorbel::Platform::FrameRoutine sending = _queueSync->SendAndWait();
   co_await sending;
-  std::weak_ptr<bool> alive = _alive;
-  auto answered = [this, alive, kind, testBonusId](const JsonObject& answer) {
-    if (alive.expired()) return;
+  auto answered = Zorbel::Platform::WhileAlive(this, [this, kind, testBonusId](const JsonObject& answer) {
     _dailyRequestPending = false;
     const std::optional<DailyLoginPopupData> data = OnDailyBonusAnswer(kind, answer);
     if (data && testBonusId > 0) ZbLog::Log(fmt::format("----daily bonus id is {}-------", data->ClaimedIndex + 1));
-  };
+  });
   if (testBonusId > 0) {
     _iDailyLogin->SetDailyBonusId(testBonusId, answered);
   } else {
