@@ -70,7 +70,6 @@ FrameCosts PlaySpin(Engine& engine, SlotMachineM& model, int id) {
 void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
   std::random_device random;
   const auto folder = std::filesystem::temp_directory_path() / ("zorbel-bench-slot-" + std::to_string(random()));
-  Screen::SetSize(540, 960);
   EngineSettings settings;
   settings.dataFolder = folder;
   settings.contentFolder = ZORBEL_CONTENT_DIR;
@@ -78,6 +77,7 @@ void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
   settings.version = "0.1.0";  // at the backend's minimum version: no update prompt
   {
     Engine engine(settings);
+    engine.screen().SetSize(540, 960);
     auto assets = GameScenes::RegisterGameScenes(engine);
     engine.LoadScene(GameScenes::LOGIN_SCENE);
     SlotMachineM* model = nullptr;

@@ -80,7 +80,7 @@ void CommonV::InitView() {
   model.PlayerLevel->RegisterOnChange({this, &CommonV::OnPlayerLevelChanged});
   model.PlayerXp->RegisterOnChange({this, &CommonV::OnPlayerXpChanged});
   _shownView = MainView::NONE;
-  _scaledSwipeThreshold = _swipeThreshold / DESIGN_SCREEN_HEIGHT * static_cast<float>(Screen::height());
+  _scaledSwipeThreshold = _swipeThreshold / DESIGN_SCREEN_HEIGHT * static_cast<float>(engine().screen().height());
   if (_xpIcon) _xpIconHome = _xpIcon->anchoredPosition();
   _initialised = true;
   // The first screen is shown through the same transition as every later one.

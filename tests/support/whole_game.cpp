@@ -14,14 +14,13 @@ using namespace Zorbel::Platform;
 
 WholeGame::WholeGame(const WholeGameSettings& settings)
     : _folder(settings.dataFolder.empty() ? _freshFolder.path() : settings.dataFolder) {
-  Screen::SetSize(settings.width, settings.height);
-  Screen::ClearSafeArea();
   EngineSettings engineSettings;
   engineSettings.dataFolder = _folder;
   engineSettings.contentFolder = ZORBEL_CONTENT_DIR;
   engineSettings.version = settings.version;
   engineSettings.seed = settings.seed;
   engine = std::make_unique<Engine>(engineSettings);
+  engine->screen().SetSize(settings.width, settings.height);
   if (settings.drawn) {
     _picture.emplace(settings.width, settings.height);
     engine->SetRenderer(std::make_unique<SdlRenderer>(_picture->renderer()));
