@@ -16,7 +16,6 @@
 #include "platform/graphics/screen.h"
 #include "scenes/game_scenes.h"
 #include "slot/slot.h"
-#include "startup/zorbel_managers.h"
 
 namespace {
 
@@ -113,7 +112,6 @@ void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
     state.counters["allocations_worst_frame"] = static_cast<double>(worstAllocations);
     state.counters["frames_with_allocations"] = framesWithAllocations;
   }
-  ZorbelManagers::Reset();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }

@@ -52,14 +52,14 @@ void CommonC::InitController() {
   auto& tutorial = CommonTutorialHooks::Shared();
   if (tutorial.PickStartView) tutorial.PickStartView(model);
   if (_iMerge == nullptr || _iAds == nullptr || _iDailyLogin == nullptr) {
-    BackendConnector& connector = BackendConnector::Instance();
+    BackendConnector& connector = BackendConnector::Instance(scene());
     if (_iMerge == nullptr) _iMerge = &connector;
     if (_iAds == nullptr) _iAds = &connector;
     if (_iDailyLogin == nullptr) _iDailyLogin = &connector;
   }
   _queueSync = std::make_unique<BuildingQueueSync>(_iMerge, model.ErrorTracker);
-  if (!tutorial.Running() && ZorbelManagers::NotificationManager) {
-    Zorbel::Task::TaskExtensions::Start(ZorbelManagers::NotificationManager->RequestPermission());
+  if (auto& notifications = ZorbelManagers::Of(scene()).NotificationManager; !tutorial.Running() && notifications) {
+    Zorbel::Task::TaskExtensions::Start(notifications->RequestPermission());
   }
 }
 
@@ -111,7 +111,7 @@ void CommonC::SendQueuedActions() {
 }
 
 void CommonC::UIRestartPress() {
-  BackendConnector::Instance().DestroyConnection();
+  BackendConnector::Instance(scene()).DestroyConnection();
   engine().application().Quit();
 }
 
@@ -150,7 +150,7 @@ void CommonC::PlayerAds(bool spinResult) {
 
 Zorbel::Platform::FrameRoutine CommonC::PlayAdsRoutine(bool spinResult) {
   Zorbel::Ads::ShowAdResult result = Zorbel::Ads::ShowAdResult::Failed;
-  if (auto ads = ZorbelManagers::AdsManager) {
+  if (auto ads = ZorbelManagers::Of(scene()).AdsManager) {
     auto show = ads->ShowAd(spinResult ? SPIN_ADS_PLACEMENT : COIN_ADS_PLACEMENT);
     Zorbel::Platform::FrameRoutine showing = Zorbel::Task::TaskExtensions::ToEnumerator(show);
     co_await showing;
@@ -285,7 +285,7 @@ void CommonC::OnRateGameClicked() { StartCoroutine(RateGameRoutine()); }
 
 Zorbel::Platform::FrameRoutine CommonC::RateGameRoutine() {
   engine().preferences().SetInt(PLAYER_RATED, 1);
-  if (auto review = ZorbelManagers::InAppReviewManager) {
+  if (auto review = ZorbelManagers::Of(scene()).InAppReviewManager) {
     Zorbel::Platform::FrameRoutine flow = review->OpenReviewWindow();
     co_await flow;
   }

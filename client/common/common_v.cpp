@@ -148,7 +148,7 @@ void CommonV::OnErrorDetected(const ErrorType& type) {
   _hookOnErrorDetected.Invoke();
   if (_errorPanel == nullptr) return;
   if (_registeredTracker &&
-      _registeredTracker->NoOfRetries < Zorbel::Online::BackendConnector::Instance().MaxRetries()) {
+      _registeredTracker->NoOfRetries < Zorbel::Online::BackendConnector::Instance(scene()).MaxRetries()) {
     _errorPanel->ShowSupport(true);
   }
   _errorPanel->Open();

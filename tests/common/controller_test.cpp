@@ -231,7 +231,7 @@ TEST_F(Controller, TheRatingTaskPromptsUntilThePlayerHasRatedOrDeclined) {
 }
 
 TEST_F(Controller, RestartingLetsGoOfTheBackendConnectorAndQuits) {
-  Zorbel::Online::BackendConnector::Instance();
+  Zorbel::Online::BackendConnector::Instance(world.engine().scene());
   world.controller->UIRestartPress();
   world.Run(1);
   EXPECT_TRUE(world.engine().application().quitRequested());

@@ -6,7 +6,6 @@
 #include "platform/asset_libraries.h"
 #include "platform/graphics/screen.h"
 #include "platform/scene.h"
-#include "startup/zorbel_managers.h"
 
 namespace test_support {
 
@@ -31,11 +30,9 @@ WholeGame::WholeGame(const WholeGameSettings& settings)
   assets = GameScenes::RegisterGameScenes(*engine);
 }
 
-// The game's managers are process-wide: they go with the run.
 WholeGame::~WholeGame() {
   _pointer.reset();
   engine.reset();
-  ZorbelManagers::Reset();
 }
 
 void WholeGame::StartLogin() { engine->LoadScene(GameScenes::LOGIN_SCENE); }
