@@ -138,7 +138,8 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     screen.SetSize(pixelWidth, pixelHeight);
   }
   ScaledFrame scaledFrame(sdl);
-  screen.SetDpi(96.0f * (windowWidth > 0 ? static_cast<float>(screen.width()) / static_cast<float>(windowWidth) : 1.0f));
+  screen.SetDpi(96.0f *
+                (windowWidth > 0 ? static_cast<float>(screen.width()) / static_cast<float>(windowWidth) : 1.0f));
   engine.SetAudioOutput(std::make_unique<SdlAudioOutput>());
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
   engine.SetTriggerStep(std::make_unique<TriggerContacts>());

@@ -22,7 +22,8 @@ void CamScreenFitter::Update() {
 }
 
 void CamScreenFitter::ResizeCamera() {
-  if (_camera != nullptr && _screenSetUp != nullptr) _camera->orthographicSize = _screenSetUp->AdjustedCamSize(engine().screen());
+  if (_camera != nullptr && _screenSetUp != nullptr)
+    _camera->orthographicSize = _screenSetUp->AdjustedCamSize(engine().screen());
 }
 
 void CamScreenFitter::AlignCamera() {

@@ -51,8 +51,8 @@ ZbAsync<bool> ZorbelManagers::StartServices(Zorbel::Platform::WeakRef<ZorbelMana
   hub.Attribution = {self->ATTRIBUTION_APP_TOKEN,
                      false,
                      self->ATTRIBUTION_SECRET_ID,
-                     {self->ATTRIBUTION_SECRET_INFO_1, self->ATTRIBUTION_SECRET_INFO_2,
-                      self->ATTRIBUTION_SECRET_INFO_3, self->ATTRIBUTION_SECRET_INFO_4}};
+                     {self->ATTRIBUTION_SECRET_INFO_1, self->ATTRIBUTION_SECRET_INFO_2, self->ATTRIBUTION_SECRET_INFO_3,
+                      self->ATTRIBUTION_SECRET_INFO_4}};
   hub.AttributionTokens = self->ATTRIBUTION_EVENT_TOKENS;
   hub.TitleId = Zorbel::Online::BackendConnector::Instance(self->scene()).TitleID();
   auto backendsReady = hub.Init();

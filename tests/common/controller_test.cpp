@@ -214,7 +214,7 @@ TEST_F(DailyBonus, AnAnswerArrivingAfterTheControllerIsGoneIsDropped) {
   world.Run(2);
   ASSERT_EQ(world.backend.pending.size(), 1u);
   world.engine().scene().Destroy(world.controller->gameObject());  // the common layer goes with its screen
-  world.Run(1);  // freed at the end of the frame
+  world.Run(1);                                                    // freed at the end of the frame
   world.backend.Answer({{"hasReward", false}, {"claimedBonusId", 3}});
   EXPECT_TRUE(opened.empty());
 }

@@ -2,7 +2,9 @@
 
 namespace desktop_test {
 
-EngineFixture::EngineFixture(int screenWidth, int screenHeight) { engine().screen().SetSize(screenWidth, screenHeight); }
+EngineFixture::EngineFixture(int screenWidth, int screenHeight) {
+  engine().screen().SetSize(screenWidth, screenHeight);
+}
 
 Canvas& EngineFixture::MakeOverlayCanvas(const std::string& name) {
   GameObject& object = scene().CreateGameObject(name);

@@ -104,7 +104,8 @@ TEST(TriggerContacts, TwoEnginesPairAndQueryOnlyTheirOwnColliders) {
   BoxCollider2D& secondBlock = second.MakeBox("other block", {0.5f, 0, 0}, false);
   first.Tick();
   second.Tick();
-  EXPECT_EQ(first.log, (std::vector<std::string>{"building enter block (Untagged)", "block enter building (Untagged)"}));
+  EXPECT_EQ(first.log,
+            (std::vector<std::string>{"building enter block (Untagged)", "block enter building (Untagged)"}));
   EXPECT_EQ(first.contacts->contactCount(), 1u);
   EXPECT_EQ(Physics2D::OverlapPoint(first.scene(), {-0.4f, 0}), &firstBuilding);
   EXPECT_EQ(Physics2D::OverlapPoint(second.scene(), {-0.4f, 0}), &secondBuilding);
