@@ -63,11 +63,11 @@ void BuildBusyScene(Scene& scene) {
 }
 
 void BM_RenderBusyScene(benchmark::State& state) {
-  Screen::SetSize(540, 960);
   EngineSettings settings;
   settings.dataFolder = std::filesystem::temp_directory_path() / "zorbel-bench-render";
   settings.seed = 1;
   Engine engine(settings);
+  engine.screen().SetSize(540, 960);
   std::string error = engine.assets().LoadArt(ZORBEL_CONTENT_DIR);
   if (!error.empty()) {
     state.SkipWithError(error.c_str());

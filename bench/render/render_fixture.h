@@ -45,11 +45,11 @@ struct RenderRig {
   // Draws width x height pixels; with a logical size, the frame is drawn at that size and scaled up.
   RenderRig(int width, int height, int logicalWidth = 0, int logicalHeight = 0) : target(width, height) {
     const bool scaled = logicalWidth > 0 && logicalHeight > 0;
-    Zorbel::Platform::Screen::SetSize(scaled ? logicalWidth : width, scaled ? logicalHeight : height);
     Zorbel::Platform::EngineSettings settings;
     settings.dataFolder = std::filesystem::temp_directory_path() / "zorbel-bench-render";
     settings.seed = 1;
     engine = std::make_unique<Zorbel::Platform::Engine>(settings);
+    engine->screen().SetSize(scaled ? logicalWidth : width, scaled ? logicalHeight : height);
     error = engine->assets().LoadArt(ZORBEL_CONTENT_DIR);
     if (scaled)
       engine->SetRenderer(std::make_unique<ScaledUpRenderer>(target.renderer(), logicalWidth, logicalHeight));

@@ -16,7 +16,6 @@
 #include "platform/graphics/screen.h"
 #include "scenes/game_scenes.h"
 #include "slot/slot.h"
-#include "startup/zorbel_managers.h"
 
 namespace {
 
@@ -70,7 +69,6 @@ FrameCosts PlaySpin(Engine& engine, SlotMachineM& model, int id) {
 void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
   std::random_device random;
   const auto folder = std::filesystem::temp_directory_path() / ("zorbel-bench-slot-" + std::to_string(random()));
-  Screen::SetSize(540, 960);
   EngineSettings settings;
   settings.dataFolder = folder;
   settings.contentFolder = ZORBEL_CONTENT_DIR;
@@ -78,6 +76,7 @@ void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
   settings.version = "0.1.0";  // at the backend's minimum version: no update prompt
   {
     Engine engine(settings);
+    engine.screen().SetSize(540, 960);
     auto assets = GameScenes::RegisterGameScenes(engine);
     engine.LoadScene(GameScenes::LOGIN_SCENE);
     SlotMachineM* model = nullptr;
@@ -113,7 +112,6 @@ void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
     state.counters["allocations_worst_frame"] = static_cast<double>(worstAllocations);
     state.counters["frames_with_allocations"] = framesWithAllocations;
   }
-  ZorbelManagers::Reset();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }

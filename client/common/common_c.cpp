@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/preferences.h"
+#include "platform/weak_ref.h"
 #include "startup/zorbel_managers.h"
 #include "tasks/task_extensions.h"
 
@@ -51,14 +52,14 @@ void CommonC::InitController() {
   auto& tutorial = CommonTutorialHooks::Shared();
   if (tutorial.PickStartView) tutorial.PickStartView(model);
   if (_iMerge == nullptr || _iAds == nullptr || _iDailyLogin == nullptr) {
-    BackendConnector& connector = BackendConnector::Instance();
+    BackendConnector& connector = BackendConnector::Instance(scene());
     if (_iMerge == nullptr) _iMerge = &connector;
     if (_iAds == nullptr) _iAds = &connector;
     if (_iDailyLogin == nullptr) _iDailyLogin = &connector;
   }
   _queueSync = std::make_unique<BuildingQueueSync>(_iMerge, model.ErrorTracker);
-  if (!tutorial.Running() && ZorbelManagers::NotificationManager) {
-    Zorbel::Task::TaskExtensions::Start(ZorbelManagers::NotificationManager->RequestPermission());
+  if (auto& notifications = ZorbelManagers::Of(scene()).NotificationManager; !tutorial.Running() && notifications) {
+    Zorbel::Task::TaskExtensions::Start(notifications->RequestPermission());
   }
 }
 
@@ -122,7 +123,7 @@ void CommonC::SendQueuedActions() {
 }
 
 void CommonC::UIRestartPress() {
-  BackendConnector::Instance().DestroyConnection();
+  BackendConnector::Instance(scene()).DestroyConnection();
   engine().application().Quit();
 }
 
@@ -161,7 +162,7 @@ void CommonC::PlayerAds(bool spinResult) {
 
 Zorbel::Platform::FrameRoutine CommonC::PlayAdsRoutine(bool spinResult) {
   Zorbel::Ads::ShowAdResult result = Zorbel::Ads::ShowAdResult::Failed;
-  if (auto ads = ZorbelManagers::AdsManager) {
+  if (auto ads = ZorbelManagers::Of(scene()).AdsManager) {
     auto show = ads->ShowAd(spinResult ? SPIN_ADS_PLACEMENT : COIN_ADS_PLACEMENT);
     Zorbel::Platform::FrameRoutine showing = Zorbel::Task::TaskExtensions::ToEnumerator(show);
     co_await showing;
@@ -175,12 +176,10 @@ Zorbel::Platform::FrameRoutine CommonC::PlayAdsRoutine(bool spinResult) {
   }
   Zorbel::Platform::FrameRoutine sending = _queueSync->SendAndWait();
   co_await sending;
-  std::weak_ptr<bool> alive = _alive;
-  _iAds->ClaimAdsReward(spinResult, [this, alive](const JsonObject& answer) {
-    if (alive.expired()) return;
-    _adsPlaying = false;
-    OnAdsRewardClaimed(answer);
-  });
+  _iAds->ClaimAdsReward(spinResult, Zorbel::Platform::WhileAlive(this, [this](const JsonObject& answer) {
+                          _adsPlaying = false;
+                          OnAdsRewardClaimed(answer);
+                        }));
 }
 
 void CommonC::OnAdsRewardClaimed(const JsonObject& answer) {
@@ -241,13 +240,11 @@ void CommonC::RequestDailyBonus(DailyRequest kind) {
 Zorbel::Platform::FrameRoutine CommonC::DailyBonusRoutine(DailyRequest kind, int testBonusId) {
   Zorbel::Platform::FrameRoutine sending = _queueSync->SendAndWait();
   co_await sending;
-  std::weak_ptr<bool> alive = _alive;
-  auto answered = [this, alive, kind, testBonusId](const JsonObject& answer) {
-    if (alive.expired()) return;
+  auto answered = Zorbel::Platform::WhileAlive(this, [this, kind, testBonusId](const JsonObject& answer) {
     _dailyRequestPending = false;
     const std::optional<DailyLoginPopupData> data = OnDailyBonusAnswer(kind, answer);
     if (data && testBonusId > 0) ZbLog::Log(fmt::format("----daily bonus id is {}-------", data->ClaimedIndex + 1));
-  };
+  });
   if (testBonusId > 0) {
     _iDailyLogin->SetDailyBonusId(testBonusId, answered);
   } else {
@@ -300,7 +297,7 @@ void CommonC::OnRateGameClicked() { StartCoroutine(RateGameRoutine()); }
 
 Zorbel::Platform::FrameRoutine CommonC::RateGameRoutine() {
   engine().preferences().SetInt(PLAYER_RATED, 1);
-  if (auto review = ZorbelManagers::InAppReviewManager) {
+  if (auto review = ZorbelManagers::Of(scene()).InAppReviewManager) {
     Zorbel::Platform::FrameRoutine flow = review->OpenReviewWindow();
     co_await flow;
   }

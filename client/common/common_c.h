@@ -133,6 +133,4 @@ class CommonC : public Zorbel::MVC::BaseController {
   // The experience field the controller listens to (the shared field outlives the scene).
   Zorbel::Data::DataFieldInt* _xpField = nullptr;
   std::shared_ptr<RateGameTask> _rateTask;
-  // Cleared when the controller goes, so answers that arrive later are dropped.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

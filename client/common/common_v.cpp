@@ -80,7 +80,7 @@ void CommonV::InitView() {
   model.PlayerLevel->RegisterOnChange({this, &CommonV::OnPlayerLevelChanged});
   model.PlayerXp->RegisterOnChange({this, &CommonV::OnPlayerXpChanged});
   _shownView = MainView::NONE;
-  _scaledSwipeThreshold = _swipeThreshold / DESIGN_SCREEN_HEIGHT * static_cast<float>(Screen::height());
+  _scaledSwipeThreshold = _swipeThreshold / DESIGN_SCREEN_HEIGHT * static_cast<float>(engine().screen().height());
   if (_xpIcon) _xpIconHome = _xpIcon->anchoredPosition();
   _initialised = true;
   // The first screen is shown through the same transition as every later one.
@@ -148,7 +148,7 @@ void CommonV::OnErrorDetected(const ErrorType& type) {
   _hookOnErrorDetected.Invoke();
   if (_errorPanel == nullptr) return;
   if (_registeredTracker &&
-      _registeredTracker->NoOfRetries < Zorbel::Online::BackendConnector::Instance().MaxRetries()) {
+      _registeredTracker->NoOfRetries < Zorbel::Online::BackendConnector::Instance(scene()).MaxRetries()) {
     _errorPanel->ShowSupport(true);
   }
   _errorPanel->Open();

@@ -3,7 +3,7 @@
 #include "platform/engine.h"
 #include "platform/engine_log.h"
 #include "platform/graphics/screen.h"
-#include "platform/input/keyboard.h"
+#include "platform/keyboard.h"
 #include "platform/graphics/screen.h"
 #include "platform/ui/screen_notice.h"
 
@@ -15,7 +15,8 @@ namespace {
 constexpr std::chrono::milliseconds kQuitConfirm{2000};
 }
 
-DesktopInput::DesktopInput(Engine& engine, SDL_Window* window) : _window(window), _pointer(engine) {}
+DesktopInput::DesktopInput(Engine& engine, SDL_Window* window)
+    : _window(window), _screen(engine.screen()), _pointer(engine) {}
 
 void DesktopInput::PollInput(Engine& engine) {
   SDL_Event event;
@@ -35,18 +36,19 @@ Vector2 DesktopInput::WindowToScreen(float x, float y) const {
       scaleY = static_cast<float>(ph) / static_cast<float>(h);
     }
   }
-  return {x * scaleX, static_cast<float>(Screen::height()) - y * scaleY};
+  return {x * scaleX, static_cast<float>(_screen.height()) - y * scaleY};
 }
 
 void DesktopInput::ToggleFullScreen() {
   if (!_window) return;
   bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) Screen::SetFullScreenFlag(!full);
+  if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) _screen.SetFullScreenFlag(!full);
 }
 
 void DesktopInput::OnEscape(Engine& engine) {
-  if (Keyboard::backPressed().ListenerCount() > 0) {
-    Keyboard::backPressed().InvokeEach();
+  Signal<>& backPressed = engine.keyboard().backPressed;
+  if (backPressed.ListenerCount() > 0) {
+    backPressed.InvokeEach();
     return;
   }
   const auto now = std::chrono::steady_clock::now();
@@ -72,9 +74,9 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
           if (_window && !_screenInPoints) {
             int pw = 0, ph = 0;
             SDL_GetWindowSizeInPixels(_window, &pw, &ph);
-            Screen::SetSize(pw, ph);
+            _screen.SetSize(pw, ph);
           } else {
-            Screen::SetSize(event.window.data1, event.window.data2);
+            _screen.SetSize(event.window.data1, event.window.data2);
           }
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -119,8 +121,8 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
       // Finger positions are fractions of the window.
-      Vector2 at{event.tfinger.x * static_cast<float>(Screen::width()),
-                 (1.0f - event.tfinger.y) * static_cast<float>(Screen::height())};
+      Vector2 at{event.tfinger.x * static_cast<float>(_screen.width()),
+                 (1.0f - event.tfinger.y) * static_cast<float>(_screen.height())};
       int64_t id = std::llabs(static_cast<long long>(event.tfinger.fingerId));
       if (event.type == SDL_FINGERDOWN)
         _pointer.PointerDown(id, at);
@@ -137,7 +139,7 @@ void DesktopInput::HandleEvent(Engine& engine, const SDL_Event& event) {
       else if (event.key.keysym.sym == SDLK_F11)
         ToggleFullScreen();
       else if (event.key.keysym.sym == SDLK_BACKQUOTE || event.key.keysym.sym == SDLK_F12)
-        Keyboard::consoleKeyPressed().InvokeEach();
+        engine.keyboard().consoleKeyPressed.InvokeEach();
       break;
     default:
       break;

@@ -5,10 +5,11 @@
 //   window resized                           -> Screen size
 //   focus gained / lost                      -> focus notices; minimised / restored -> pause notices
 //   window closed                            -> Application::Quit
-//   Escape / F11 / ` or F12                  -> Keyboard::backPressed / full screen / console key
+//   Escape / F11 / ` or F12                  -> engine.keyboard().backPressed / full screen / console key
 //                                               (Escape without a listener: twice within 2 s quits,
 //                                               the first press shows a ScreenNotice saying so)
 #include "platform/engine_systems.h"
+#include "platform/graphics/screen.h"
 #include "platform/input/pointer_input.h"
 
 #include <SDL.h>
@@ -38,6 +39,7 @@ class DesktopInput : public IInputSource {
   void OnEscape(Engine& engine);
 
   SDL_Window* _window;
+  Screen& _screen;  // the engine's, which window events resize
   PointerInput _pointer;
   bool _minimised = false;
   bool _screenInPoints = false;

@@ -72,7 +72,7 @@ int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
   if (display.screenshotPath.empty()) return runner.RunHeadless();
 
-  Screen::SetSize(display.width, display.height);
+  engine.screen().SetSize(display.width, display.height);
   if (!runner.LoadStartScene()) return 1;
   int64_t frames = runner.options().frames > 0 ? runner.options().frames : 1;
   // Only the last frame is drawn: drawing is the slow part of a headless run.
@@ -129,17 +129,18 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
   SDL_GetWindowSize(window, &windowWidth, &windowHeight);
   // Software drawing on a high-DPI window: the frame is drawn at the window's size and scaled up.
   const bool logical = ScaledFrame::Wanted(sdl, window);
+  Engine& engine = runner.engine();
+  Screen& screen = engine.screen();
   if (logical) {
     Debug::Log(fmt::format("zorbel-park: drawing at {} x {} and scaling up to the window's pixels", windowWidth,
                            windowHeight));
-    Screen::SetSize(windowWidth, windowHeight);
+    screen.SetSize(windowWidth, windowHeight);
   } else {
-    Screen::SetSize(pixelWidth, pixelHeight);
+    screen.SetSize(pixelWidth, pixelHeight);
   }
   ScaledFrame scaledFrame(sdl);
-  Screen::SetDpi(96.0f *
-                 (windowWidth > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(windowWidth) : 1.0f));
-  Engine& engine = runner.engine();
+  screen.SetDpi(96.0f *
+                (windowWidth > 0 ? static_cast<float>(screen.width()) / static_cast<float>(windowWidth) : 1.0f));
   engine.SetAudioOutput(std::make_unique<SdlAudioOutput>());
   // With a sound device, the clips are rendered on a worker while the game starts, not on first play.
   if (engine.audioOutput().IsOpen()) engine.assets().clips().RenderAhead(engine.workers());
@@ -170,7 +171,7 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
       last = now;
       // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
-      bool scaled = logical && scaledFrame.Begin(Screen::width(), Screen::height());
+      bool scaled = logical && scaledFrame.Begin(screen.width(), screen.height());
       const auto started = FrameStats::Clock::now();
       engine.Tick(std::min(dt, 0.25f));
       runner.frameStats().RecordSince(started);

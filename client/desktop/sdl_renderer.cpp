@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/skeleton_graphic.h"
 #include "platform/ui/text.h"
 #include "platform/world/camera.h"
 #include "platform/world/particle_system.h"
@@ -70,14 +71,15 @@ void SdlRenderer::Render(Engine& engine) {
     _sprites.Clear();
     _spriteGeneration = generation;
   }
-  _screenHeight = Screen::height();
+  _screenWidth = engine.screen().width();
+  _screenHeight = engine.screen().height();
   _particlesDrawn = 0;
   _clips.clear();
   SDL_RenderSetClipRect(_sdl, nullptr);
   const DrawOrder& order = engine.drawOrder();
   // A first camera that paints the whole screen makes clearing it first wasted work.
   bool covered = !order.steps().empty() && order.steps().front().kind == DrawOrder::StepKind::CameraBegin &&
-                 CoversScreen(*order.steps().front().camera, Screen::width(), _screenHeight);
+                 CoversScreen(*order.steps().front().camera, _screenWidth, _screenHeight);
   if (!covered) {
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
@@ -218,7 +220,7 @@ SDL_Texture* SdlRenderer::TextureOf(const QuadPicture& picture) {
 }
 
 bool SdlRenderer::OutsideClip(const SDL_FRect& rect) const {
-  SDL_Rect visible{0, 0, Screen::width(), _screenHeight};
+  SDL_Rect visible{0, 0, _screenWidth, _screenHeight};
   if (!_clips.empty()) visible = _clips.back();
   return rect.x >= static_cast<float>(visible.x + visible.w) || rect.y >= static_cast<float>(visible.y + visible.h) ||
          rect.x + rect.w <= static_cast<float>(visible.x) || rect.y + rect.h <= static_cast<float>(visible.y);

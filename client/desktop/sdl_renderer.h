@@ -121,6 +121,7 @@ class SdlRenderer : public IRenderer {
   SpriteTextureCache _sprites;
   GlyphAtlas _glyphs;
   uint32_t _spriteGeneration = 0;
+  int _screenWidth = 0;
   int _screenHeight = 0;
   int64_t _frame = 0;
   int _drawCount = 0;

@@ -5,7 +5,7 @@
 
 #include "platform/graphics/color.h"
 #include "platform/math_types.h"
-#include "platform/world/animation.h"
+#include "platform/animation/animation.h"
 #include "platform/world/animation_curve.h"
 
 namespace Zorbel::Base {

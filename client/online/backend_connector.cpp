@@ -80,26 +80,16 @@ std::vector<int> CompletedQuests(const JsonObject& member) {
 
 Zorbel::Base::ZbEvent<> BackendConnector::MergeRequestSent;
 Zorbel::Base::ZbEvent<> BackendConnector::MergeRequestReceived;
-BackendConnector* BackendConnector::_instance = nullptr;
 
 BackendConnector::BackendConnector(std::shared_ptr<Zorbel::Platform::BackendSdk> sdk) : _sdk(std::move(sdk)) {
   _buildingRequests.reserve(16);
 }
 
-BackendConnector::~BackendConnector() {
-  if (_instance == this) _instance = nullptr;
-}
+BackendConnector::~BackendConnector() = default;
 
-BackendConnector& BackendConnector::Instance() {
-  if (_instance != nullptr && !_instance->destroyRequested()) return *_instance;
-  auto* engine = Zorbel::Platform::Engine::Current();
-  if (engine == nullptr) throw Zorbel::Base::ZbException("BackendConnector needs a running engine");
-  auto* found = engine->scene().FindObjectOfType<BackendConnector>(true);
-  if (found == nullptr) {
-    found = &engine->scene().CreateGameObject("BackendConnector").AddComponent<BackendConnector>();
-  }
-  _instance = found;
-  return *found;
+BackendConnector& BackendConnector::Instance(Zorbel::Platform::Scene& scene) {
+  if (auto* found = scene.FindObjectOfType<BackendConnector>(true)) return *found;
+  return scene.CreateGameObject("BackendConnector").AddComponent<BackendConnector>();
 }
 
 bool BackendConnector::IsConnected() const { return _sdk && _sdk->IsClientLoggedIn(); }

@@ -58,9 +58,9 @@ class BackendConnector : public Zorbel::Platform::Component,
   // What this connector asks of the tutorial (the tutorial manager sets it on the connector).
   TutorialProgressHooks TutorialProgress;
 
-  // The connector of the running scene: the stored one, else the first one found among the loaded
-  // objects, else a new object "BackendConnector" with a connector (on Engine::Current()).
-  static BackendConnector& Instance();
+  // The scene's connector: the first one found among its loaded objects, else a new object
+  // "BackendConnector" with a connector.
+  static BackendConnector& Instance(Zorbel::Platform::Scene& scene);
 
   bool IsConnected() const;
   int MaxRetries() const { return _maxRetries; }
@@ -137,8 +137,6 @@ class BackendConnector : public Zorbel::Platform::Component,
   bool _mergeDataSynced = true;
   Zorbel::Platform::RoutineHandle _loginTimeout;
   Zorbel::Platform::RoutineHandle _spinTimeout;
-
-  static BackendConnector* _instance;
 };
 
 }  // namespace Zorbel::Online

@@ -23,8 +23,8 @@ void UIErrorPanel::ShowSupport(bool showSupport) {
 void UIErrorPanel::OnReloadPress() {
   if (_errorTracker) {
     const ErrorType type = _errorTracker->Type.Value();
-    if (_errorTracker->NoOfRetries >= BackendConnector::Instance().MaxRetries() || type == ErrorType::LOGIN_TIMEOUT ||
-        type == ErrorType::LOGIN_ERROR) {
+    if (_errorTracker->NoOfRetries >= BackendConnector::Instance(scene()).MaxRetries() ||
+        type == ErrorType::LOGIN_TIMEOUT || type == ErrorType::LOGIN_ERROR) {
       engine().application().Restart();
     }
   }

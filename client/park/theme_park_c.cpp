@@ -30,7 +30,7 @@ void ThemeParkC::InitController() {
   }
   if (_model == nullptr) throw Zorbel::Base::ZbException("the park controller has no ThemeParkM");
   if (_serverMerge == nullptr) {
-    auto& connector = Zorbel::Online::BackendConnector::Instance();
+    auto& connector = Zorbel::Online::BackendConnector::Instance(scene());
     UseBackend(&connector, &connector, &connector);
   }
   _channel = std::make_unique<ParkRequestChannel>(*_serverMerge, *_model->ErrorTracker,

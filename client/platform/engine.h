@@ -31,6 +31,8 @@
 #include "platform/engine_systems.h"
 #include "platform/frame_routine.h"
 #include "platform/graphics/font_metrics.h"
+#include "platform/graphics/screen.h"
+#include "platform/keyboard.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -101,6 +103,11 @@ class Engine {
   DataFolder& files() { return _files; }
   Preferences& preferences() { return _preferences; }
   Application& application() { return *_application; }
+  // The screen this engine draws on (set by the window or the headless runner).
+  Screen& screen() { return _screen; }
+  const Screen& screen() const { return _screen; }
+  // The keys' notices (back, developer console), raised by the input source.
+  Keyboard& keyboard() { return _keyboard; }
   // Worker threads for work off the main thread; joined first when the engine goes, so a job may
   // post back to the scheduler until it ends.
   WorkerPool& workers() { return _workers; }
@@ -150,6 +157,8 @@ class Engine {
   Random _random;
   DataFolder _files;
   Preferences _preferences;
+  Screen _screen;
+  Keyboard _keyboard;
   // Before the scene: its components point into the art and measure and play through these until
   // they are gone.
   std::unique_ptr<AssetLibraries> _assets;

@@ -3,6 +3,7 @@
 // contact step and renderer; without them (headless) the engine skips those steps.
 namespace Zorbel::Platform {
 
+class BoxCollider2D;
 class Engine;
 
 // Reads the frame's input (window events, pointer, keys) at the start of each tick.
@@ -17,6 +18,9 @@ class ITriggerStep {
  public:
   virtual ~ITriggerStep() = default;
   virtual void StepContacts(Engine& engine) = 0;
+  // A collider of the engine's scene is being disabled or destroyed (called by the collider while it
+  // still exists); a step that keeps no contacts has nothing to do.
+  virtual void ColliderLeaving(BoxCollider2D& collider) { (void)collider; }
 };
 
 // Draws the frame.

@@ -18,6 +18,7 @@
 
 namespace Zorbel::Platform {
 
+class BoxCollider2D;
 class Camera;
 class Engine;
 
@@ -51,6 +52,8 @@ class Scene {
 
   // The enabled cameras on active objects of this scene, in the order they were enabled.
   const std::vector<Camera*>& cameras() const { return _cameras; }
+  // The enabled 2D box colliders on active objects of this scene, in the order they were enabled.
+  const std::vector<BoxCollider2D*>& colliders() const { return _colliders; }
 
   // Root objects in order (including those waiting to be destroyed).
   const std::vector<GameObject*>& roots() const { return _roots; }
@@ -131,12 +134,14 @@ class Scene {
   void Guard(Component& component, const char* what, Fn&& call);
   void ReportFailure(Component& component, const char* what, const char* reason);
 
-  friend class Camera;  // keeps _cameras
+  friend class Camera;         // keeps _cameras
+  friend class BoxCollider2D;  // keeps _colliders
 
   Engine& _engine;
   std::string _name;
-  // Before the objects, so cameras freed with them can still leave the list.
+  // Before the objects, so cameras and colliders freed with them can still leave their lists.
   std::vector<Camera*> _cameras;
+  std::vector<BoxCollider2D*> _colliders;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<GameObject*> _roots;
   std::vector<Component*> _components;  // every component, in creation order

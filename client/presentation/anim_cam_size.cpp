@@ -1,5 +1,6 @@
 #include "presentation/anim_cam_size.h"
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 
 void AnimCamSize::StartAnim() {
@@ -7,7 +8,7 @@ void AnimCamSize::StartAnim() {
   _camera = DefaultTarget().GetComponent<Zorbel::Platform::Camera>();
   if (_camera == nullptr) return;
   _fromSize = _camera->orthographicSize;
-  _toSize = _sizePercentage * _screenSetUp->AdjustedCamSize();
+  _toSize = _sizePercentage * _screenSetUp->AdjustedCamSize(engine().screen());
   Run(DefaultTarget());
 }
 

@@ -22,8 +22,8 @@
 #include "platform/math_types.h"
 #include "platform/graphics/sprite.h"
 #include "platform/ui/image.h"
-#include "platform/world/animation.h"
-#include "platform/world/animator.h"
+#include "platform/animation/animation.h"
+#include "platform/animation/animator.h"
 
 class AnimSpawnEffects : public Zorbel::Platform::Component {
  public:

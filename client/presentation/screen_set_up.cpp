@@ -21,23 +21,25 @@ float ScreenSetUp::AdjustedCamSize(int width, int height) const {
   return static_cast<float>(height / newCamHeight * DefaultCamSize);
 }
 
-bool ScreenSetUp::IsScreenWider() const { return IsScreenWider(Platform::Screen::width(), Platform::Screen::height()); }
-
-float ScreenSetUp::AdjustedCamSize() const {
-  return AdjustedCamSize(Platform::Screen::width(), Platform::Screen::height());
+bool ScreenSetUp::IsScreenWider(const Platform::Screen& screen) const {
+  return IsScreenWider(screen.width(), screen.height());
 }
 
-bool ScreenSetUp::HasScreenChanged(ScreenChangeTracker& seen) const {
-  const int width = Platform::Screen::width();
-  const int height = Platform::Screen::height();
+float ScreenSetUp::AdjustedCamSize(const Platform::Screen& screen) const {
+  return AdjustedCamSize(screen.width(), screen.height());
+}
+
+bool ScreenSetUp::HasScreenChanged(const Platform::Screen& screen, ScreenChangeTracker& seen) const {
+  const int width = screen.width();
+  const int height = screen.height();
   if (width == seen._previousScreenWidth && height == seen._previousScreenHeight) return false;
   seen._previousScreenWidth = width;
   seen._previousScreenHeight = height;
   return true;
 }
 
-bool ScreenSetUp::HasCameraResized(ScreenChangeTracker& seen) const {
-  const float size = AdjustedCamSize();
+bool ScreenSetUp::HasCameraResized(const Platform::Screen& screen, ScreenChangeTracker& seen) const {
+  const float size = AdjustedCamSize(screen);
   if (size == seen._previousCamSize) return false;
   seen._previousCamSize = size;
   return true;

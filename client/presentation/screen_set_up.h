@@ -12,6 +12,7 @@
 // Change tracking: each fitter keeps its own ScreenChangeTracker and asks the shared asset with it, so
 // every fitter that uses the asset sees every change of the screen and of the camera size (one
 // shared record would tell only the first fitter to ask, and a second camera would never refit).
+#include "platform/graphics/screen.h"
 #include "platform/math_types.h"
 
 namespace Zorbel::Screen {
@@ -33,17 +34,17 @@ class ScreenSetUp {
   bool LockWidth = false;
 
   float AspectRatio() const;
-  // For the current screen (Platform::Screen).
-  bool IsScreenWider() const;
-  float AdjustedCamSize() const;
+  // For the screen its engine draws on.
+  bool IsScreenWider(const Platform::Screen& screen) const;
+  float AdjustedCamSize(const Platform::Screen& screen) const;
   // For a screen of this size.
   bool IsScreenWider(int width, int height) const;
   float AdjustedCamSize(int width, int height) const;
 
   // True, recording it in `seen`, when the screen's size differs from the one `seen` holds.
-  bool HasScreenChanged(ScreenChangeTracker& seen) const;
+  bool HasScreenChanged(const Platform::Screen& screen, ScreenChangeTracker& seen) const;
   // True, recording it in `seen`, when AdjustedCamSize differs from the one `seen` holds.
-  bool HasCameraResized(ScreenChangeTracker& seen) const;
+  bool HasCameraResized(const Platform::Screen& screen, ScreenChangeTracker& seen) const;
 };
 
 }  // namespace Zorbel::Screen

@@ -19,6 +19,7 @@
 
 #include "foundation/hook_event.h"
 #include "platform/component.h"
+#include "platform/ui/skeleton_graphic.h"
 #include "platform/ui/ui_event.h"
 #include "platform/weak_ref.h"
 #include "platform/world/skeleton_animation.h"

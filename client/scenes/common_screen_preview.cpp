@@ -37,7 +37,7 @@ class CommonPreview : public Component {
     if (view->_dailyLoginPopup && view->_dailyLoginPopup->IsOpen()) {
       // Today's bonus is tapped away first, as a player would.
       PointerInput input(engine());
-      const Vector2 centre{Screen::width() / 2.0f, Screen::height() / 2.0f};
+      const Vector2 centre{engine().screen().width() / 2.0f, engine().screen().height() / 2.0f};
       input.PointerDown(-1, centre);
       input.PointerUp(-1, centre);
       return;

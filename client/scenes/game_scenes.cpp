@@ -211,7 +211,7 @@ std::shared_ptr<SharedAssets> RegisterGameScenes(Zorbel::Platform::Engine& engin
     settings.Backend.transport = "http";
     settings.Backend.serverUrl = *serverUrl;
   }
-  ZorbelManagers::ApplySettings(settings);
+  ZorbelManagers::Of(engine.scene()).ApplySettings(settings);
   assets->PaceToWallClock = settings.Backend.transport == "http";
   assets->Sdk = Zorbel::Platform::CreateBackendSdk(settings.Backend, engine);
   Debug::Log(settings.Backend.transport == "http" ? "backend: game server at " + settings.Backend.serverUrl

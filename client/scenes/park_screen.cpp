@@ -230,7 +230,7 @@ Zorbel::Platform::GameObject& BuildParkScreen(Zorbel::Platform::Scene& scene, Sh
                           Look(ui, BlockState::LOCKED_OCCUPIED, "BlockLockedOccupied"),
                           Look(ui, BlockState::UNLOCKED, "BlockUnlocked"),
                           Look(ui, BlockState::UNLOCKED_OCCUPIED, "BlockUnlockedOccupied")};
-  model.SavedParkSetUp.Attach(&scene.engine().files(), Zorbel::Online::BackendConnector::Instance().TitleID(),
+  model.SavedParkSetUp.Attach(&scene.engine().files(), Zorbel::Online::BackendConnector::Instance(scene).TitleID(),
                               scene.engine().application().version());
   auto& controller = root.AddComponent<ThemeParkC>();
   auto& view = root.AddComponent<ThemeParkV>();

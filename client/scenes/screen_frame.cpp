@@ -17,9 +17,10 @@ using namespace Zorbel::Platform;
 
 void FitDesignToScreen::Fit() {
   auto* scaler = GetComponent<CanvasScaler>();
-  if (scaler == nullptr || Screen::width() <= 0 || Screen::height() <= 0) return;
+  if (scaler == nullptr || engine().screen().width() <= 0 || engine().screen().height() <= 0) return;
   const Vector2 design = scaler->referenceResolution;
-  const float screenAspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+  const float screenAspect =
+      static_cast<float>(engine().screen().width()) / static_cast<float>(engine().screen().height());
   scaler->matchWidthOrHeight = screenAspect > design.x / design.y ? 1.0f : 0.0f;
 }
 

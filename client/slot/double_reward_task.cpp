@@ -2,9 +2,8 @@
 
 #include "foundation/zb_exception.h"
 #include "foundation/zb_log.h"
-#include "online/backend_connector.h"
+#include "online/backend_interfaces.h"
 #include "services/ads_manager.h"
-#include "startup/zorbel_managers.h"
 #include "tasks/frame_update.h"
 #include "tasks/task_extensions.h"
 
@@ -26,13 +25,12 @@ BigInteger ExtraCoins(const Zorbel::Online::JsonObject& answer) {
 }  // namespace
 
 DoubleRewardTask::DoubleRewardTask(std::string placementId, std::shared_ptr<Zorbel::Ads::AdsManager> ads,
-                                   Zorbel::Online::IAds* backend)
+                                   Zorbel::Online::IAds& backend)
     : _placementId(std::move(placementId)), _ads(std::move(ads)), _backend(backend) {}
 
 Zorbel::Task::ZbAsync<BigInteger> DoubleRewardTask::Main() {
-  std::shared_ptr<Zorbel::Ads::AdsManager> ads = _ads ? _ads : ZorbelManagers::AdsManager;
-  if (!ads) throw Zorbel::Base::ZbException("ads finished with error Failed");
-  auto show = ads->ShowAd(_placementId);
+  if (!_ads) throw Zorbel::Base::ZbException("ads finished with error Failed");
+  auto show = _ads->ShowAd(_placementId);
   co_await show;
   Zorbel::Task::TaskExtensions::EnsureSuccess(*show);
   if (show->GetResult() != Zorbel::Ads::ShowAdResult::Finished) {
@@ -40,9 +38,8 @@ Zorbel::Task::ZbAsync<BigInteger> DoubleRewardTask::Main() {
                                     Zorbel::Ads::ShowAdResultName(show->GetResult()));
   }
   *_doubleRewardCoins = BigInteger(0);
-  Zorbel::Online::IAds& backend = _backend ? *_backend : Zorbel::Online::BackendConnector::Instance();
   std::shared_ptr<BigInteger> coins = _doubleRewardCoins;
-  backend.ClaimDoubleReward(true, [coins](const Zorbel::Online::JsonObject& answer) { *coins = ExtraCoins(answer); });
+  _backend.ClaimDoubleReward(true, [coins](const Zorbel::Online::JsonObject& answer) { *coins = ExtraCoins(answer); });
   while (coins->IsZero()) co_await Zorbel::Task::FrameUpdate::NextUpdate();
   co_return *coins;
 }

@@ -22,9 +22,9 @@ class IAds;
 
 class DoubleRewardTask : public Zorbel::Task::ZbTask<Zorbel::Base::BigInteger> {
  public:
-  // Without `ads` or `backend`, the game's advert service and backend connector are used.
-  explicit DoubleRewardTask(std::string placementId, std::shared_ptr<Zorbel::Ads::AdsManager> ads = nullptr,
-                            Zorbel::Online::IAds* backend = nullptr);
+  // `ads` may be null (no advert service: the task fails); `backend` must outlive the task.
+  DoubleRewardTask(std::string placementId, std::shared_ptr<Zorbel::Ads::AdsManager> ads,
+                   Zorbel::Online::IAds& backend);
 
  protected:
   Zorbel::Task::ZbAsync<Zorbel::Base::BigInteger> Main() override;
@@ -32,7 +32,7 @@ class DoubleRewardTask : public Zorbel::Task::ZbTask<Zorbel::Base::BigInteger> {
  private:
   std::string _placementId;
   std::shared_ptr<Zorbel::Ads::AdsManager> _ads;
-  Zorbel::Online::IAds* _backend;
+  Zorbel::Online::IAds& _backend;
   // Shared with the claim's callback, which may outlive the task.
   std::shared_ptr<Zorbel::Base::BigInteger> _doubleRewardCoins = std::make_shared<Zorbel::Base::BigInteger>();
 };

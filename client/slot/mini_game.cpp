@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "foundation/zb_log.h"
+#include "online/backend_connector.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/ui/rect_transform.h"
@@ -14,6 +15,7 @@
 #include "slot/double_reward_task.h"
 #include "slot/mini_game_portions.h"
 #include "slot/slot_machine_m.h"
+#include "startup/zorbel_managers.h"
 #include "tasks/task_extensions.h"
 
 using Zorbel::Base::BigInteger;
@@ -378,7 +380,10 @@ void MiniGame::OnWatchButtonPressed() {
   // One doubling per game: the backend's offer is used up by the first claim.
   if (!_atResult || _doubleRewardTask || _offerUsed) return;
   _offerUsed = true;
-  _doubleRewardTask = std::make_shared<DoubleRewardTask>(DOUBLE_REWARD_ADS_PLACEMENT_ID, Ads, Backend);
+  // Without services of its own, the mini game uses the game's advert service and backend connector.
+  Zorbel::Online::IAds& backend = Backend ? *Backend : Zorbel::Online::BackendConnector::Instance(scene());
+  _doubleRewardTask = std::make_shared<DoubleRewardTask>(DOUBLE_REWARD_ADS_PLACEMENT_ID,
+                                                         Ads ? Ads : ZorbelManagers::Of(scene()).AdsManager, backend);
   Zorbel::Task::TaskExtensions::Start(_doubleRewardTask);
 }
 

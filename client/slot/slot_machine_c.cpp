@@ -42,8 +42,8 @@ int64_t SlotMachineC::Now() const { return NowSeconds ? NowSeconds() : Zorbel::B
 
 void SlotMachineC::InitController() {
   BaseController::InitController();
-  if (_serverSpin == nullptr) _serverSpin = &Zorbel::Online::BackendConnector::Instance();
-  if (_serverData == nullptr) _serverData = &Zorbel::Online::BackendConnector::Instance();
+  if (_serverSpin == nullptr) _serverSpin = &Zorbel::Online::BackendConnector::Instance(scene());
+  if (_serverData == nullptr) _serverData = &Zorbel::Online::BackendConnector::Instance(scene());
   UpdateSpinData();
   SlotMachineM& model = Model();
   model.State->RegisterOnChange(OnNotify<SlotMachineState>(this, &SlotMachineC::StateChange));
@@ -302,9 +302,10 @@ void SlotMachineC::OnApplicationPause(bool paused) {
 }
 
 void SlotMachineC::CancelReminders() {
-  if (!ZorbelManagers::NotificationManager) return;
-  ZorbelManagers::NotificationManager->CancelNotification(ZorbelManagers::MISS_YOU_NOTIFICATION_ID);
-  ZorbelManagers::NotificationManager->CancelNotification(ZorbelManagers::SPIN_FULL_NOTIFICATION_ID);
+  const auto& notifications = ZorbelManagers::Of(scene()).NotificationManager;
+  if (!notifications) return;
+  notifications->CancelNotification(ZorbelManagers::MISS_YOU_NOTIFICATION_ID);
+  notifications->CancelNotification(ZorbelManagers::SPIN_FULL_NOTIFICATION_ID);
 }
 
 void SlotMachineC::SendSpinFullNotification() {
@@ -321,20 +322,22 @@ void SlotMachineC::SendSpinFullNotification() {
   ZbLog::Log(Format("time until full {0}", timeUntilFull));
   ZbLog::Log(Format("gap is {0} recharge interval is {1}", gap, interval));
   ZbLog::Log(Format("fire time {0: MM/dd/yyyy HH:mm:ss}", fireTime));
-  if (!ZorbelManagers::NotificationManager) return;
+  const auto& notifications = ZorbelManagers::Of(scene()).NotificationManager;
+  if (!notifications) return;
   Zorbel::Notification::NotificationData data;
   data.Title = "Spin fully recharged";
   data.Text = "Your train ticket is full. Spin to build your park!";
   data.FireTime = std::chrono::time_point_cast<Zorbel::Base::DateTime::duration>(fireTime);
-  ZorbelManagers::NotificationManager->SendNotification(data, ZorbelManagers::SPIN_FULL_NOTIFICATION_ID);
+  notifications->SendNotification(data, ZorbelManagers::SPIN_FULL_NOTIFICATION_ID);
 }
 
 void SlotMachineC::SendMissYouNotification() {
-  if (!ZorbelManagers::NotificationManager) return;
+  const auto& notifications = ZorbelManagers::Of(scene()).NotificationManager;
+  if (!notifications) return;
   Zorbel::Notification::NotificationData data;
   data.Title = "Your park missed you!";
   data.Text = "Your park missed you!";
   data.FireTime = std::chrono::time_point_cast<Zorbel::Base::DateTime::duration>(std::chrono::system_clock::now() +
                                                                                  std::chrono::hours(72));
-  ZorbelManagers::NotificationManager->SendNotification(data, ZorbelManagers::MISS_YOU_NOTIFICATION_ID);
+  notifications->SendNotification(data, ZorbelManagers::MISS_YOU_NOTIFICATION_ID);
 }

@@ -51,7 +51,8 @@ void LogIn::StartMusic() {
 Zorbel::Platform::FrameRoutine LogIn::PreStart() {
   // Plain statements around the wait: no temporaries live across the suspension.
   StartMusic();
-  Zorbel::Platform::FrameRoutine services = Zorbel::Task::TaskExtensions::ToEnumerator(ZorbelManagers::Init());
+  Zorbel::Platform::FrameRoutine services =
+      Zorbel::Task::TaskExtensions::ToEnumerator(ZorbelManagers::Of(scene()).Init());
   co_await services;
 }
 
@@ -72,7 +73,7 @@ void LogInC::InitController() {
       model.ErrorTracker->Type.SetValue(ErrorType::NONE);
     }
   }
-  BackendConnector& connector = BackendConnector::Instance();
+  BackendConnector& connector = BackendConnector::Instance(scene());
   _iData = &connector;
   _iLogin = &connector;
   _iVersionCheck = &connector;
@@ -284,6 +285,7 @@ void LogInV::OnPercent(const int& percent) {
 
 void LogInV::OnErrorDetected(const ErrorType& type) {
   if (type == ErrorType::NONE || _errorPanel == nullptr) return;
-  if (_registeredTracker->NoOfRetries < BackendConnector::Instance().MaxRetries()) _errorPanel->ShowSupport(true);
+  if (_registeredTracker->NoOfRetries < BackendConnector::Instance(scene()).MaxRetries())
+    _errorPanel->ShowSupport(true);
   _errorPanel->Open();
 }

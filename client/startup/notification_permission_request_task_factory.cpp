@@ -3,6 +3,7 @@
 #include "startup/zorbel_managers.h"
 
 std::shared_ptr<Zorbel::Task::ZbTaskBase> NotificationPermissionRequestTaskFactory::CreateTask() {
-  if (!ZorbelManagers::NotificationManager) return Zorbel::Task::ZbTask<bool>::Empty();
-  return ZorbelManagers::NotificationManager->RequestPermission();
+  auto& notifications = ZorbelManagers::Of(scene()).NotificationManager;
+  if (!notifications) return Zorbel::Task::ZbTask<bool>::Empty();
+  return notifications->RequestPermission();
 }

@@ -3,6 +3,9 @@
 #include "foundation/engine_log.h"
 #include "foundation/zb_log.h"
 #include "online/backend_connector.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/weak_ref.h"
 #include "startup/log_in.h"
 #include "tasks/task_extensions.h"
 
@@ -10,17 +13,12 @@ using Zorbel::Task::CancelTokenPtr;
 using Zorbel::Task::ZbAsync;
 using Zorbel::Task::ZbTask;
 
-std::shared_ptr<Zorbel::Ads::AdsManager> ZorbelManagers::AdsManager;
-std::shared_ptr<Zorbel::Notification::NotificationManager> ZorbelManagers::NotificationManager;
-Zorbel::Analytics::SlotAnalyticsManager* ZorbelManagers::AnalyticsManager = nullptr;
-std::shared_ptr<Zorbel::InAppReview::InAppReviewManager> ZorbelManagers::InAppReviewManager;
-std::string ZorbelManagers::ATTRIBUTION_APP_TOKEN;
-int64_t ZorbelManagers::ATTRIBUTION_SECRET_ID = 0;
-int64_t ZorbelManagers::ATTRIBUTION_SECRET_INFO_1 = 0;
-int64_t ZorbelManagers::ATTRIBUTION_SECRET_INFO_2 = 0;
-int64_t ZorbelManagers::ATTRIBUTION_SECRET_INFO_3 = 0;
-int64_t ZorbelManagers::ATTRIBUTION_SECRET_INFO_4 = 0;
-std::vector<std::string> ZorbelManagers::ATTRIBUTION_EVENT_TOKENS;
+ZorbelManagers& ZorbelManagers::Of(Zorbel::Platform::Scene& scene) {
+  if (auto* found = scene.FindObjectOfType<ZorbelManagers>(true)) return *found;
+  auto& object = scene.CreateGameObject(OBJECT_NAME);
+  scene.DontDestroyOnLoad(object);
+  return object.AddComponent<ZorbelManagers>();
+}
 
 void ZorbelManagers::ApplySettings(const DeploymentSettings& settings) {
   Zorbel::Ads::MediatedAdsManager::SdkKey = settings.AdsSdkKey;
@@ -37,48 +35,49 @@ void ZorbelManagers::ApplySettings(const DeploymentSettings& settings) {
 }
 
 std::shared_ptr<ZbTask<bool>> ZorbelManagers::Init() {
-  return std::make_shared<ZbTask<bool>>([](CancelTokenPtr) -> ZbAsync<bool> {
-    Zorbel::Base::ZbLog::Init(std::make_shared<EngineLog>());
+  return std::make_shared<ZbTask<bool>>(
+      [self = Zorbel::Platform::WeakRef<ZorbelManagers>(this)](CancelTokenPtr) { return StartServices(self); });
+}
 
-    AdsManager = std::make_shared<Zorbel::Ads::MediatedAdsManager>();
-    Zorbel::Task::TaskExtensions::Start(AdsManager->Init());
+ZbAsync<bool> ZorbelManagers::StartServices(Zorbel::Platform::WeakRef<ZorbelManagers> self) {
+  if (!self) co_return false;
+  Zorbel::Base::ZbLog::Init(std::make_shared<EngineLog>());
 
-    auto& hub = Zorbel::Analytics::SlotAnalyticsManager::Create();
-    AnalyticsManager = &hub;
-    hub.Attribution = {
-        ATTRIBUTION_APP_TOKEN,
-        false,
-        ATTRIBUTION_SECRET_ID,
-        {ATTRIBUTION_SECRET_INFO_1, ATTRIBUTION_SECRET_INFO_2, ATTRIBUTION_SECRET_INFO_3, ATTRIBUTION_SECRET_INFO_4}};
-    hub.AttributionTokens = ATTRIBUTION_EVENT_TOKENS;
-    hub.TitleId = Zorbel::Online::BackendConnector::Instance().TitleID();
-    auto backendsReady = hub.Init();
-    ListenToLogIn(hub);
-    co_await backendsReady;
+  self->AdsManager = std::make_shared<Zorbel::Ads::MediatedAdsManager>();
+  Zorbel::Task::TaskExtensions::Start(self->AdsManager->Init());
 
-    NotificationManager = std::make_shared<Zorbel::Notification::AndroidNotificationManager>();
-    InAppReviewManager = std::make_shared<Zorbel::InAppReview::AndroidInAppReviewManager>();
-    std::shared_ptr<Zorbel::Task::ZbTaskBase> channel = NotificationManager->Init();
-    if (channel) co_await channel;
-    co_return true;
-  });
+  auto& hub = Zorbel::Analytics::SlotAnalyticsManager::Create();
+  self->AnalyticsManager = &hub;
+  hub.Attribution = {self->ATTRIBUTION_APP_TOKEN,
+                     false,
+                     self->ATTRIBUTION_SECRET_ID,
+                     {self->ATTRIBUTION_SECRET_INFO_1, self->ATTRIBUTION_SECRET_INFO_2, self->ATTRIBUTION_SECRET_INFO_3,
+                      self->ATTRIBUTION_SECRET_INFO_4}};
+  hub.AttributionTokens = self->ATTRIBUTION_EVENT_TOKENS;
+  hub.TitleId = Zorbel::Online::BackendConnector::Instance(self->scene()).TitleID();
+  auto backendsReady = hub.Init();
+  self->ListenToLogIn(hub);
+  co_await backendsReady;
+  if (!self) co_return false;
+
+  self->NotificationManager = std::make_shared<Zorbel::Notification::AndroidNotificationManager>();
+  self->InAppReviewManager = std::make_shared<Zorbel::InAppReview::AndroidInAppReviewManager>();
+  std::shared_ptr<Zorbel::Task::ZbTaskBase> channel = self->NotificationManager->Init();
+  if (channel) co_await channel;
+  co_return true;
 }
 
 void ZorbelManagers::ListenToLogIn(Zorbel::Analytics::SlotAnalyticsManager& hub) {
-  // One listener for the run; a new hub (a new run in tests) takes the place of the old one.
-  static Zorbel::Base::ZbAction<> listener;
-  if (listener) LogInC::LogInEvent.RemoveListener(listener);
+  // A second start of this registry's services takes the place of the first hub.
+  if (_logInListener) LogInC::LogInEvent.RemoveListener(_logInListener);
   Zorbel::Platform::WeakRef<Zorbel::Analytics::SlotAnalyticsManager> target(&hub);
-  listener = Zorbel::Base::ZbAction<>::FromCallable([target] {
+  _logInListener = Zorbel::Base::ZbAction<>::FromCallable([target] {
     if (auto* live = target.Get())
       live->SendEventWithValue(Zorbel::Analytics::EventEnum::LOGIN, live->CreateEventValues());
   });
-  LogInC::LogInEvent.AddListener(listener);
+  LogInC::LogInEvent.AddListener(_logInListener);
 }
 
-void ZorbelManagers::Reset() {
-  AdsManager.reset();
-  NotificationManager.reset();
-  AnalyticsManager = nullptr;
-  InAppReviewManager.reset();
+void ZorbelManagers::OnDestroy() {
+  if (_logInListener) LogInC::LogInEvent.RemoveListener(_logInListener);
 }

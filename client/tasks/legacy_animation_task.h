@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/weak_ref.h"
-#include "platform/world/animation.h"
+#include "platform/animation/animation.h"
 #include "tasks/task_factory.h"
 #include "tasks/zb_task.h"
 

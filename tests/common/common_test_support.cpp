@@ -74,7 +74,7 @@ CommonWorld::CommonWorld(const std::filesystem::path& folder) {
   data.Field<DataFieldInt>("PlayerSpins").SetValue(30);
   data.Field<DataFieldInt>("PlayerLevel").SetValue(1);
   data.Field<DataFieldInt>("PlayerXp").SetValue(0);
-  ZorbelManagers::AdsManager = ads;
+  ZorbelManagers::Of(_engine->scene()).AdsManager = ads;
   CommonV::SceneReady = false;
 }
 
@@ -82,7 +82,6 @@ CommonWorld::~CommonWorld() {
   _engine.reset();
   CommonV::SceneReady = false;
   Zorbel::Audio::PlaySfxOnInvoke::SceneReady = nullptr;
-  ZorbelManagers::Reset();
 }
 
 void CommonWorld::Run(int frames, float dt) {

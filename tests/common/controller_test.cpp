@@ -238,6 +238,16 @@ TEST_F(DailyBonus, TheForcedMenuPopupOpensWithoutAClaimAndABrokenAnswerOpensNoth
   EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST_F(DailyBonus, AnAnswerArrivingAfterTheControllerIsGoneIsDropped) {
+  world.controller->ForceMenuOpenDailyLoginUI();
+  world.Run(2);
+  ASSERT_EQ(world.backend.pending.size(), 1u);
+  world.engine().scene().Destroy(world.controller->gameObject());  // the common layer goes with its screen
+  world.Run(1);                                                    // freed at the end of the frame
+  world.backend.Answer({{"hasReward", false}, {"claimedBonusId", 3}});
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(Controller, TheRatingTaskPromptsUntilThePlayerHasRatedOrDeclined) {
   int prompts = 0;
   world.controller->_openRateGameEvent.AddListener([&] { ++prompts; });
@@ -260,7 +270,7 @@ TEST_F(Controller, TheRatingTaskPromptsUntilThePlayerHasRatedOrDeclined) {
 }
 
 TEST_F(Controller, RestartingLetsGoOfTheBackendConnectorAndQuits) {
-  Zorbel::Online::BackendConnector::Instance();
+  Zorbel::Online::BackendConnector::Instance(world.engine().scene());
   world.controller->UIRestartPress();
   world.Run(1);
   EXPECT_TRUE(world.engine().application().quitRequested());

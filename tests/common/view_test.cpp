@@ -147,7 +147,7 @@ TEST_F(View, TheAdvertButtonsShowOneSpinAsASpinAndMoreAsSpins) {
 }
 
 TEST_F(View, AVerticalSwipeLongerThanTheScaledThresholdFiresItsHook) {
-  Screen::SetSize(540, 960);
+  world.engine().screen().SetSize(540, 960);
   Build();
   EXPECT_FLOAT_EQ(world.view->ScaledSwipeThreshold(), world.view->_swipeThreshold / 1920.0f * 960.0f);
   int ups = 0;

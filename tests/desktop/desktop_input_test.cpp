@@ -2,7 +2,7 @@
 #include "desktop/desktop_input.h"
 #include "platform/graphics/screen.h"
 #include "platform/input/input_state.h"
-#include "platform/input/keyboard.h"
+#include "platform/keyboard.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/screen_notice.h"
 #include "platform/ui/text.h"
@@ -67,18 +67,18 @@ TEST(DesktopInput, SdlEventsBecomePointerEventsAndNotices) {
   desktop.HandleEvent(f.engine(), window(SDL_WINDOWEVENT_SIZE_CHANGED, 300, 500));
   EXPECT_EQ(focus, (std::vector<bool>{false, true}));
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-  EXPECT_EQ(Screen::width(), 300);
-  EXPECT_EQ(Screen::height(), 500);
+  EXPECT_EQ(f.engine().screen().width(), 300);
+  EXPECT_EQ(f.engine().screen().height(), 500);
 
   int backs = 0;
-  int64_t listener = Keyboard::backPressed().AddListener([&] { ++backs; });
+  int64_t listener = f.engine().keyboard().backPressed.AddListener([&] { ++backs; });
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_ESCAPE;
   desktop.HandleEvent(f.engine(), key);
   EXPECT_EQ(backs, 1);
   EXPECT_FALSE(f.engine().application().quitRequested());
-  Keyboard::backPressed().RemoveListener(listener);
+  f.engine().keyboard().backPressed.RemoveListener(listener);
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;

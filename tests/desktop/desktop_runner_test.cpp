@@ -171,7 +171,7 @@ TEST(DesktopRunner, WindowedLoopRunsWithTheOffscreenDriverUntilTheWindowCloses) 
   // The input step of the fourth frame reads the close request; the frame still completes.
   EXPECT_EQ(runner.engine().clock().frameCount(), 4);
   EXPECT_TRUE(runner.engine().application().quitRequested());
-  EXPECT_EQ(Screen::width(), 120);
+  EXPECT_EQ(runner.engine().screen().width(), 120);
   SDL_Surface* picture = IMG_Load(display.screenshotPath.c_str());
   ASSERT_NE(picture, nullptr) << IMG_GetError();
   EXPECT_EQ(picture->w, 120);

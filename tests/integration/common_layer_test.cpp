@@ -66,7 +66,7 @@ class GameStart : public test_support::WholeGame {
            RunUntil([&] { return View() && View()->ShownView() == MainView::SLOTMACHINE && !View()->IsSwitching(); },
                     5.0f);
   }
-  void TapTheMiddle() { TapAt({Screen::width() / 2.0f, Screen::height() / 2.0f}); }
+  void TapTheMiddle() { TapAt({engine->screen().width() / 2.0f, engine->screen().height() / 2.0f}); }
   void TapAt(Vector2 point) {
     pointer().PointerDown(-1, point);
     pointer().PointerUp(-1, point);

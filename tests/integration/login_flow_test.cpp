@@ -142,8 +142,8 @@ TEST_F(LoginFlow, ANewDeviceLogsInSyncsFillsTheBarAndLoadsTheMainScene) {
   EXPECT_TRUE(engineLog.Has(LogLevel::Log, "MainThemePark loaded"));
   // The connector and the analytics hub survive the scene change.
   EXPECT_NE(run.engine->scene().FindObjectOfType<BackendConnector>(), nullptr);
-  EXPECT_NE(ZorbelManagers::AnalyticsManager, nullptr);
-  EXPECT_NE(ZorbelManagers::NotificationManager, nullptr);
+  EXPECT_NE(ZorbelManagers::Of(run.engine->scene()).AnalyticsManager, nullptr);
+  EXPECT_NE(ZorbelManagers::Of(run.engine->scene()).NotificationManager, nullptr);
   // The log-in reached analytics once, with the player's id among its values.
   std::ifstream events(folder / "analytics-engine.jsonl");
   int logins = 0;
@@ -242,7 +242,6 @@ TEST_F(LoginFlow, AHeadlessRunExitsNonZeroWithTheReasonWhenItCannotReachTheGame)
       EXPECT_EQ(runner.RunHeadless(), c.exitCode);
       EXPECT_EQ(runner.engine().scene().name() == GameScenes::MAIN_SCENE, c.exitCode == 0);
     }
-    ZorbelManagers::Reset();
     EXPECT_EQ(engineLog.Contains(LogLevel::Error, "zorbel-park: the game was not reached: " + c.reason),
               c.exitCode != 0);
   }
@@ -278,7 +277,7 @@ TEST_F(LoginFlow, SixBuildingActionsWithinFiveSecondsGoAsOneMergeRequest) {
   ASSERT_TRUE(run.RunUntil([&] { return run.InMainScene(); }, 10.0f));
   // The first screen's transition and the daily bonus request (which sends the queue first).
   run.RunSeconds(3.0f);
-  BackendConnector& connector = BackendConnector::Instance();
+  BackendConnector& connector = BackendConnector::Instance(run.engine->scene());
   connector.ForceSendRequests();
   connector.BuildingItemRequest("merge", "1_1");  // more than 5 s since the start: sent alone
   run.RunSeconds(0.5f);

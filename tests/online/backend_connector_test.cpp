@@ -454,10 +454,10 @@ TEST_F(ConnectorTest, AnswersAfterTheConnectorIsGoneAreDropped) {
 }
 
 TEST_F(ConnectorTest, InstanceFindsTheSceneConnectorOrMakesOne) {
-  EXPECT_EQ(&BackendConnector::Instance(), connector);
+  EXPECT_EQ(&BackendConnector::Instance(test.scene()), connector);
   connector->DestroyConnection();
   test.Run(1);
-  BackendConnector& fresh = BackendConnector::Instance();
+  BackendConnector& fresh = BackendConnector::Instance(test.scene());
   EXPECT_EQ(fresh.ErrorTracker, nullptr);  // a new connector, not the one the test set up
   EXPECT_EQ(fresh.gameObject().name(), "BackendConnector");
   EXPECT_EQ(fresh._requestTimeout, 20.0f);

@@ -206,7 +206,7 @@ std::map<std::string, int> ParkRun::OwnedCounts() const {
 }
 
 void ParkRun::Picture(const std::filesystem::path& file) {
-  SoftwareTarget target(Screen::width(), Screen::height());
+  SoftwareTarget target(engine->screen().width(), engine->screen().height());
   engine->SetRenderer(std::make_unique<SdlRenderer>(target.renderer()));
   Frames(1);
   engine->SetRenderer(nullptr);

@@ -2,7 +2,6 @@
 // sequences and hover.
 #include "platform/graphics/screen.h"
 #include "platform/input/input_state.h"
-#include "platform/input/keyboard.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/screen_notice.h"
 #include "platform/ui/text.h"

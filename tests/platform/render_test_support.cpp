@@ -1,15 +1,10 @@
 #include "tests/platform/render_test_support.h"
 
-#include "platform/graphics/screen.h"
-
 namespace desktop_test {
 
-EngineFixture::ScreenSetup::ScreenSetup(int width, int height) {
-  Screen::SetSize(width, height);
-  Screen::ClearSafeArea();
+EngineFixture::EngineFixture(int screenWidth, int screenHeight) {
+  engine().screen().SetSize(screenWidth, screenHeight);
 }
-
-EngineFixture::EngineFixture(int screenWidth, int screenHeight) : _screen(screenWidth, screenHeight) {}
 
 Canvas& EngineFixture::MakeOverlayCanvas(const std::string& name) {
   GameObject& object = scene().CreateGameObject(name);

@@ -30,10 +30,6 @@ class EngineFixture {
                           Vector2 pivot = {0.5f, 0.5f});
 
  private:
-  // Sets the screen up before the engine is made.
-  struct ScreenSetup {
-    ScreenSetup(int width, int height);
-  } _screen;
   test_support::TestEngine _test;
 };
 

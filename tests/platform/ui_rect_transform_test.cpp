@@ -122,12 +122,25 @@ TEST(CanvasLayout, OverlayRootCoversTheScreenScaledByTheScaler) {
   ExpectNear(button.transform().position().xy(), {270, 50});
 
   // A wider screen with the match on height: the factor follows the height.
-  Screen::SetSize(1200, 960);
+  f.engine().screen().SetSize(1200, 960);
   scaler.matchWidthOrHeight = 1;
   canvas.UpdateLayout();
   EXPECT_FLOAT_EQ(canvas.scaleFactor(), 0.5f);
   EXPECT_EQ(root.rect().size(), (Vector2{2400, 1920}));
   ExpectNear(button.transform().position().xy(), {600, 50});
+}
+
+TEST(CanvasLayout, EachEngineLaysItsCanvasesOutOnItsOwnScreen) {
+  EngineFixture phone(540, 960);
+  EngineFixture tablet(1536, 2048);
+  Canvas& small = phone.MakeOverlayCanvas();
+  Canvas& large = tablet.MakeOverlayCanvas();
+  small.UpdateLayout();
+  large.UpdateLayout();
+  EXPECT_EQ(small.GetComponent<RectTransform>()->rect().size(), (Vector2{540, 960}));
+  EXPECT_EQ(large.GetComponent<RectTransform>()->rect().size(), (Vector2{1536, 2048}));
+  Camera& camera = tablet.scene().CreateGameObject("camera").AddComponent<Camera>();
+  EXPECT_EQ(camera.pixelRect(), Rect(0, 0, 1536, 2048));
 }
 
 class ResizeLog : public Component, public IRectTransformDimensionsChange {
@@ -145,7 +158,7 @@ TEST(CanvasLayout, ElementsHearWhenTheirRectangleChangesSize) {
   Canvas::ForceUpdateCanvases(f.scene());  // the first pass records the sizes
   Canvas::ForceUpdateCanvases(f.scene());
   EXPECT_TRUE(stretched.sizes.empty());
-  Screen::SetSize(600, 800);  // the window was resized
+  f.engine().screen().SetSize(600, 800);  // the window was resized
   Canvas::ForceUpdateCanvases(f.scene());
   Canvas::ForceUpdateCanvases(f.scene());
   EXPECT_EQ(stretched.sizes, (std::vector<Vector2>{{600, 800}}));

@@ -1,7 +1,7 @@
 // Clip animations and easing curves: sampling, wrap modes, stopping, events and content clips.
-#include "platform/world/animation.h"
+#include "platform/animation/animation.h"
 #include "platform/world/animation_curve.h"
-#include "platform/world/animator.h"
+#include "platform/animation/animator.h"
 #include "platform/engine_log.h"
 #include "platform/ui/canvas.h"
 #include "tests/platform/render_test_support.h"

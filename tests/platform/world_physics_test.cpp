@@ -95,6 +95,29 @@ TEST(TriggerContacts, DisablingOrDestroyingAColliderEndsItsContactsAtOnce) {
   EXPECT_EQ(f.contacts->contactCount(), 0u);
 }
 
+TEST(TriggerContacts, TwoEnginesPairAndQueryOnlyTheirOwnColliders) {
+  PhysicsFixture first;
+  PhysicsFixture second;
+  BoxCollider2D& firstBuilding = first.MakeBox("building", {0, 0, 0}, true);
+  first.MakeBox("block", {0.5f, 0, 0}, false);
+  BoxCollider2D& secondBuilding = second.MakeBox("other building", {0, 0, 0}, true);
+  BoxCollider2D& secondBlock = second.MakeBox("other block", {0.5f, 0, 0}, false);
+  first.Tick();
+  second.Tick();
+  EXPECT_EQ(first.log,
+            (std::vector<std::string>{"building enter block (Untagged)", "block enter building (Untagged)"}));
+  EXPECT_EQ(first.contacts->contactCount(), 1u);
+  EXPECT_EQ(Physics2D::OverlapPoint(first.scene(), {-0.4f, 0}), &firstBuilding);
+  EXPECT_EQ(Physics2D::OverlapPoint(second.scene(), {-0.4f, 0}), &secondBuilding);
+  first.log.clear();
+  second.log.clear();
+  secondBlock.SetEnabled(false);  // ends the second engine's contact only
+  EXPECT_TRUE(first.log.empty());
+  EXPECT_EQ(second.log, (std::vector<std::string>{"other building exit other block"}));
+  EXPECT_EQ(first.contacts->contactCount(), 1u);
+  EXPECT_EQ(second.contacts->contactCount(), 0u);
+}
+
 TEST(TriggerContacts, ShuttingTheEngineDownTellsNobody) {
   std::vector<std::string> outlived;  // outlives the engine
   {

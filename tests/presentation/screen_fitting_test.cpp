@@ -22,10 +22,6 @@ using Zorbel::Platform::Vector3;
 
 class ScreenFittingTest : public ::testing::Test {
  protected:
-  ~ScreenFittingTest() override {
-    Screen::SetSize(540, 960);
-    Screen::ClearSafeArea();
-  }
   Camera& MakeCamera(const char* name, CameraAlignment alignment, Vector3 at) {
     auto& object = test.scene().CreateGameObject(name);
     object.transform().SetPosition(at);
@@ -64,13 +60,13 @@ TEST_F(ScreenFittingTest, EveryCameraSharingTheSetUpRefitsAndHoldsItsAlignedEdge
   Camera& centred = MakeCamera("Centred", CameraAlignment::NONE, {40, 0, -10});
   test.Run(1);
   for (Camera* camera : {&top, &bottom, &centred}) EXPECT_FLOAT_EQ(camera->orthographicSize, 6.0f);
-  Screen::SetSize(720, 1600);  // taller than 9:16
+  test.engine().screen().SetSize(720, 1600);  // taller than 9:16
   test.Run(1);
   for (Camera* camera : {&top, &bottom, &centred}) EXPECT_FLOAT_EQ(camera->orthographicSize, 7.5f) << camera->name();
   EXPECT_FLOAT_EQ(top.WorldBounds().yMax(), 6.0f);  // top edge where the design put it
   EXPECT_FLOAT_EQ(bottom.WorldBounds().yMin(), -6.0f);
   EXPECT_FLOAT_EQ(centred.transform().position().y, 0.0f);
-  Screen::SetSize(960, 540);  // wider: the whole design height shows, centred
+  test.engine().screen().SetSize(960, 540);  // wider: the whole design height shows, centred
   test.Run(1);
   for (Camera* camera : {&top, &bottom, &centred}) {
     EXPECT_FLOAT_EQ(camera->orthographicSize, 6.0f);
@@ -89,15 +85,15 @@ TEST_F(ScreenFittingTest, TheCanvasMatchesHeightOnWiderScreensAndWidthOtherwise)
   test.Run(1);
   EXPECT_EQ(scaler.matchWidthOrHeight, 0.0f);
   for (auto [width, height, match] : {std::tuple{960, 540, 1.0f}, {1080, 1920, 0.0f}, {1200, 1600, 1.0f}}) {
-    Screen::SetSize(width, height);
+    test.engine().screen().SetSize(width, height);
     test.Run(1);
     EXPECT_EQ(scaler.matchWidthOrHeight, match) << width << "x" << height;
   }
 }
 
 TEST_F(ScreenFittingTest, TheSafeAreaPanelIsAnchoredToTheSafeFractionOfTheScreen) {
-  Screen::SetSize(1000, 2000);
-  Screen::SetSafeArea(Rect(0, 100, 1000, 1800));
+  test.engine().screen().SetSize(1000, 2000);
+  test.engine().screen().SetSafeArea(Rect(0, 100, 1000, 1800));
   auto& panel = test.MakeUi("Safe");
   panel.AddComponent<UISafeArea>();
   auto* rect = panel.GetComponent<Zorbel::Platform::RectTransform>();
@@ -168,7 +164,7 @@ TEST_F(ScreenFittingTest, ASizeNoticeReachesEveryDynamicCanvasBelowHiddenOnesInc
   Zorbel::Platform::Canvas::ForceUpdateCanvases(test.scene());  // the layout pass of a drawn frame
   update.ForceUpdate();
   EXPECT_EQ(heard, 2);
-  Screen::SetSize(600, 1000);  // the canvas follows the window, and the stretched panel with it
+  test.engine().screen().SetSize(600, 1000);  // the canvas follows the window, and the stretched panel with it
   Zorbel::Platform::Canvas::ForceUpdateCanvases(test.scene());
   EXPECT_EQ(heard, 4);
 }

@@ -106,7 +106,6 @@ class ControllerTest : public ::testing::Test {
     SlotMachineC::InsufficientSpinsEvent.RemoveListener(insufficient);
     SlotMachineC::FreeSpinEvent.RemoveListener(freeSpins);
     SlotMachineC::PreSpinStartEvent.RemoveListener(preSpin);
-    ZorbelManagers::NotificationManager = nullptr;
   }
   void Tick(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine.Tick(1.0f / 60.0f);
@@ -369,7 +368,7 @@ TEST_F(ControllerTest, ARatioTheStoredResultsDoNotKnowShowsTheDefaultBoardWithAW
 
 TEST_F(ControllerTest, RemindersAreScheduledInTheBackgroundAndBothCancelledOnReturnOrWhenTurnedOff) {
   auto notifications = std::make_shared<RecordingNotifications>();
-  ZorbelManagers::NotificationManager = notifications;
+  ZorbelManagers::Of(engine.scene()).NotificationManager = notifications;
   engine.application().NotifyPause(true);
   ASSERT_EQ(notifications->sent.size(), 2u);
   EXPECT_EQ(notifications->sent[0], (std::pair<int, std::string>{1, "Spin fully recharged"}));

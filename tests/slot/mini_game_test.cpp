@@ -144,7 +144,7 @@ class DoubleRewardTest : public ::testing::Test {
   Zorbel::Platform::Engine engine;
   std::shared_ptr<PickedAds> ads = std::make_shared<PickedAds>();
   HeldClaims backend;
-  std::shared_ptr<DoubleRewardTask> task = std::make_shared<DoubleRewardTask>("doublecoin", ads, &backend);
+  std::shared_ptr<DoubleRewardTask> task = std::make_shared<DoubleRewardTask>("doublecoin", ads, backend);
   void Frames(int count) {
     for (int i = 0; i < count; ++i) engine.Tick(1.0f / 30.0f);
   }
@@ -178,7 +178,7 @@ TEST_F(DoubleRewardTest, AnAdvertThatDoesNotFinishFailsWithoutAClaim) {
   for (auto result :
        {Zorbel::Ads::ShowAdResult::Skipped, Zorbel::Ads::ShowAdResult::Failed, Zorbel::Ads::ShowAdResult::Timeout}) {
     ads->result = result;
-    auto failing = std::make_shared<DoubleRewardTask>("doublecoin", ads, &backend);
+    auto failing = std::make_shared<DoubleRewardTask>("doublecoin", ads, backend);
     Zorbel::Task::TaskExtensions::Start(failing);
     Frames(2);
     ASSERT_TRUE(failing->HasError());

@@ -29,11 +29,11 @@ class ManagersTest : public ::testing::Test {
     engine = std::make_unique<Engine>(settings);
   }
   ~ManagersTest() override {
-    ZorbelManagers::Reset();
     Zorbel::Base::ZbLog::Init(nullptr);
     Zorbel::Ads::AdMediationSdk::Settings = {};
     engine.reset();
   }
+  ZorbelManagers& Managers() { return ZorbelManagers::Of(engine->scene()); }
   void RegisterHub() {
     engine->templates().Register(
         "AnalyticsManager", [](GameObject& root) { root.AddComponent<Zorbel::Analytics::SlotAnalyticsManager>(); });
@@ -46,26 +46,58 @@ class ManagersTest : public ::testing::Test {
 TEST_F(ManagersTest, InitCompletesWithAllServicesEvenIfAdvertsNeverBecomeReady) {
   RegisterHub();
   Zorbel::Ads::AdMediationSdk::Settings.initSeconds = 1e9f;  // the advert SDK never gets ready
-  auto init = ZorbelManagers::Init();
+  auto init = Managers().Init();
   Zorbel::Task::TaskExtensions::Start(init);
   for (int i = 0; i < 5 && init->IsRunning(); ++i) engine->Tick(1.0f / 60.0f);
   ASSERT_TRUE(init->IsSuccess());
-  EXPECT_NE(ZorbelManagers::AdsManager, nullptr);
-  ASSERT_NE(ZorbelManagers::AnalyticsManager, nullptr);
-  EXPECT_EQ(ZorbelManagers::AnalyticsManager->gameObject().name(), "AnalyticsManager");
-  EXPECT_EQ(ZorbelManagers::AnalyticsManager->Backends().size(), 3u);
-  EXPECT_NE(ZorbelManagers::NotificationManager, nullptr);
-  EXPECT_NE(ZorbelManagers::InAppReviewManager, nullptr);
+  EXPECT_NE(Managers().AdsManager, nullptr);
+  ASSERT_NE(Managers().AnalyticsManager, nullptr);
+  EXPECT_EQ(Managers().AnalyticsManager->gameObject().name(), "AnalyticsManager");
+  EXPECT_EQ(Managers().AnalyticsManager->Backends().size(), 3u);
+  EXPECT_NE(Managers().NotificationManager, nullptr);
+  EXPECT_NE(Managers().InAppReviewManager, nullptr);
   EXPECT_FALSE(Zorbel::Ads::AdMediationSdk::IsInitialized());
 }
 
 TEST_F(ManagersTest, AMissingAnalyticsTemplateFaultsInitWithItsName) {
-  auto init = ZorbelManagers::Init();
+  auto init = Managers().Init();
   Zorbel::Task::TaskExtensions::Start(init);
   engine->Tick(1.0f / 60.0f);
   ASSERT_TRUE(init->HasError());
   EXPECT_NE(init->Error()->Message().find("AnalyticsManager"), std::string::npos);
-  EXPECT_EQ(ZorbelManagers::NotificationManager, nullptr);
+  EXPECT_EQ(Managers().NotificationManager, nullptr);
+}
+
+TEST_F(ManagersTest, EveryEngineHasOneRegistryThatSurvivesSceneLoads) {
+  ZorbelManagers& registry = Managers();
+  registry.ATTRIBUTION_APP_TOKEN = "first";
+  engine->scenes().Register("Empty", [](Scene&) {});
+  engine->LoadScene("Empty");
+  engine->Tick(1.0f / 60.0f);
+  EXPECT_EQ(&Managers(), &registry);
+  EXPECT_EQ(Managers().ATTRIBUTION_APP_TOKEN, "first");
+
+  test_support::TempFolder otherFolder;
+  EngineSettings otherSettings;
+  otherSettings.dataFolder = otherFolder.path();
+  Engine other(otherSettings);
+  ZorbelManagers& otherRegistry = ZorbelManagers::Of(other.scene());
+  EXPECT_NE(&otherRegistry, &registry);
+  EXPECT_EQ(otherRegistry.ATTRIBUTION_APP_TOKEN, "");
+  EXPECT_EQ(otherRegistry.gameObject().name(), ZorbelManagers::OBJECT_NAME);
+}
+
+TEST_F(ManagersTest, StartingTheServicesOfAGoneRegistryCreatesNothing) {
+  RegisterHub();
+  ZorbelManagers& registry = Managers();
+  auto init = registry.Init();
+  engine->scene().Destroy(registry.gameObject());
+  engine->Tick(1.0f / 60.0f);  // freed at the end of the frame
+  Zorbel::Task::TaskExtensions::Start(init);
+  engine->Tick(1.0f / 60.0f);
+  ASSERT_TRUE(init->IsSuccess());
+  EXPECT_FALSE(init->GetResult());
+  EXPECT_EQ(engine->scene().Find("AnalyticsManager"), nullptr);
 }
 
 TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults) {
@@ -79,9 +111,9 @@ TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults)
   }
   EXPECT_EQ(settings.Attribution.appToken.size(), 12u);
   EXPECT_EQ(settings.AttributionTokens.size(), 28u);
-  ZorbelManagers::ApplySettings(settings);
-  EXPECT_EQ(ZorbelManagers::ATTRIBUTION_APP_TOKEN, settings.Attribution.appToken);
-  EXPECT_EQ(ZorbelManagers::ATTRIBUTION_SECRET_ID, 0) << "the repository's settings carry no secret";
+  Managers().ApplySettings(settings);
+  EXPECT_EQ(Managers().ATTRIBUTION_APP_TOKEN, settings.Attribution.appToken);
+  EXPECT_EQ(Managers().ATTRIBUTION_SECRET_ID, 0) << "the repository's settings carry no secret";
   EXPECT_EQ(Zorbel::Ads::MediatedAdsManager::AdUnits, settings.AdUnits);
   EXPECT_EQ(LogInC::StoreName, "our website");
   EXPECT_EQ(LogInC::StoreUrl, "https://zorbel-park.example/download");
@@ -93,7 +125,7 @@ TEST_F(ManagersTest, TheDeploymentSettingsFileFeedsTheServicesAndNamesItsFaults)
       nlohmann::json::parse(std::ifstream(std::filesystem::path(ZORBEL_CONTENT_DIR) / DeploymentSettings::FILE_NAME));
   json.erase("store");
   std::ofstream(noStore) << json.dump();
-  ZorbelManagers::ApplySettings(DeploymentSettings::Load(noStore));
+  Managers().ApplySettings(DeploymentSettings::Load(noStore));
   EXPECT_EQ(LogInC::StoreName, "Google Play");
   EXPECT_EQ(LogInC::StoreUrl, "");
   json["store"] = {{"name", "Shop"}, {"url", "file:///etc/passwd"}};

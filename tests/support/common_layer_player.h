@@ -33,7 +33,7 @@ class CommonLayerPlayer {
     }
     if (_runUntil([&] { return PopupOpen(); }, 2.0f)) {
       Wait(0.5f);
-      Tap({Zorbel::Platform::Screen::width() / 2.0f, Zorbel::Platform::Screen::height() / 2.0f});
+      Tap({_engine.screen().width() / 2.0f, _engine.screen().height() / 2.0f});
       if (!_runUntil([&] { return !PopupOpen(); }, 3.0f)) return false;
       Wait(0.5f);
     }

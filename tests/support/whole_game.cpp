@@ -6,7 +6,6 @@
 #include "platform/asset_libraries.h"
 #include "platform/graphics/screen.h"
 #include "platform/scene.h"
-#include "startup/zorbel_managers.h"
 
 namespace test_support {
 
@@ -14,14 +13,13 @@ using namespace Zorbel::Platform;
 
 WholeGame::WholeGame(const WholeGameSettings& settings)
     : _folder(settings.dataFolder.empty() ? _freshFolder.path() : settings.dataFolder) {
-  Screen::SetSize(settings.width, settings.height);
-  Screen::ClearSafeArea();
   EngineSettings engineSettings;
   engineSettings.dataFolder = _folder;
   engineSettings.contentFolder = ZORBEL_CONTENT_DIR;
   engineSettings.version = settings.version;
   engineSettings.seed = settings.seed;
   engine = std::make_unique<Engine>(engineSettings);
+  engine->screen().SetSize(settings.width, settings.height);
   if (settings.drawn) {
     _picture.emplace(settings.width, settings.height);
     engine->SetRenderer(std::make_unique<SdlRenderer>(_picture->renderer()));
@@ -32,11 +30,9 @@ WholeGame::WholeGame(const WholeGameSettings& settings)
   assets = GameScenes::RegisterGameScenes(*engine);
 }
 
-// The game's managers are process-wide: they go with the run.
 WholeGame::~WholeGame() {
   _pointer.reset();
   engine.reset();
-  ZorbelManagers::Reset();
 }
 
 void WholeGame::StartLogin() { engine->LoadScene(GameScenes::LOGIN_SCENE); }

@@ -5,7 +5,7 @@
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/world/animation.h"
+#include "platform/animation/animation.h"
 #include "tests/tasks/task_test_support.h"
 
 namespace tasks_test {

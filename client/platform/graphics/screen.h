@@ -1,6 +1,6 @@
 #pragma once
 // The screen the game draws on: its size in pixels, the safe area and the pixel density. The window
-// (or the headless runner) sets it; UI canvases and cameras read it.
+// (or the headless runner) sets it on its engine; UI canvases and cameras read their engine's.
 #include "platform/math_types.h"
 
 namespace Zorbel::Platform {
@@ -33,37 +33,38 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
+// One per engine (Engine::screen()): two engines in one process may draw on screens of different sizes.
 class Screen {
  public:
-  static int width() { return _width; }
-  static int height() { return _height; }
+  int width() const { return _width; }
+  int height() const { return _height; }
   // The area not covered by notches or rounded corners; the whole screen on the desktop.
-  static Rect safeArea() {
+  Rect safeArea() const {
     return _hasSafeArea ? _safeArea : Rect(0, 0, static_cast<float>(_width), static_cast<float>(_height));
   }
-  static float dpi() { return _dpi; }
-  static bool fullScreen() { return _fullScreen; }
+  float dpi() const { return _dpi; }
+  bool fullScreen() const { return _fullScreen; }
 
   // Set by the window when it opens or changes size (and by tests). Sizes below 1 become 1.
-  static void SetSize(int width, int height) {
+  void SetSize(int width, int height) {
     _width = width < 1 ? 1 : width;
     _height = height < 1 ? 1 : height;
   }
-  static void SetSafeArea(Rect area) {
+  void SetSafeArea(Rect area) {
     _safeArea = area;
     _hasSafeArea = true;
   }
-  static void ClearSafeArea() { _hasSafeArea = false; }
-  static void SetDpi(float dpi) { _dpi = dpi; }
-  static void SetFullScreenFlag(bool fullScreen) { _fullScreen = fullScreen; }
+  void ClearSafeArea() { _hasSafeArea = false; }
+  void SetDpi(float dpi) { _dpi = dpi; }
+  void SetFullScreenFlag(bool fullScreen) { _fullScreen = fullScreen; }
 
  private:
-  static inline int _width = 540;
-  static inline int _height = 960;
-  static inline float _dpi = 96.0f;
-  static inline bool _fullScreen = false;
-  static inline bool _hasSafeArea = false;
-  static inline Rect _safeArea;
+  int _width = 540;
+  int _height = 960;
+  float _dpi = 96.0f;
+  bool _fullScreen = false;
+  bool _hasSafeArea = false;
+  Rect _safeArea;
 };
 
 }  // namespace Zorbel::Platform

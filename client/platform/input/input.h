@@ -1,5 +1,4 @@
 #pragma once
-// Input: pointer routing, the frame's input state and the keys.
+// Input: pointer routing and the frame's input state (the keys are the engine's Keyboard).
 #include "platform/input/input_state.h"
-#include "platform/input/keyboard.h"
 #include "platform/input/pointer_input.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/graphics/screen.h"
 #include "platform/scene.h"
@@ -58,7 +59,8 @@ void Canvas::UpdateLayout() {
   if (isRootCanvas() && renderMode != RenderMode::WorldSpace) {
     Camera* camera = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.Get() : nullptr;
     Rect pixels = camera ? camera->pixelRect()
-                         : Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+                         : Rect(0, 0, static_cast<float>(engine().screen().width()),
+                                static_cast<float>(engine().screen().height()));
     if (CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
       SetScaleFactor(scaler->ComputeScaleFactor(pixels.size()));
     }

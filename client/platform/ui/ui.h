@@ -10,6 +10,7 @@
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/skeleton_graphic.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_event.h"
 #include "platform/ui/ui_factory.h"

@@ -10,21 +10,16 @@ namespace Zorbel::Platform {
 
 BoxCollider2D::BoxCollider2D() = default;
 
-BoxCollider2D::~BoxCollider2D() { std::erase(Registry(), this); }
-
-std::vector<BoxCollider2D*>& BoxCollider2D::Registry() {
-  static std::vector<BoxCollider2D*> colliders;
-  return colliders;
-}
+BoxCollider2D::~BoxCollider2D() { std::erase(scene()._colliders, this); }
 
 void BoxCollider2D::OnEnable() {
-  auto& all = Registry();
-  if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+  auto& colliders = scene()._colliders;
+  if (std::find(colliders.begin(), colliders.end(), this) == colliders.end()) colliders.push_back(this);
 }
 
 void BoxCollider2D::OnDisable() {
-  std::erase(Registry(), this);
-  TriggerContacts::ColliderLeaving(*this);
+  std::erase(scene()._colliders, this);
+  if (ITriggerStep* step = engine().triggerStep()) step->ColliderLeaving(*this);
 }
 
 Rect BoxCollider2D::bounds() const {
@@ -42,10 +37,10 @@ bool BoxCollider2D::OverlapPoint(Vector2 world) const {
 
 void Physics2D::OverlapPointAll(const Scene& scene, Vector2 point, uint32_t layerMask,
                                 std::vector<BoxCollider2D*>& out) {
-  const auto& all = BoxCollider2D::All();
+  const auto& all = scene.colliders();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     BoxCollider2D* collider = *it;
-    if (&collider->scene() != &scene || !collider->isActiveAndEnabled()) continue;
+    if (!collider->isActiveAndEnabled()) continue;
     int layer = collider->gameObject().layer();
     if (layer < 0 || layer >= 32 || ((layerMask >> layer) & 1u) == 0) continue;
     if (collider->OverlapPoint(point)) out.push_back(collider);
@@ -53,10 +48,10 @@ void Physics2D::OverlapPointAll(const Scene& scene, Vector2 point, uint32_t laye
 }
 
 BoxCollider2D* Physics2D::OverlapPoint(const Scene& scene, Vector2 point, uint32_t layerMask) {
-  const auto& all = BoxCollider2D::All();
+  const auto& all = scene.colliders();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     BoxCollider2D* collider = *it;
-    if (&collider->scene() != &scene || !collider->isActiveAndEnabled()) continue;
+    if (!collider->isActiveAndEnabled()) continue;
     int layer = collider->gameObject().layer();
     if (layer < 0 || layer >= 32 || ((layerMask >> layer) & 1u) == 0) continue;
     if (collider->OverlapPoint(point)) return collider;
@@ -68,21 +63,9 @@ TriggerContacts::TriggerContacts() {
   _contacts.reserve(64);
   _next.reserve(64);
   _colliders.reserve(64);
-  Steps().push_back(this);
-}
-
-TriggerContacts::~TriggerContacts() { std::erase(Steps(), this); }
-
-std::vector<TriggerContacts*>& TriggerContacts::Steps() {
-  static std::vector<TriggerContacts*> steps;
-  return steps;
 }
 
 void TriggerContacts::ColliderLeaving(BoxCollider2D& collider) {
-  for (TriggerContacts* step : Steps()) step->Forget(collider);
-}
-
-void TriggerContacts::Forget(BoxCollider2D& collider) {
   int64_t id = collider.instanceId();
   // Take the pairs out first: the partners' callbacks may disable more colliders.
   for (size_t i = 0; i < _contacts.size();) {
@@ -114,8 +97,8 @@ void TriggerContacts::Tell(BoxCollider2D& receiver, BoxCollider2D& other, bool e
 void TriggerContacts::StepContacts(Engine& engine) {
   Scene& scene = engine.scene();
   _colliders.clear();
-  for (BoxCollider2D* collider : BoxCollider2D::All()) {
-    if (&collider->scene() == &scene && collider->isActiveAndEnabled() && !collider->gameObject().destroyRequested()) {
+  for (BoxCollider2D* collider : scene.colliders()) {
+    if (collider->isActiveAndEnabled() && !collider->gameObject().destroyRequested()) {
       _colliders.push_back(collider);
     }
   }

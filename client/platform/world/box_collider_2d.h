@@ -41,15 +41,9 @@ class BoxCollider2D : public Component {
   // Whether a world point lies inside the box (edges included).
   bool OverlapPoint(Vector2 world) const;
 
-  // Enabled colliders on active objects, in the order they were enabled.
-  static const std::vector<BoxCollider2D*>& All() { return Registry(); }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;
-
- private:
-  static std::vector<BoxCollider2D*>& Registry();
 };
 
 class Physics2D {
@@ -60,18 +54,15 @@ class Physics2D {
   static BoxCollider2D* OverlapPoint(const Scene& scene, Vector2 point, uint32_t layerMask = 0xFFFFFFFFu);
 };
 
-// The engine's trigger step: install with Engine::SetTriggerStep.
+// The engine's trigger step: install with Engine::SetTriggerStep. It pairs the colliders of its
+// engine's scene; a collider that leaves tells its engine's step only.
 class TriggerContacts : public ITriggerStep {
  public:
   TriggerContacts();
-  ~TriggerContacts() override;
-  TriggerContacts(const TriggerContacts&) = delete;
-  TriggerContacts& operator=(const TriggerContacts&) = delete;
 
   void StepContacts(Engine& engine) override;
-  // A collider is being disabled or destroyed: its partners hear OnTriggerExit2D at once, while it
-  // still exists (called by the collider).
-  static void ColliderLeaving(BoxCollider2D& collider);
+  // Its partners hear OnTriggerExit2D at once, while the leaving collider still exists.
+  void ColliderLeaving(BoxCollider2D& collider) override;
   // Pairs touching after the last step.
   size_t contactCount() const { return _contacts.size(); }
 
@@ -85,8 +76,6 @@ class TriggerContacts : public ITriggerStep {
     bool SamePair(const Contact& o) const { return idA == o.idA && idB == o.idB; }
   };
   static void Tell(BoxCollider2D& receiver, BoxCollider2D& other, bool enter);
-  static std::vector<TriggerContacts*>& Steps();
-  void Forget(BoxCollider2D& collider);
 
   std::vector<Contact> _contacts;
   std::vector<Contact> _next;

@@ -32,8 +32,8 @@ Camera* Camera::main() {
 }
 
 Rect Camera::pixelRect() const {
-  auto w = static_cast<float>(Screen::width());
-  auto h = static_cast<float>(Screen::height());
+  auto w = static_cast<float>(engine().screen().width());
+  auto h = static_cast<float>(engine().screen().height());
   return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 

@@ -6,8 +6,8 @@
 #include "platform/component.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/sprite.h"
+#include "platform/listener_list.h"
 #include "platform/math_types.h"
-#include "platform/ui/ui_event.h"
 #include "platform/world/sprite_renderer.h"
 
 #include <cstdint>
@@ -97,7 +97,7 @@ class ParticleSystem : public Component {
   float time() const { return _time; }
 
   // Raised once when the system has stopped and its last particle has died.
-  UIEvent<> onStopped;
+  ListenerList<> onStopped;
 
  protected:
   void Awake() override;

@@ -7,8 +7,7 @@
 #include "platform/component.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/sprite.h"
-#include "platform/ui/graphic.h"
-#include "platform/ui/ui_event.h"
+#include "platform/listener_list.h"
 
 #include <filesystem>
 #include <map>
@@ -64,9 +63,9 @@ class SkeletonTrackEntry {
   float animationTime() const;
   bool isComplete() const { return trackTime >= animationEnd; }
 
-  UIEvent<SkeletonTrackEntry&> Start;
-  UIEvent<SkeletonTrackEntry&> Complete;
-  UIEvent<SkeletonTrackEntry&> End;
+  ListenerList<SkeletonTrackEntry&> Start;
+  ListenerList<SkeletonTrackEntry&> Complete;
+  ListenerList<SkeletonTrackEntry&> End;
 
  private:
   friend class SkeletonAnimationState;
@@ -81,9 +80,9 @@ class SkeletonAnimationState {
 
   float TimeScale = 1.0f;
   // Raised for every entry of every track.
-  UIEvent<SkeletonTrackEntry&> Start;
-  UIEvent<SkeletonTrackEntry&> Complete;
-  UIEvent<SkeletonTrackEntry&> End;
+  ListenerList<SkeletonTrackEntry&> Start;
+  ListenerList<SkeletonTrackEntry&> Complete;
+  ListenerList<SkeletonTrackEntry&> End;
 
   const std::shared_ptr<const SkeletonData>& data() const { return _data; }
   void SetData(std::shared_ptr<const SkeletonData> data);
@@ -140,30 +139,8 @@ class SkeletonAnimation : public Component {
   std::unique_ptr<SkeletonAnimationState> _state;
 };
 
-// The same on a UI canvas, drawn as a UI element in its rectangle.
-class SkeletonGraphic : public Graphic {
- public:
-  SkeletonGraphic();
-
-  std::shared_ptr<const SkeletonData> skeletonDataAsset;
-  std::string startingAnimation;
-  bool startingLoop = true;
-  float timeScale = 1.0f;
-
-  SkeletonAnimationState* AnimationState() { return _state.get(); }
-  bool valid() const { return _state != nullptr; }
-  void Initialize(bool overwrite);
-
- protected:
-  void Awake() override;
-  void Update() override;
-
- private:
-  std::unique_ptr<SkeletonAnimationState> _state;
-};
-
 // How far a stand-in pose bobs (fraction of the height, upwards) and pulses (scale factor) at an
-// entry's progress; shared by the world and UI renderers.
+// entry's progress; shared by the world and UI renderers (the UI one is ui/skeleton_graphic.h).
 struct SkeletonPose {
   float lift = 0.0f;
   float scale = 1.0f;

@@ -1,4 +1,4 @@
-#include "platform/world/animator.h"
+#include "platform/animation/animator.h"
 
 #include "platform/clock.h"
 #include "platform/engine.h"

@@ -1,4 +1,4 @@
-#include "platform/world/animation.h"
+#include "platform/animation/animation.h"
 
 #include "platform/clock.h"
 #include "platform/engine.h"

@@ -3,7 +3,7 @@
 // Play. Unlike the Animation player an animator always shows some state (its default one after it
 // wakes) and its normalized time keeps counting past 1 for a state that does not loop.
 #include "platform/component.h"
-#include "platform/world/animation.h"
+#include "platform/animation/animation.h"
 
 #include <memory>
 #include <string>
