@@ -27,7 +27,6 @@
 #include "platform/graphics/screen.h"
 #include "platform/scene.h"
 #include "scenes/game_scenes.h"
-#include "startup/zorbel_managers.h"
 
 extern char** environ;
 
@@ -51,13 +50,13 @@ void BM_ColdStartThroughTheLogin(benchmark::State& state) {
     const double cpuStarted = zorbel_bench::ThreadCpuMilliseconds();
     bool reached = false;
     {
-      Screen::SetSize(540, 960);
       EngineSettings settings;
       settings.dataFolder = folder;
       settings.contentFolder = ZORBEL_CONTENT_DIR;
       settings.seed = 3;
       settings.version = "0.1.0";
       Engine engine(settings);
+      engine.screen().SetSize(540, 960);
       if (engine.assets().LoadArt(ZORBEL_CONTENT_DIR).empty()) {
         auto assets = GameScenes::RegisterGameScenes(engine);
         engine.LoadScene(GameScenes::LOGIN_SCENE);
@@ -72,7 +71,6 @@ void BM_ColdStartThroughTheLogin(benchmark::State& state) {
         state.PauseTiming();
       }
     }
-    ZorbelManagers::Reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     state.ResumeTiming();

@@ -14,7 +14,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world/box_collider_2d.h"
 #include "platform/world/camera.h"
-#include "startup/zorbel_managers.h"
 #include "tests/support/common_layer_player.h"
 
 namespace zorbel_bench {
@@ -63,17 +62,17 @@ void ReportFrames(const FrameCosts& costs, benchmark::State& state) {
 MainSceneRun::MainSceneRun(bool drawn) {
   std::random_device random;
   _folder = std::filesystem::temp_directory_path() / ("zorbel-bench-main-" + std::to_string(random()));
-  Screen::SetSize(540, 960);
-  Screen::ClearSafeArea();
   EngineSettings settings;
   settings.dataFolder = _folder;
   settings.contentFolder = ZORBEL_CONTENT_DIR;
   settings.seed = 3;
   settings.version = "0.1.0";  // at the backend's minimum version: no update prompt
   _engine = std::make_unique<Engine>(settings);
+  _engine->screen().SetSize(540, 960);
+  _engine->screen().ClearSafeArea();
   _engine->SetTriggerStep(std::make_unique<TriggerContacts>());
   if (drawn) {
-    _picture.emplace(Screen::width(), Screen::height());
+    _picture.emplace(_engine->screen().width(), _engine->screen().height());
     _engine->SetRenderer(std::make_unique<SdlRenderer>(_picture->renderer()));
   }
   if (std::string error = _engine->assets().LoadArt(ZORBEL_CONTENT_DIR); !error.empty()) {
@@ -85,12 +84,10 @@ MainSceneRun::MainSceneRun(bool drawn) {
   if (!ReachTheSlotScreen()) _error = "the slot screen was not reached";
 }
 
-// The game's managers are process-wide: they go with the run.
 MainSceneRun::~MainSceneRun() {
   _pointer.reset();
   _engine.reset();
   _picture.reset();
-  ZorbelManagers::Reset();
   std::error_code ignored;
   std::filesystem::remove_all(_folder, ignored);
 }
