@@ -6,6 +6,7 @@
 #include "park/park_layout.h"
 #include "park/park_price.h"
 #include "park/theme_park.h"
+#include "platform/application.h"
 #include "platform/engine.h"
 
 using Zorbel::Base::BigInteger;
@@ -63,10 +64,13 @@ void ThemeParkC::InitController() {
   }
   _errorListener = Zorbel::Data::OnNotify<ErrorType>(this, &ThemeParkC::OnErrorDetected);
   _model->ErrorTracker->Type.RegisterOnChange(_errorListener);
+  // A quit waits (boundedly) until the backend has answered every building action sent at quit.
+  _quitWork = engine().application().quitWork().Add("park action", [this] { return _channel->PendingCount(); });
 }
 
 void ThemeParkC::OnDestroy() {
   if (_model == nullptr || !_channel) return;
+  engine().application().quitWork().Remove(_quitWork);
   _model->PlayerLevel->UnregisterOnChange(_levelListener);
   _model->ErrorTracker->Type.UnRegisterOnChange(_errorListener);
 }

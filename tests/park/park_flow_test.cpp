@@ -288,6 +288,35 @@ TEST_F(ParkFlow, RandomActionsThroughThePointerKeepClientAndBackendInStepAndSurv
   }
 }
 
+// Over HTTP the actions queued at quit travel while the process ends: the quit waits for the game
+// server's answers, so the next start finds the backend holding the park as it was left.
+TEST_F(ParkFlow, AQuitOverHttpWaitsForTheGameServerToHoldTheQueuedActions) {
+  std::mt19937 random(5);
+  std::map<std::string, int> shown;
+  {
+    ParkRun run(folder, ParkBackend::Http);
+    ASSERT_TRUE(run.StartGame());
+    run.GiveCoins(3000000);
+    Player player{run, random};
+    ASSERT_TRUE(player.TapPlaceholder());
+    ASSERT_TRUE(run.SyncWithBackend());
+    for (int i = 0; i < 4; ++i) player.BuyWithShortcut(false);
+    player.Merge();
+    EXPECT_GT(run.Controller().Channel().PendingCount(), 0u);
+    shown = run.OwnedCounts();
+    EXPECT_TRUE(run.Quit());
+    EXPECT_TRUE(engineLog.Contains(LogLevel::Log, "quit: waiting up to 5.0 s for "));
+    EXPECT_TRUE(engineLog.Contains(LogLevel::Log, "quit: everything queued reached the backend"));
+  }
+  ParkRun run(folder);
+  ASSERT_TRUE(run.StartGame());
+  std::map<std::string, int> backend;
+  for (const auto& item : run.BackendInventory()) ++backend[item];
+  EXPECT_EQ(backend, shown);
+  EXPECT_EQ(run.OwnedCounts(), shown);
+  EXPECT_FALSE(engineLog.Contains(LogLevel::Error, "differs from the backend"));
+}
+
 // The park in the states the player sees most: dragging (the hovered block and the merge partners
 // lit), the open shop, a merge, and the park-full notice.
 TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {

@@ -8,6 +8,7 @@
 #include "online/sdk/backend_client.h"
 #include "online/sdk/backend_sdk.h"
 #include "online/sdk/embedded_transport.h"
+#include "online/sdk/http_transport.h"
 #include "server/backend.h"
 #include "server/game_content.h"
 #include "server/sqlite_storage.h"
@@ -34,18 +35,30 @@ test_support::WholeGameSettings RunSettings(const std::filesystem::path& folder)
 }
 }  // namespace
 
-ParkRun::ParkRun(const std::filesystem::path& folder) : WholeGame(RunSettings(folder)) {
+ParkRun::ParkRun(const std::filesystem::path& folder, ParkBackend link) : WholeGame(RunSettings(folder)) {
   engine->SetTriggerStep(std::make_unique<TriggerContacts>());
-  // The deployment's embedded backend, in developer mode so that the test may hand out coins.
+  // The deployment's backend, in developer mode so that the test may hand out coins.
   using namespace Zorbel::Server;
-  auto backend = std::make_shared<Backend>(std::make_shared<SqliteStorage>((dataFolder() / "backend.db").string()),
-                                           GameContent::Load(ZORBEL_CONTENT_DIR), [] {
-                                             BackendOptions options;
-                                             options.developerMode = true;
-                                             return options;
-                                           }());
+  _backend = std::make_shared<Backend>(std::make_shared<SqliteStorage>((dataFolder() / "backend.db").string()),
+                                       GameContent::Load(ZORBEL_CONTENT_DIR), [] {
+                                         BackendOptions options;
+                                         options.developerMode = true;
+                                         return options;
+                                       }());
   const std::string titleId = assets->Sdk->TitleId();
-  assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, backend), titleId);
+  if (link == ParkBackend::Embedded) {
+    assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, _backend), titleId);
+    return;
+  }
+  HttpSettings settings;
+  settings.port = 0;
+  settings.workerThreads = 2;
+  _server = std::make_unique<HttpFront>(*_backend, settings);
+  _server->Start();
+  HttpTransportSettings client{"http://127.0.0.1:" + std::to_string(_server->Port())};
+  assets->Sdk =
+      std::make_shared<BackendClient>(std::make_unique<HttpTransport>(engine->scheduler(), client), titleId);
+  assets->PaceToWallClock = true;
 }
 
 bool ParkRun::StartGame() {
