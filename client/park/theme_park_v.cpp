@@ -1,6 +1,7 @@
 #include "park/theme_park_v.h"
 
 #include "data/placeholder_text.h"
+#include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/building.h"
 #include "park/park_ids.h"
@@ -48,8 +49,13 @@ void ThemeParkV::InitView() {
   _model->IsDraggingBuilding.RegisterOnChange(_dragListener);
   _lockListener = Zorbel::Data::OnNotify<bool>(this, &ThemeParkV::OnInputLocked);
   _model->ParkInputLocked.RegisterOnChange(_lockListener);
-  _coinListener = Zorbel::Data::OnNotify<std::string>::FromCallable([this](const std::string&) { RefreshCoins(); });
+  _coinListener = Zorbel::Data::OnNotify<std::string>::FromCallable([this](const std::string&) {
+    RefreshCoins();
+    TryHintAdButton();
+  });
   _model->PlayerCoins->RegisterOnChange(_coinListener);
+  _levelListener = Zorbel::Data::OnNotify<int32_t>::FromCallable([this](const int32_t&) { TryEnableAdButton(); });
+  _model->PlayerLevel->RegisterOnChange(_levelListener);
   _model->TypeUnlockLevel.RegisterOnAdd(Zorbel::Data::OnNotify<int32_t, int32_t>(this, &ThemeParkV::OnTypeLevel));
   const auto refreshShop = [this] {
     if (Shop) Shop->Refresh();
@@ -82,6 +88,7 @@ void ThemeParkV::InitView() {
     Shop->Init(*_model, *_controller);
   }
   RefreshCoins();
+  TryEnableAdButton();
 }
 
 std::string ThemeParkV::Text(const std::string& key) const { return TextOf ? TextOf(key) : key; }
@@ -92,6 +99,7 @@ void ThemeParkV::OnDestroy() {
   _model->IsDraggingBuilding.UnRegisterOnChange(_dragListener);
   _model->ParkInputLocked.UnRegisterOnChange(_lockListener);
   _model->PlayerCoins->UnregisterOnChange(_coinListener);
+  _model->PlayerLevel->UnregisterOnChange(_levelListener);
   for (auto& [blockId, listener] : _blockListeners) _model->ParkBuildings.UnRegisterOnChange(blockId, listener);
 }
 
@@ -108,10 +116,7 @@ void ThemeParkV::LayOutBlocks() {
                                           _model->FirstTilePos.z});
       block.InitBlock(std::to_string(i + 1));
       _allBlocksDict[block.Id()] = &block;
-      block._hookBlockUnlocked.AddListener([this, &block](GameObject*) {
-        _blocksToUnlock.push_back(&block);
-        if (!_unlocking) StartCoroutine(UnlockBlocks());
-      });
+      block._hookBlockUnlocked.AddListener([this, &block](GameObject*) { _blocksToUnlock.push_back(&block); });
       auto listener = Zorbel::Data::OnNotify<std::string>::FromCallable(
           [this, id = block.Id()](const std::string& internalId) { OnParkBuildingChanged(id, internalId); });
       _model->ParkBuildings.RegisterOnChange(block.Id(), listener);
@@ -263,6 +268,25 @@ void ThemeParkV::RefreshCoins() {
   if (Shop) Shop->Refresh();
 }
 
+void ThemeParkV::TryEnableAdButton() {
+  if (Parts.WatchAdButton == nullptr || _model == nullptr || _model->UnlockCoinAdsPlayerLevel == nullptr) return;
+  Parts.WatchAdButton->SetActive(_model->Level() >= _model->UnlockCoinAdsPlayerLevel->Value());
+  TryHintAdButton();
+}
+
+void ThemeParkV::TryHintAdButton() {
+  auto* pulse = Parts.WatchAdButton ? Parts.WatchAdButton->GetComponent<AttentionPulse>() : nullptr;
+  if (pulse == nullptr || _model == nullptr || _model->HitCoinAdsAmount == nullptr) return;
+  Zorbel::Base::BigInteger coins;
+  const bool shortOfCoins = Zorbel::Base::BigInteger::TryParse(_model->PlayerCoins->Value(), coins) &&
+                            coins <= Zorbel::Base::BigInteger(_model->HitCoinAdsAmount->Value());
+  if (shortOfCoins && Parts.WatchAdButton->activeSelf()) {
+    pulse->Run();
+  } else {
+    pulse->Stop();
+  }
+}
+
 // --- shop, construction, land, notices ---
 
 void ThemeParkV::UIShopButtonPress() {
@@ -311,6 +335,10 @@ FrameRoutine ThemeParkV::Burst(GameObject& building) {
   if (alive) scene().Destroy(burst);
 }
 
+void ThemeParkV::UILevelUpClosed() {
+  if (!_unlocking && !_blocksToUnlock.empty()) StartCoroutine(UnlockBlocks());
+}
+
 FrameRoutine ThemeParkV::UnlockBlocks() {
   _unlocking = true;
   while (!_blocksToUnlock.empty()) {
@@ -318,10 +346,12 @@ FrameRoutine ThemeParkV::UnlockBlocks() {
     _blocksToUnlock.pop_front();
     block->UnlockBlock();
     ParkSounds::Play(ParkSounds::BLOCK_UNLOCK);
+    if (Shop) Shop->Refresh();
     co_await WaitForSeconds{_delayBlocksUnlock};
   }
+  co_await WaitForSeconds{_delayTransitToGate};
   _unlocking = false;
-  if (Shop) Shop->Refresh();
+  _hookBlocksFinishedUnlocked.Invoke();
 }
 
 FrameRoutine ThemeParkV::ShowParkFull() {

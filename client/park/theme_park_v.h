@@ -4,7 +4,8 @@
 // ParkBuildings says so, passes the buildings' drag, drop, delete and tap reports to the controller,
 // shows the delete confirmation (with its cancel), the park-full text, notices (top level, too few
 // coins, a new building level), the coin balance, builds queued purchases behind a construction
-// effect when the shop closes, and stages the unlocking of new land. The shop is ParkShopView.
+// effect when the shop closes, and stages the unlocking of new land once the level-up panel closes.
+// The shop is ParkShopView.
 #include <deque>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "foundation/domain.h"
+#include "foundation/hook_event.h"
 #include "foundation/on_notify.h"
 #include "park/park_shop_view.h"
 #include "platform/frame_routine.h"
@@ -41,6 +43,8 @@ struct ParkViewParts {
   Zorbel::Platform::Image* DeleteIcon = nullptr;
   Zorbel::Platform::Button* DeleteConfirm = nullptr;
   Zorbel::Platform::Button* DeleteCancel = nullptr;
+  // The coin-advert button (the press itself is the common layer's advert flow).
+  Zorbel::Platform::GameObject* WatchAdButton = nullptr;
 };
 
 class ThemeParkV : public Zorbel::MVC::BaseView {
@@ -50,12 +54,23 @@ class ThemeParkV : public Zorbel::MVC::BaseView {
   // The player's language text of a key (the key itself when unset).
   std::function<std::string(const std::string& key)> TextOf;
   float _delayBlocksUnlock = 0.3f;
+  float _delayTransitToGate = 1.5f;
+  // Every queued block has shown its unlock (after the level-up panel closed).
+  Zorbel::Base::HookEvent<> _hookBlocksFinishedUnlocked;
   float ParkFullShowTime = 2.0f;
   float NoticeShowTime = 1.6f;
 
   void UIShopButtonPress();
   void UIDeleteConfirm();
   void UIDeleteCancel();
+  // The level-up panel closed: the land that opened with the new level shows its unlock, block by block.
+  void UILevelUpClosed();
+  // The coin-advert button shows from UnlockCoinAdsPlayerLevel on, and pulses while the coins are at
+  // most HitCoinAdsAmount.
+  void TryEnableAdButton();
+  void TryHintAdButton();
+  std::size_t BlocksWaitingToUnlock() const { return _blocksToUnlock.size(); }
+  bool IsUnlockingLand() const { return _unlocking; }
   // The building object showing that internal id, or nullptr.
   Building* BuildingOf(const std::string& internalId) const;
   Block* BlockOf(const std::string& blockId) const;
@@ -103,4 +118,5 @@ class ThemeParkV : public Zorbel::MVC::BaseView {
   Zorbel::Data::OnNotify<bool> _dragListener;
   Zorbel::Data::OnNotify<bool> _lockListener;
   Zorbel::Data::OnNotify<std::string> _coinListener;
+  Zorbel::Data::OnNotify<int32_t> _levelListener;
 };

@@ -181,7 +181,7 @@ void BuildMainScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& lay
   GameObject& common = BuildCommonScreen(scene, assets, frame);
   GameObject& slot = BuildSlotScreen(scene, assets, frame);
   LinkSlotAwards(slot, *common.GetComponent<CommonV>());
-  BuildParkScreen(scene, assets, frame);
+  LinkParkToCommon(BuildParkScreen(scene, assets, frame), *common.GetComponent<CommonV>());
   scene.engine().application().ClearBlocked();
   Debug::Log("MainThemePark loaded");
 }

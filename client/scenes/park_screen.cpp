@@ -1,7 +1,10 @@
 #include "scenes/park_screen.h"
 
+#include "common/common_v.h"
+#include "common/ui_level_up_panel.h"
 #include "data/language_data.h"
 #include "online/backend_connector.h"
+#include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/park_ambience.h"
 #include "park/building.h"
@@ -11,7 +14,6 @@
 #include "park/theme_park_c.h"
 #include "park/theme_park_v.h"
 #include "platform/asset_libraries.h"
-#include "platform/engine.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/graphics/sprite.h"
@@ -239,6 +241,21 @@ Zorbel::Platform::GameObject& BuildParkScreen(Zorbel::Platform::Scene& scene, Sh
   if (GameObject* backdrop = frame.Canvas->Find("Backdrop")) backdrop->GetComponent<Image>()->color = Color::Clear();
   root.AddComponent<ThemePark>().SetParts(&model, &controller, &view);
   return root;
+}
+
+void LinkParkToCommon(Zorbel::Platform::GameObject& parkRoot, CommonV& common) {
+  auto* view = parkRoot.GetComponent<ThemeParkV>();
+  Scene& scene = parkRoot.scene();
+  // The common layer's coin-advert button is the park's: shown from its level, pulsing when coins run low.
+  if (GameObject* coinAds = scene.Find("Canvas/Screen/CommonUI/AdsCoinButton")) {
+    coinAds->AddComponent<AttentionPulse>();
+    view->Parts.WatchAdButton = coinAds;
+  }
+  // The land a level-up opened shows its unlock once the player closes the level-up panel.
+  GameObject* close = common._levelUpPanel ? common._levelUpPanel->gameObject().Find("LevelUpContinue") : nullptr;
+  if (close != nullptr) {
+    close->GetComponent<Button>()->onClick.AddListener([view] { view->UILevelUpClosed(); });
+  }
 }
 
 }  // namespace GameScenes

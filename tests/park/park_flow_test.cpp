@@ -199,35 +199,29 @@ class ParkFlow : public ::testing::Test {
     }
   };
 
-  // The common layer's part at a level-up: the backend's totals become the client's.
-  void TakeBackendLevel(ParkRun& run) {
-    auto& level = run.assets->Data.Field<Zorbel::Data::DataFieldInt>("PlayerLevel");
-    bool done = false;
-    std::map<std::string, std::string> data;
-    const std::string playerId = run.assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerId").Value();
-    run.assets->Sdk->GetUserData(
-        playerId, {"level", "coins"},
-        [&](const DataResult& answer) {
-          if (answer.Data) data = *answer.Data;
-          done = true;
-        },
-        [&](const BackendError&) { done = true; });
-    run.Until([&] { return done; }, 5.0f);
-    const int backendLevel = data.count("level") ? std::stoi(data["level"]) : level.Value();
-    // The common layer raises the level from the XP itself; the level-up rewards the backend has
-    // already paid are shown (and added) on the slot screen, which this test never returns to.
-    if (backendLevel > level.Value() || level.Value() > levelSeen) {
-      run.assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerCoins").SetValue(data["coins"]);
-      level.SetValue(backendLevel);
-      run.Seconds(2.0f);  // the staged land unlock
-    }
-    levelSeen = level.Value();
+  // A level-up as a player meets it in the park: the level-up panel is closed (the new land then shows
+  // its unlock), then the level's rewards are collected from the slot screen's award panel and the
+  // player comes back to the park.
+  void TakeLevelUps(ParkRun& run) {
+    const int level = run.Model().Level();
+    if (level == levelSeen) return;
+    test_support::CommonLayerPlayer player = run.CommonLayer();
+    EXPECT_TRUE(run.Until([&] {
+      player.ClosePanels();
+      return run.View().BlocksWaitingToUnlock() == 0 && !run.View().IsUnlockingLand();
+    })) << run.View().BlocksWaitingToUnlock()
+        << " blocks still wait to open at level " << level;
+    ASSERT_TRUE(player.SwitchToTheSlotScreen());
+    EXPECT_TRUE(player.CollectSlotAwards());
+    ASSERT_TRUE(player.SwitchToThePark());
+    player.ClosePanels();
+    levelSeen = level;
   }
   int levelSeen = 1;
 
   void ExpectAgreement(ParkRun& run) {
     ASSERT_TRUE(run.SyncWithBackend());
-    TakeBackendLevel(run);
+    TakeLevelUps(run);
     std::map<std::string, int> backend;
     for (const auto& item : run.BackendInventory()) ++backend[item];
     EXPECT_EQ(run.OwnedCounts(), backend);
@@ -264,6 +258,15 @@ TEST_F(ParkFlow, RandomActionsThroughThePointerKeepClientAndBackendInStepAndSurv
     EXPECT_GE(player.invalid, 10);
     EXPECT_EQ(run.Errors().Type.Value(), Zorbel::Online::ErrorType::NONE);
     Picture(run, "park.png");
+    // A coin advert watched from the park: the advert service's stand-in, then the backend's reward.
+    GameObject& coinAds = *run.View().Parts.WatchAdButton;
+    ASSERT_TRUE(coinAds.activeInHierarchy());
+    const std::string before = run.Model().PlayerCoins->Value();
+    run.TapObject(coinAds);
+    EXPECT_TRUE(run.Until([&] { return run.Model().PlayerCoins->Value() != before; }, 30.0f));
+    ExpectAgreement(run);
+    EXPECT_GT(Zorbel::Base::BigInteger::Parse(run.Model().PlayerCoins->Value()),
+              Zorbel::Base::BigInteger::Parse(before));
     acknowledged = run.Layout();
   }
   {
@@ -328,7 +331,7 @@ TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
   ASSERT_TRUE(player.TapPlaceholder());
   for (int i = 0; i < 90; ++i) player.Act();
   ASSERT_TRUE(run.SyncWithBackend());
-  TakeBackendLevel(run);
+  TakeLevelUps(run);
   while (player.BuyWithShortcut(false)) {
   }
   // Two equal buildings: one is dragged towards a free block, the other's block lights for a merge.

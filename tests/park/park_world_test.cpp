@@ -2,6 +2,7 @@
 // hover that does not come back on re-entry, and placeholders that neither move nor open early.
 #include <gtest/gtest.h>
 
+#include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/park_ids.h"
 #include "platform/engine_log.h"
@@ -107,6 +108,54 @@ TEST_F(ParkWorld, ALockedTypeTellsItsUnlockLevelFromItsShortcut) {
   run->TapObject(run->Shop().Parts.Shortcuts[2].Button->gameObject());  // type 3: its block opens at 12
   ASSERT_TRUE(run->View().Parts.NoticeText->gameObject().activeSelf());
   EXPECT_EQ(run->View().Parts.NoticeText->text(), "Unlocks at level 12");
+}
+
+// The type-1 placeholder's experience lifts the player to level 2, which opens block 5: the block
+// keeps its lock until the player closes the level-up panel, then opens, and the park says when its
+// land has finished opening.
+TEST_F(ParkWorld, NewLandOpensAfterTheLevelUpPanelCloses) {
+  ASSERT_TRUE(run->StartGame());
+  int finished = 0;
+  run->View()._hookBlocksFinishedUnlocked.AddListener([&] { ++finished; });
+  run->Tap(run->BuildingPoint(Placeholder(1)));
+  // Look-ups find the panel only while it shows.
+  GameObject* panel = nullptr;
+  ASSERT_TRUE(run->Until([&] { return (panel = run->engine->scene().Find("Canvas/LevelUpPanel")) != nullptr; }, 5.0f));
+  run->Seconds(1.0f);
+  EXPECT_GE(run->Model().Level(), 2);
+  EXPECT_EQ(run->Model().ParkBlockStates["5"], BlockState::UNLOCKED);
+  EXPECT_GE(run->View().BlocksWaitingToUnlock(), 1u);
+  EXPECT_TRUE(B("5")._lockedMark->activeSelf());
+  run->CommonLayer().ClosePanels();
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_TRUE(run->Until([&] { return finished == 1; }, 5.0f));
+  EXPECT_FALSE(B("5")._lockedMark->activeSelf());
+  EXPECT_EQ(run->View().BlocksWaitingToUnlock(), 0u);
+}
+
+// The common layer's coin-advert button is the park's: it shows from level 3 and pulses while the
+// coins are at most 100.
+TEST_F(ParkWorld, TheCoinAdvertButtonShowsFromItsLevelAndPulsesWhenCoinsRunLow) {
+  ASSERT_TRUE(run->StartGame());
+  GameObject& button = *run->View().Parts.WatchAdButton;
+  auto& level = run->assets->Data.Field<Zorbel::Data::DataFieldInt>("PlayerLevel");
+  auto& coins = run->assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerCoins");
+  const struct {
+    int level;
+    const char* coins;
+    bool shown, pulsing;
+  } cases[] = {{1, "50", false, false}, {2, "600", false, false}, {3, "600", true, false}, {3, "101", true, false},
+               {3, "100", true, true},  {4, "0", true, true},     {2, "0", false, false}};
+  for (const auto& c : cases) {
+    level.SetValue(c.level);
+    coins.SetValue(c.coins);
+    run->Frames(10);
+    EXPECT_EQ(button.activeSelf(), c.shown) << c.level << " " << c.coins;
+    EXPECT_EQ(button.GetComponent<AttentionPulse>()->IsRunning(), c.pulsing) << c.level << " " << c.coins;
+    if (!c.pulsing) {
+      EXPECT_FLOAT_EQ(button.transform().localScale().x, 1.0f);
+    }
+  }
 }
 
 }  // namespace
