@@ -218,8 +218,9 @@ void ThemeParkC::RecordReached(const std::string& itemId) {
   if (!parts) return;
   if (!_model->TypeUnlockLevel.ContainsKey(parts->Type)) _model->TypeUnlockLevel.Add(parts->Type, 0);
   if (_model->TypeUnlockLevel[parts->Type] >= parts->Level) return;
-  _model->TypeUnlockLevel.Set(parts->Type, parts->Level);
+  // The experience first: those told of the new level read the experience it gave.
   _model->PlayerXp->SetValue(_model->PlayerXp->Value() + _model->Tables.XpOf(itemId));
+  _model->TypeUnlockLevel.Set(parts->Type, parts->Level);
 }
 
 // --- shop ---

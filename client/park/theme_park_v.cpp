@@ -6,6 +6,7 @@
 #include "park/building.h"
 #include "park/park_ids.h"
 #include "park/park_sounds.h"
+#include "park/park_unlock_panel.h"
 #include "park/theme_park.h"
 #include "park/theme_park_c.h"
 #include "platform/asset_libraries.h"
@@ -23,6 +24,8 @@
 #include "platform/world/sprite_renderer.h"
 
 using namespace Zorbel::Platform;
+
+Zorbel::Base::ZbEvent<std::string, std::string, std::string> ThemeParkV::NewBuildingUnlock;
 
 namespace {
 
@@ -250,14 +253,23 @@ void ThemeParkV::OnTypeLevel(const int32_t& type, const int32_t&) {
   _model->TypeUnlockLevel.RegisterOnChange(
       type, Zorbel::Data::OnNotify<int32_t>::FromCallable([this, type](const int32_t& level) {
         if (Shop) Shop->Refresh();
-        const std::string itemId = ParkIds::ItemId(type, level);
-        if (level > 1 && !_model->ParkInputLocked.Value() && _model->ShopItems.ContainsKey(itemId)) {
-          ShowNotice("New building: " + _model->ShopItems[itemId].DisplayName() + "!");
-          ParkSounds::Play(ParkSounds::NEW_LEVEL);
-        }
+        if (level > 1 && !_model->ParkInputLocked.Value()) ShowNewBuilding(type, level);
       }));
   if (Shop) Shop->Refresh();
   if (!_model->ParkInputLocked.Value()) ParkSounds::Play(ParkSounds::TYPE_UNLOCK);
+}
+
+void ThemeParkV::ShowNewBuilding(int32_t type, int32_t level) {
+  const std::string itemId = ParkIds::ItemId(type, level);
+  const int xp = _model->Tables.XpOf(itemId);
+  if (UIUnlockPanel* panel = Parts.NewUnlockPanel) {
+    panel->SetBuildingVisual(BuildingSprite(*this, ParkIds::ItemId(type, level - 1)), BuildingSprite(*this, itemId));
+    const std::string name = _model->ShopItems.ContainsKey(itemId) ? _model->ShopItems[itemId].DisplayName() : itemId;
+    panel->Show(name, xp);
+  }
+  _hookNewBuildingUnlock.Invoke();
+  NewBuildingUnlock.Invoke(itemId, std::to_string(xp), std::to_string(_model->PlayerXp->Value()));
+  ParkSounds::Play(ParkSounds::NEW_LEVEL);
 }
 
 void ThemeParkV::RefreshCoins() {

@@ -5,11 +5,14 @@
 #include "data/language_data.h"
 #include "online/backend_connector.h"
 #include "park/attention_pulse.h"
+#include "services/slot_analytics_manager.h"
+#include "startup/zorbel_managers.h"
 #include "park/block.h"
 #include "park/park_ambience.h"
 #include "park/building.h"
 #include "park/park_content.h"
 #include "park/park_shop_view.h"
+#include "park/park_unlock_panel.h"
 #include "park/theme_park.h"
 #include "park/theme_park_c.h"
 #include "park/theme_park_v.h"
@@ -111,6 +114,25 @@ class ParkBuilder {
   const LanguageData* _language;
 };
 
+// Tells analytics of every new building level; the event waits until the backend has confirmed the
+// combined building request that carried the merge.
+class NewBuildingAnalytics : public Component {
+ protected:
+  void Awake() override { ThemeParkV::NewBuildingUnlock.AddListener({this, &NewBuildingAnalytics::OnNewBuilding}); }
+  void OnDestroy() override {
+    ThemeParkV::NewBuildingUnlock.RemoveListener({this, &NewBuildingAnalytics::OnNewBuilding});
+  }
+
+ private:
+  void OnNewBuilding(const std::string& itemId, const std::string& xp, const std::string& playerXp) {
+    Zorbel::Analytics::SlotAnalyticsManager* hub = ZorbelManagers::AnalyticsManager;
+    if (hub == nullptr) return;
+    std::vector<std::any> values = hub->CreateEventValues();
+    values.insert(values.end(), {itemId, xp, playerXp});
+    hub->QueueHeldEvent(Zorbel::Analytics::EventEnum::UNLOCK_BUILDING, std::move(values));
+  }
+};
+
 BlockData Look(const ParkBuilder& ui, BlockState state, const char* element) {
   return {state, ui.E(element).colour.value_or(Color::White())};
 }
@@ -178,6 +200,22 @@ GameObject& BuildWorld(ParkBuilder& ui, GameObject& root, ThemeParkM& model, Par
   return world;
 }
 
+// The new-building panel: two buildings of the old level, an arrow, the new building; it takes no taps.
+void BuildUnlockPanel(ParkBuilder& ui, GameObject& group, ParkViewParts& parts) {
+  GameObject& window = ui.Img(group, "UnlockPanel").gameObject();
+  ui.Label(ui.Img(window, "UnlockRibbon").gameObject(), "UnlockTitle");
+  auto& panel = group.AddComponent<UIUnlockPanel>();
+  panel._panel = &window;
+  panel._oldBuildingIcons = {&ui.Img(window, "UnlockOld1", true), &ui.Img(window, "UnlockOld2", true)};
+  ui.Label(window, "UnlockPlus");
+  ui.Label(window, "UnlockArrow");
+  panel._newbuildingIcon = &ui.Img(window, "UnlockNew", true);
+  panel._nameText = &ui.Label(window, "UnlockName");
+  panel._xpText = &ui.Label(window, "UnlockXp");
+  window.SetActive(false);
+  parts.NewUnlockPanel = &panel;
+}
+
 void BuildUi(ParkBuilder& ui, GameObject& frame, ParkViewParts& parts, ParkShopView& shop, int types) {
   Scene& scene = ui.scene();
   GameObject& group = UiFactory::MakeStretched(scene, frame, "ParkUI").gameObject();
@@ -190,6 +228,8 @@ void BuildUi(ParkBuilder& ui, GameObject& frame, ParkViewParts& parts, ParkShopV
   GameObject& full = ui.Img(group, "ParkFullBack").gameObject();
   ui.Label(full, "ParkFullText");
   parts.ParkFull = &full;
+
+  BuildUnlockPanel(ui, group, parts);
 
   GameObject& shopPanel = UiFactory::MakeStretched(scene, frame, "ShopPanel").gameObject();
   ui.Fill(shopPanel, "ShopShade").raycastTarget = true;
@@ -240,6 +280,7 @@ Zorbel::Platform::GameObject& BuildParkScreen(Zorbel::Platform::Scene& scene, Sh
   // The world shows through the canvas: the camera clears to the same colour as the backdrop.
   if (GameObject* backdrop = frame.Canvas->Find("Backdrop")) backdrop->GetComponent<Image>()->color = Color::Clear();
   root.AddComponent<ThemePark>().SetParts(&model, &controller, &view);
+  root.AddComponent<NewBuildingAnalytics>();
   return root;
 }
 

@@ -56,8 +56,7 @@ ParkRun::ParkRun(const std::filesystem::path& folder, ParkBackend link) : WholeG
   _server = std::make_unique<HttpFront>(*_backend, settings);
   _server->Start();
   HttpTransportSettings client{"http://127.0.0.1:" + std::to_string(_server->Port())};
-  assets->Sdk =
-      std::make_shared<BackendClient>(std::make_unique<HttpTransport>(engine->scheduler(), client), titleId);
+  assets->Sdk = std::make_shared<BackendClient>(std::make_unique<HttpTransport>(engine->scheduler(), client), titleId);
   assets->PaceToWallClock = true;
 }
 

@@ -2,12 +2,17 @@
 // hover that does not come back on re-entry, and placeholders that neither move nor open early.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/park_ids.h"
+#include "park/park_unlock_panel.h"
 #include "platform/engine_log.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
+#include "platform/asset_libraries.h"
+#include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/world/box_collider_2d.h"
@@ -131,6 +136,42 @@ TEST_F(ParkWorld, NewLandOpensAfterTheLevelUpPanelCloses) {
   EXPECT_TRUE(run->Until([&] { return finished == 1; }, 5.0f));
   EXPECT_FALSE(B("5")._lockedMark->activeSelf());
   EXPECT_EQ(run->View().BlocksWaitingToUnlock(), 0u);
+}
+
+// Two treats merge into the first level-2 treat: the new-building panel shows the old level twice and
+// the new one without holding up play, and analytics hears of it once the backend has the merge.
+TEST_F(ParkWorld, ANewBuildingLevelShowsItsPanelAndReachesAnalyticsAfterTheBackend) {
+  ASSERT_TRUE(run->StartGame());
+  run->GiveCoins(10000);
+  const std::string first = Placeholder(1);
+  run->Tap(run->BuildingPoint(first));
+  run->Seconds(0.5f);
+  run->TapObject(run->Shop().Parts.Shortcuts[0].Button->gameObject());
+  ASSERT_TRUE(run->SyncWithBackend());
+  std::string second;
+  for (const auto& [internalId, itemId] : run->Model().AllBuildings) {
+    if (itemId == "1_1" && internalId != first) second = internalId;
+  }
+  ASSERT_FALSE(second.empty());
+  run->CommonLayer().ClosePanels();
+  run->Drag(run->BuildingPoint(second), run->BuildingPoint(first));
+  const UIUnlockPanel& panel = *run->View().Parts.NewUnlockPanel;
+  EXPECT_TRUE(panel.IsShowing());
+  EXPECT_EQ(panel._newbuildingIcon->sprite, run->engine->assets().sprites().Find("building_1_2"));
+  EXPECT_EQ(panel._oldBuildingIcons[1]->sprite, run->engine->assets().sprites().Find("building_1_1"));
+  EXPECT_EQ(panel._xpText->text(), "+" + std::to_string(run->Model().Tables.XpOf("1_2")) + " XP");
+  // The desktop analytics service records what it is sent in the data folder.
+  const auto sentUnlocks = [&] {
+    std::ifstream file(run->dataFolder() / "analytics-engine.jsonl");
+    int count = 0;
+    for (std::string line; std::getline(file, line);) count += line.find("\"UNLOCK_BUILDING\"") != std::string::npos;
+    return count;
+  };
+  EXPECT_EQ(sentUnlocks(), 0);
+  ASSERT_TRUE(run->SyncWithBackend());
+  EXPECT_EQ(sentUnlocks(), 1);
+  run->Seconds(3.0f);
+  EXPECT_FALSE(panel.IsShowing());
 }
 
 // The common layer's coin-advert button is the park's: it shows from level 3 and pulses while the
