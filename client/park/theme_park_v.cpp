@@ -84,7 +84,6 @@ void ThemeParkV::InitView() {
       if (!_model->CreateBuildingsQueue.empty()) StartConstruction();
     };
     Shop->OnBuild = [this] { StartConstruction(); };
-    Shop->Notice = [this](const std::string& text) { ShowNotice(text); };
     Shop->TextOf = [this](const std::string& key, const std::string& value) {
       return Zorbel::Localisation::ReplacePlaceholders(Text(key), {value});
     };

@@ -12,6 +12,7 @@
 #include "park/building.h"
 #include "park/park_content.h"
 #include "park/park_shop_view.h"
+#include "park/park_tooltip.h"
 #include "park/park_unlock_panel.h"
 #include "park/theme_park.h"
 #include "park/theme_park_c.h"
@@ -177,6 +178,7 @@ ParkShortcutParts MakeShortcut(ParkBuilder& ui, GameObject& bar, int type, int c
   parts.Button = &button;
   parts.Icon = &ui.Img(button.gameObject(), "ShortcutIcon", true);
   parts.Price = &ui.Label(button.gameObject(), "ShortcutPrice");
+  parts.Tooltip = &UIUnlockTooltip::Build(ui.scene(), button.gameObject(), e.size.y / 2.0f + 80.0f, {340, 96}, 30);
   return parts;
 }
 

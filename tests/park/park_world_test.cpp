@@ -7,6 +7,7 @@
 #include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/park_ids.h"
+#include "park/park_tooltip.h"
 #include "park/park_unlock_panel.h"
 #include "platform/engine_log.h"
 #include "platform/game_object.h"
@@ -108,11 +109,25 @@ TEST_F(ParkWorld, APlaceholderIsNotDraggedAndOpensOnlyOnOpenLand) {
   EXPECT_EQ(run->BackendInventory(), std::vector<std::string>{"1_1"});
 }
 
-TEST_F(ParkWorld, ALockedTypeTellsItsUnlockLevelFromItsShortcut) {
+TEST_F(ParkWorld, ALockedTypeTellsItsUnlockLevelInATooltipFromItsShortcutAndItsTab) {
   ASSERT_TRUE(run->StartGame());
   run->TapObject(run->Shop().Parts.Shortcuts[2].Button->gameObject());  // type 3: its block opens at 12
-  ASSERT_TRUE(run->View().Parts.NoticeText->gameObject().activeSelf());
-  EXPECT_EQ(run->View().Parts.NoticeText->text(), "Unlocks at level 12");
+  UIUnlockTooltip& tooltip = *run->Shop().Parts.Shortcuts[2].Tooltip;
+  ASSERT_TRUE(tooltip._toolTip->activeSelf());
+  EXPECT_EQ(tooltip._text->text(), "Unlocks at level 12");
+  // Open for its time; a second tap meanwhile does not keep it open longer.
+  run->Seconds(1.0f);
+  run->TapObject(run->Shop().Parts.Shortcuts[2].Button->gameObject());
+  run->Seconds(0.9f);
+  EXPECT_FALSE(tooltip.IsOpen());
+  EXPECT_FALSE(tooltip._toolTip->activeSelf());
+  // A locked tab in the shop tells the same.
+  run->TapObject(run->View().Parts.ShopButton->gameObject());
+  run->Seconds(0.6f);
+  run->TapObject(run->Shop().TabButton(3)->gameObject());
+  EXPECT_TRUE(run->Shop().TabTooltip(3)->IsOpen());
+  EXPECT_EQ(run->Shop().TabTooltip(3)->_text->text(), "Unlocks at level 12");
+  EXPECT_EQ(run->Shop().OpenType(), 1);
 }
 
 // The type-1 placeholder's experience lifts the player to level 2, which opens block 5: the block
