@@ -11,6 +11,7 @@
 #include "park/park_ambience.h"
 #include "park/building.h"
 #include "park/park_content.h"
+#include "park/park_people.h"
 #include "park/park_shop_view.h"
 #include "park/park_tooltip.h"
 #include "park/park_unlock_panel.h"
@@ -193,6 +194,10 @@ GameObject& BuildWorld(ParkBuilder& ui, GameObject& root, ThemeParkM& model, Par
   ambience.AreaCentre = sky.position;
   ambience.AreaSize = {sky.size.x * 0.85f, sky.size.y};
   ui.WorldSprite(root, "ParkGround", -10);
+  const LayoutElement& paths = ui.E("ParkPeople");
+  auto& people = root.AddComponent<ParkPeople>();
+  people.AreaCentre = paths.position;
+  people.AreaSize = paths.size;
   for (int i = 0; i < model.BlockCount(); ++i) parts.Blocks.push_back(&MakeBlock(ui, world, i));
   SpriteRenderer& bin = ui.WorldSprite(root, "DeleteArea", 5);
   bin.gameObject().SetTag(Building::DELETE_TAG);

@@ -7,6 +7,7 @@
 #include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/park_ids.h"
+#include "park/park_people.h"
 #include "park/park_tooltip.h"
 #include "park/park_unlock_panel.h"
 #include "platform/engine_log.h"
@@ -187,6 +188,29 @@ TEST_F(ParkWorld, ANewBuildingLevelShowsItsPanelAndReachesAnalyticsAfterTheBacke
   EXPECT_EQ(sentUnlocks(), 1);
   run->Seconds(3.0f);
   EXPECT_FALSE(panel.IsShowing());
+}
+
+// Three visitors stroll now and then, never leaving their paths below the land.
+TEST_F(ParkWorld, VisitorsStrollWithinTheirPaths) {
+  ASSERT_TRUE(run->StartGame());
+  auto& people = *run->engine->scene().FindObjectOfType<ParkPeople>();
+  std::vector<Transform*> visitors;
+  for (GameObject* child : people.gameObject().children()) {
+    if (child->name().starts_with("Visitor")) visitors.push_back(&child->transform());
+  }
+  ASSERT_EQ(visitors.size(), 3u);
+  int walkingFrames = 0;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    run->Frames(1);
+    walkingFrames += people.WalkingCount() > 0;
+    for (Transform* visitor : visitors) {
+      const Vector3 at = visitor->localPosition();
+      ASSERT_LE(std::abs(at.x - people.AreaCentre.x), people.AreaSize.x / 2 + 1e-4f);
+      ASSERT_LE(std::abs(at.y - people.AreaCentre.y), people.AreaSize.y / 2 + 1e-4f);
+    }
+  }
+  EXPECT_GT(walkingFrames, 0);
+  EXPECT_LT(walkingFrames, 60 * 60);
 }
 
 // The common layer's coin-advert button is the park's: it shows from level 3 and pulses while the
