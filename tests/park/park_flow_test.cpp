@@ -9,6 +9,10 @@
 #include "foundation/json_helper.h"
 #include "park/block.h"
 #include "park/park_ids.h"
+#include "park/park_tooltip.h"
+#include "park/park_unlock_panel.h"
+#include "platform/graphics/screen.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/engine_log.h"
 #include "platform/game_object.h"
 #include "platform/ui/selectable.h"
@@ -381,6 +385,44 @@ TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
   EXPECT_TRUE(run.View().IsParkFullShowing());
   Picture(run, "park_full.png");
   ExpectAgreement(run);
+}
+
+// The new-building panel and a locked type's tooltip lie whole on the screen in portrait, in a tall
+// portrait and in landscape (pictures: park_new_building*.png, park_tooltip*.png).
+TEST_F(ParkFlow, NewBuildingPanelAndTooltipFitTheScreenAtEverySize) {
+  const struct {
+    int width, height;
+    const char* suffix;
+  } sizes[] = {{540, 960, ""}, {1080, 1920, "_1080x1920"}, {1920, 1080, "_1920x1080"}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.suffix);
+    test_support::TempFolder runFolder;
+    ParkRun run(runFolder.path(), ParkBackend::Embedded, size.width, size.height);
+    ASSERT_TRUE(run.StartGame());
+    run.GiveCoins(10000);
+    std::mt19937 random(11);
+    Player player{run, random};
+    ASSERT_TRUE(player.TapPlaceholder());
+    ASSERT_TRUE(player.BuyWithShortcut(false));
+    run.CommonLayer().ClosePanels();
+    ASSERT_TRUE(player.Merge());
+    const auto onScreen = [&](GameObject& object) {
+      const auto corners = object.GetComponent<RectTransform>()->GetWorldCorners();
+      return corners[0].x >= 0 && corners[0].y >= 0 && corners[2].x <= Screen::width() && corners[2].y <= Screen::height();
+    };
+    const UIUnlockPanel& panel = *run.View().Parts.NewUnlockPanel;
+    ASSERT_TRUE(panel.IsShowing());
+    EXPECT_TRUE(onScreen(*panel._panel));
+    Picture(run, (std::string("park_new_building") + size.suffix + ".png").c_str());
+    run.Seconds(3.0f);
+    run.TapObject(run.Shop().Parts.Shortcuts[2].Button->gameObject());
+    run.Seconds(0.3f);
+    UIUnlockTooltip& tooltip = *run.Shop().Parts.Shortcuts[2].Tooltip;
+    ASSERT_TRUE(tooltip.IsOpen());
+    EXPECT_TRUE(onScreen(*tooltip._toolTip));
+    Picture(run, (std::string("park_tooltip") + size.suffix + ".png").c_str());
+    if (*size.suffix) Picture(run, (std::string("park") + size.suffix + ".png").c_str());
+  }
 }
 
 }  // namespace

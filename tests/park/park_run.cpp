@@ -27,15 +27,18 @@ namespace park_test {
 using namespace Zorbel::Platform;
 
 namespace {
-test_support::WholeGameSettings RunSettings(const std::filesystem::path& folder) {
+test_support::WholeGameSettings RunSettings(const std::filesystem::path& folder, int width, int height) {
   test_support::WholeGameSettings settings;
+  settings.width = width;
+  settings.height = height;
   settings.seed = 7;
   settings.dataFolder = folder;
   return settings;
 }
 }  // namespace
 
-ParkRun::ParkRun(const std::filesystem::path& folder, ParkBackend link) : WholeGame(RunSettings(folder)) {
+ParkRun::ParkRun(const std::filesystem::path& folder, ParkBackend link, int width, int height)
+    : WholeGame(RunSettings(folder, width, height)) {
   engine->SetTriggerStep(std::make_unique<TriggerContacts>());
   // The deployment's backend, in developer mode so that the test may hand out coins.
   using namespace Zorbel::Server;

@@ -29,7 +29,8 @@ enum class ParkBackend { Embedded, Http };
 
 class ParkRun : public test_support::WholeGame {
  public:
-  explicit ParkRun(const std::filesystem::path& folder, ParkBackend link = ParkBackend::Embedded);
+  explicit ParkRun(const std::filesystem::path& folder, ParkBackend link = ParkBackend::Embedded, int width = 540,
+                   int height = 960);
   // Ends the run the way a killed process does: no pause, no quit, nothing saved on the way out
   // (the game server stops first; what it has not answered is lost).
   ~ParkRun() override = default;
