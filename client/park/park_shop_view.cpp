@@ -168,8 +168,7 @@ void ParkShopView::MakeTab(int type) {
   lock.color = Color{0.11f, 0.1f, 0.16f, 1.0f};
   lock.fontStyle = TextStyle::Bold;
   lock.raycastTarget = false;
-  UIUnlockTooltip* tooltip =
-      &UIUnlockTooltip::Build(scene(), tab.gameObject(), TAB_SIZE.y / 2.0f + 80.0f, {340, 96}, 30);
+  UIUnlockTooltip* tooltip = &UIUnlockTooltip::Build(scene(), tab.gameObject(), TAB_SIZE.y / 2.0f + 80.0f);
   tab.onClick.AddListener([this, type, tooltip] {
     if (_model->TypeUnlockLevel.ContainsKey(type)) {
       ShowType(type);

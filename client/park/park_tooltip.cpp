@@ -15,7 +15,8 @@ namespace {
 constexpr float SCALE_TIME = 0.12f;
 }
 
-UIUnlockTooltip& UIUnlockTooltip::Build(Scene& scene, GameObject& owner, float height, Vector2 size, int fontSize) {
+UIUnlockTooltip& UIUnlockTooltip::Build(Scene& scene, GameObject& owner, float height) {
+  const Vector2 size = SIZE;
   Image& bubble = UiFactory::MakeImage(scene, owner, "Tooltip", "ui_panel", size, {0, height});
   bubble.raycastTarget = false;
   Image& arrow = UiFactory::MakeImage(scene, bubble.gameObject(), "Arrow", "ui_tooltip_arrow", {54, 36},
@@ -23,7 +24,7 @@ UIUnlockTooltip& UIUnlockTooltip::Build(Scene& scene, GameObject& owner, float h
   arrow.raycastTarget = false;
   arrow.transform().SetLocalRotation(180.0f);
   Text& text =
-      UiFactory::MakeText(scene, bubble.gameObject(), "Text", "", {size.x - 24.0f, size.y - 16.0f}, {0, 0}, fontSize);
+      UiFactory::MakeText(scene, bubble.gameObject(), "Text", "", {size.x - 24.0f, size.y - 16.0f}, {0, 0}, FONT_SIZE);
   text.fontStyle = TextStyle::Bold;
   text.raycastTarget = false;
   auto& tooltip = owner.AddComponent<UIUnlockTooltip>();

@@ -20,9 +20,12 @@ class UIUnlockTooltip : public Zorbel::Platform::Component {
   Zorbel::Platform::Text* _text = nullptr;
   float _openTime = 1.0f;
 
+  // The bubble's size in design pixels (one line of "Unlocks at level 30") and its text size.
+  static constexpr Zorbel::Platform::Vector2 SIZE{380.0f, 96.0f};
+  static constexpr int FONT_SIZE = 30;
+
   // Builds the bubble (hidden) `height` design pixels above the centre of `owner` and the tooltip on it.
-  static UIUnlockTooltip& Build(Zorbel::Platform::Scene& scene, Zorbel::Platform::GameObject& owner, float height,
-                                Zorbel::Platform::Vector2 size, int fontSize);
+  static UIUnlockTooltip& Build(Zorbel::Platform::Scene& scene, Zorbel::Platform::GameObject& owner, float height);
   void Open(const std::string& text);
   bool IsOpen() const { return _isOpen; }
 

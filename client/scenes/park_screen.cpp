@@ -5,8 +5,6 @@
 #include "data/language_data.h"
 #include "online/backend_connector.h"
 #include "park/attention_pulse.h"
-#include "services/slot_analytics_manager.h"
-#include "startup/zorbel_managers.h"
 #include "park/block.h"
 #include "park/park_ambience.h"
 #include "park/building.h"
@@ -31,6 +29,8 @@
 #include "platform/ui/ui_factory.h"
 #include "platform/world/box_collider_2d.h"
 #include "platform/world/sprite_renderer.h"
+#include "services/slot_analytics_manager.h"
+#include "startup/zorbel_managers.h"
 
 namespace GameScenes {
 namespace {
@@ -179,7 +179,7 @@ ParkShortcutParts MakeShortcut(ParkBuilder& ui, GameObject& bar, int type, int c
   parts.Button = &button;
   parts.Icon = &ui.Img(button.gameObject(), "ShortcutIcon", true);
   parts.Price = &ui.Label(button.gameObject(), "ShortcutPrice");
-  parts.Tooltip = &UIUnlockTooltip::Build(ui.scene(), button.gameObject(), e.size.y / 2.0f + 80.0f, {340, 96}, 30);
+  parts.Tooltip = &UIUnlockTooltip::Build(ui.scene(), button.gameObject(), e.size.y / 2.0f + 80.0f);
   return parts;
 }
 
