@@ -281,7 +281,11 @@ void ThemeParkV::RefreshCoins() {
 
 void ThemeParkV::TryEnableAdButton() {
   if (Parts.WatchAdButton == nullptr || _model == nullptr || _model->UnlockCoinAdsPlayerLevel == nullptr) return;
-  Parts.WatchAdButton->SetActive(_model->Level() >= _model->UnlockCoinAdsPlayerLevel->Value());
+  const int unlockLevel = _model->UnlockCoinAdsPlayerLevel->Value();
+  const bool shown = _model->Level() >= unlockLevel;
+  Parts.WatchAdButton->SetActive(shown);
+  if (Parts.WatchAdLocked) Parts.WatchAdLocked->SetActive(!shown);
+  if (Parts.WatchAdLockedLevel) Parts.WatchAdLockedLevel->SetText("LV " + std::to_string(unlockLevel));
   TryHintAdButton();
 }
 

@@ -48,6 +48,9 @@ struct ParkViewParts {
   UIUnlockPanel* NewUnlockPanel = nullptr;
   // The coin-advert button (the press itself is the common layer's advert flow).
   Zorbel::Platform::GameObject* WatchAdButton = nullptr;
+  // Shown in its place below its level, with the level.
+  Zorbel::Platform::GameObject* WatchAdLocked = nullptr;
+  Zorbel::Platform::Text* WatchAdLockedLevel = nullptr;
 };
 
 class ThemeParkV : public Zorbel::MVC::BaseView {

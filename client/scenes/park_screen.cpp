@@ -291,6 +291,23 @@ Zorbel::Platform::GameObject& BuildParkScreen(Zorbel::Platform::Scene& scene, Sh
   return root;
 }
 
+// Until its level the coin-advert button's place shows it locked: a dimmed button, a lock and the level.
+void BuildLockedAdvertBadge(GameObject& coinAds, ParkViewParts& parts) {
+  Scene& scene = coinAds.scene();
+  const auto& rect = *coinAds.GetComponent<RectTransform>();
+  Image& badge = UiFactory::MakeImage(scene, coinAds.transform().parent()->gameObject(), "AdsCoinLocked",
+                                      "ui_button_blue", rect.sizeDelta(), rect.anchoredPosition(), rect.anchorMin());
+  badge.color = {0.6f, 0.6f, 0.68f, 1.0f};
+  badge.raycastTarget = false;
+  UiFactory::MakeImage(scene, badge.gameObject(), "Lock", "icon_lock", {52, 52}, {-68, 0}).raycastTarget = false;
+  Text& level = UiFactory::MakeText(scene, badge.gameObject(), "Level", "", {140, 56}, {26, 0}, 34);
+  level.fontStyle = TextStyle::Bold;
+  level.raycastTarget = false;
+  badge.gameObject().SetActive(false);
+  parts.WatchAdLocked = &badge.gameObject();
+  parts.WatchAdLockedLevel = &level;
+}
+
 void LinkParkToCommon(Zorbel::Platform::GameObject& parkRoot, CommonV& common) {
   auto* view = parkRoot.GetComponent<ThemeParkV>();
   Scene& scene = parkRoot.scene();
@@ -298,6 +315,7 @@ void LinkParkToCommon(Zorbel::Platform::GameObject& parkRoot, CommonV& common) {
   if (GameObject* coinAds = scene.Find("Canvas/Screen/CommonUI/AdsCoinButton")) {
     coinAds->AddComponent<AttentionPulse>();
     view->Parts.WatchAdButton = coinAds;
+    BuildLockedAdvertBadge(*coinAds, view->Parts);
   }
   // The land a level-up opened shows its unlock once the player closes the level-up panel.
   GameObject* close = common._levelUpPanel ? common._levelUpPanel->gameObject().Find("LevelUpContinue") : nullptr;

@@ -213,8 +213,8 @@ TEST_F(ParkWorld, VisitorsStrollWithinTheirPaths) {
   EXPECT_LT(walkingFrames, 60 * 60);
 }
 
-// The common layer's coin-advert button is the park's: it shows from level 3 and pulses while the
-// coins are at most 100.
+// The common layer's coin-advert button is the park's: it shows from level 3 (a locked badge with
+// the level stands in its place before) and pulses while the coins are at most 100.
 TEST_F(ParkWorld, TheCoinAdvertButtonShowsFromItsLevelAndPulsesWhenCoinsRunLow) {
   ASSERT_TRUE(run->StartGame());
   GameObject& button = *run->View().Parts.WatchAdButton;
@@ -231,6 +231,7 @@ TEST_F(ParkWorld, TheCoinAdvertButtonShowsFromItsLevelAndPulsesWhenCoinsRunLow) 
     coins.SetValue(c.coins);
     run->Frames(10);
     EXPECT_EQ(button.activeSelf(), c.shown) << c.level << " " << c.coins;
+    EXPECT_EQ(run->View().Parts.WatchAdLocked->activeSelf(), !c.shown) << c.level;
     EXPECT_EQ(button.GetComponent<AttentionPulse>()->IsRunning(), c.pulsing) << c.level << " " << c.coins;
     if (!c.pulsing) {
       EXPECT_FLOAT_EQ(button.transform().localScale().x, 1.0f);
