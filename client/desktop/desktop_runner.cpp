@@ -200,6 +200,10 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       Debug::Log(fmt::format("zorbel-park: {} frames in the window, {:.2f} ms mean, {:.2f} ms worst of work per frame",
                              frames, workSeconds * 1000.0 / static_cast<double>(frames), worstSeconds * 1000.0));
     }
+    // The window goes first; the game then quits and finishes what it sent (without drawing).
+    SDL_HideWindow(window);
+    engine.SetRenderer(nullptr);
+    runner.Quit();
     if (code == 0) code = runner.ExitCode();
   } else {
     code = 1;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/asset_libraries.h"
-#include "platform/engine.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -22,8 +21,9 @@ void ParkAmbience::Start() {
                      random.Range(AreaCentre.y - AreaSize.y / 4, AreaCentre.y + AreaSize.y / 2)};
     _clouds.push_back(&Make("park_cloud", at, -15));
   }
-  StartCoroutine(ReleaseBalloons());
 }
+
+void ParkAmbience::OnEnable() { StartCoroutine(ReleaseBalloons()); }
 
 SpriteRenderer& ParkAmbience::Make(const std::string& sprite, Vector2 at, int order) {
   GameObject& object = scene().CreateGameObject(sprite, &gameObject());

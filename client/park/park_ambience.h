@@ -27,6 +27,8 @@ class ParkAmbience : public Zorbel::Platform::Component {
 
  protected:
   void Start() override;
+  // Balloons rise while the park is shown (the routine stops when the screen is switched away).
+  void OnEnable() override;
   void Update() override;
 
  private:

@@ -85,9 +85,11 @@ void ParkRequestChannel::SendBatch() {
   _inFlight = true;
   _lastSend = _clock();
   _sentByConnector = false;
+  _inFlightCount = 0;
   while (!_waiting.empty() && !_waiting.front().Action.empty() && !_sentByConnector) {
     const Waiting action = std::move(_waiting.front());
     _waiting.pop_front();
+    ++_inFlightCount;
     _merge.BuildingItemRequest(action.Action, action.Id);
   }
   // A connector that is not connected raises MERGE_ERROR from here, which ends the request at once.
@@ -100,6 +102,7 @@ void ParkRequestChannel::SendUnlock() {
   Waiting unlock = std::move(_waiting.front());
   _waiting.pop_front();
   _inFlight = true;
+  _inFlightCount = 1;
   _lastSend = _clock();
   std::weak_ptr<ParkRequestChannel*> self = _self;
   _merge.UnlockBuiding(unlock.Id, [self, onUnlocked = std::move(unlock.OnUnlocked)] {
@@ -115,6 +118,7 @@ void ParkRequestChannel::Answered() { EndRequest(true); }
 void ParkRequestChannel::EndRequest(bool sendNext) {
   if (!_inFlight) return;
   _inFlight = false;
+  _inFlightCount = 0;
   auto waiters = std::move(_whenFree);
   _whenFree.clear();
   for (auto& waiter : waiters) waiter();

@@ -52,6 +52,8 @@ class ParkRequestChannel {
   bool InFlight() const { return _inFlight; }
   bool IsIdle() const { return !_inFlight && _waiting.empty(); }
   std::size_t WaitingCount() const { return _waiting.size(); }
+  // Actions and unlocks not yet answered by the backend: those waiting and those in flight.
+  std::size_t PendingCount() const { return _waiting.size() + _inFlightCount; }
 
  private:
   struct Waiting {
@@ -74,6 +76,7 @@ class ParkRequestChannel {
   std::vector<std::function<void()>> _whenFree;
   std::vector<std::function<void()>> _whenIdle;
   bool _inFlight = false;
+  std::size_t _inFlightCount = 0;
   bool _flushing = false;
   bool _sentByConnector = false;
   float _lastSend = -1.0e9f;

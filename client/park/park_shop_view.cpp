@@ -3,6 +3,7 @@
 #include "foundation/big_integer.h"
 #include "park/park_ids.h"
 #include "park/park_sounds.h"
+#include "park/park_tooltip.h"
 #include "park/theme_park_c.h"
 #include "park/theme_park_m.h"
 #include "platform/asset_libraries.h"
@@ -110,15 +111,15 @@ int ParkShopView::UnlockLevelOf(int type) const {
   return row ? std::min(row->UnlockLevel, _model->Tables.BlockUnlockLevel(row->BlockId)) : 0;
 }
 
-void ParkShopView::TellUnlockLevel(int type) {
+void ParkShopView::TellUnlockLevel(UIUnlockTooltip* tooltip, int type) {
   const std::string level = std::to_string(UnlockLevelOf(type));
-  if (Notice) Notice(TextOf ? TextOf("park_locked_type", level) : "Unlocks at level " + level);
+  if (tooltip) tooltip->Open(TextOf ? TextOf("park_locked_type", level) : "Unlocks at level " + level);
 }
 
 void ParkShopView::BuyFromShortcut(int type) {
   const std::string itemId = ShortcutItem(type);
   if (itemId.empty()) {
-    TellUnlockLevel(type);
+    TellUnlockLevel(Parts.Shortcuts[type - 1].Tooltip, type);
     return;
   }
   if (ParkIds::Split(itemId)->Level == 0) {
@@ -150,6 +151,11 @@ Button* ParkShopView::TabButton(int type) const {
   return found == _tabs.end() ? nullptr : found->second;
 }
 
+UIUnlockTooltip* ParkShopView::TabTooltip(int type) const {
+  const auto found = _tabTooltips.find(type);
+  return found == _tabTooltips.end() ? nullptr : found->second;
+}
+
 void ParkShopView::MakeTab(int type) {
   if (Parts.Tabs == nullptr) return;
   const float x = (static_cast<float>(_tabs.size()) - 1.5f) * (TAB_SIZE.x + 30.0f);
@@ -162,14 +168,16 @@ void ParkShopView::MakeTab(int type) {
   lock.color = Color{0.11f, 0.1f, 0.16f, 1.0f};
   lock.fontStyle = TextStyle::Bold;
   lock.raycastTarget = false;
-  tab.onClick.AddListener([this, type] {
+  UIUnlockTooltip* tooltip = &UIUnlockTooltip::Build(scene(), tab.gameObject(), TAB_SIZE.y / 2.0f + 80.0f);
+  tab.onClick.AddListener([this, type, tooltip] {
     if (_model->TypeUnlockLevel.ContainsKey(type)) {
       ShowType(type);
     } else {
-      TellUnlockLevel(type);
+      TellUnlockLevel(tooltip, type);
     }
   });
   _tabs[type] = &tab;
+  _tabTooltips[type] = tooltip;
 }
 
 void ParkShopView::MakeCard(const std::string& itemId) {

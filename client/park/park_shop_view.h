@@ -25,12 +25,14 @@ class Text;
 }  // namespace Zorbel::Platform
 class ThemeParkC;
 class ThemeParkM;
+class UIUnlockTooltip;
 
 struct ParkShortcutParts {
   Zorbel::Platform::Button* Button = nullptr;
   Zorbel::Platform::Image* Icon = nullptr;
   Zorbel::Platform::Text* Price = nullptr;
   Zorbel::Platform::Text* Caption = nullptr;
+  UIUnlockTooltip* Tooltip = nullptr;  // tells a locked type's unlock level
 };
 
 struct ParkShopParts {
@@ -50,8 +52,6 @@ class ParkShopView : public Zorbel::Platform::Component {
   // A purchase to build at once (shortcut), and the shop closing.
   std::function<void()> OnBuild;
   std::function<void()> OnClosed;
-  // Shows a short text to the player (a locked type's unlock level when its tab or shortcut is tapped).
-  std::function<void(const std::string& text)> Notice;
   // The player's language text of a key with its {1} filled.
   std::function<std::string(const std::string& key, const std::string& value)> TextOf;
 
@@ -71,6 +71,7 @@ class ParkShopView : public Zorbel::Platform::Component {
   int OpenType() const { return _openType; }
   Zorbel::Platform::Button* CardButton(const std::string& itemId) const;
   Zorbel::Platform::Button* TabButton(int type) const;
+  UIUnlockTooltip* TabTooltip(int type) const;
 
   // Refreshes prices, locks, tabs and shortcuts from the model.
   void Refresh();
@@ -84,7 +85,7 @@ class ParkShopView : public Zorbel::Platform::Component {
   void MakeTab(int type);
   void MakeCard(const std::string& itemId);
   void RefreshShortcut(int type);
-  void TellUnlockLevel(int type);
+  void TellUnlockLevel(UIUnlockTooltip* tooltip, int type);
   int UnlockLevelOf(int type) const;
   std::vector<int> Types() const;
   Zorbel::Platform::FrameRoutine AppearTabs();
@@ -92,6 +93,7 @@ class ParkShopView : public Zorbel::Platform::Component {
   ThemeParkM* _model = nullptr;
   ThemeParkC* _controller = nullptr;
   std::map<int, Zorbel::Platform::Button*> _tabs;
+  std::map<int, UIUnlockTooltip*> _tabTooltips;
   std::map<std::string, Card> _cards;
   int _openType = 0;
 };

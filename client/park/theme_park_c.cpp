@@ -6,6 +6,7 @@
 #include "park/park_layout.h"
 #include "park/park_price.h"
 #include "park/theme_park.h"
+#include "platform/application.h"
 #include "platform/engine.h"
 
 using Zorbel::Base::BigInteger;
@@ -63,10 +64,13 @@ void ThemeParkC::InitController() {
   }
   _errorListener = Zorbel::Data::OnNotify<ErrorType>(this, &ThemeParkC::OnErrorDetected);
   _model->ErrorTracker->Type.RegisterOnChange(_errorListener);
+  // A quit waits (boundedly) until the backend has answered every building action sent at quit.
+  _quitWork = engine().application().quitWork().Add("park action", [this] { return _channel->PendingCount(); });
 }
 
 void ThemeParkC::OnDestroy() {
   if (_model == nullptr || !_channel) return;
+  engine().application().quitWork().Remove(_quitWork);
   _model->PlayerLevel->UnregisterOnChange(_levelListener);
   _model->ErrorTracker->Type.UnRegisterOnChange(_errorListener);
 }
@@ -214,8 +218,9 @@ void ThemeParkC::RecordReached(const std::string& itemId) {
   if (!parts) return;
   if (!_model->TypeUnlockLevel.ContainsKey(parts->Type)) _model->TypeUnlockLevel.Add(parts->Type, 0);
   if (_model->TypeUnlockLevel[parts->Type] >= parts->Level) return;
-  _model->TypeUnlockLevel.Set(parts->Type, parts->Level);
+  // The experience first: those told of the new level read the experience it gave.
   _model->PlayerXp->SetValue(_model->PlayerXp->Value() + _model->Tables.XpOf(itemId));
+  _model->TypeUnlockLevel.Set(parts->Type, parts->Level);
 }
 
 // --- shop ---

@@ -117,6 +117,7 @@ class ThemeParkC : public Zorbel::MVC::BaseController {
   Zorbel::Online::IMerge* _serverMerge = nullptr;
   Zorbel::Online::IData* _serverData = nullptr;
   std::unique_ptr<ParkRequestChannel> _channel;
+  int _quitWork = 0;
   std::unique_ptr<ParkShopLoader> _shopLoader;
   std::unique_ptr<ParkRestore> _restore;
   std::string _draggedInternalId;

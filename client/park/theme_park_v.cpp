@@ -1,10 +1,12 @@
 #include "park/theme_park_v.h"
 
 #include "data/placeholder_text.h"
+#include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/building.h"
 #include "park/park_ids.h"
 #include "park/park_sounds.h"
+#include "park/park_unlock_panel.h"
 #include "park/theme_park.h"
 #include "park/theme_park_c.h"
 #include "platform/asset_libraries.h"
@@ -22,6 +24,8 @@
 #include "platform/world/sprite_renderer.h"
 
 using namespace Zorbel::Platform;
+
+Zorbel::Base::ZbEvent<std::string, std::string, std::string> ThemeParkV::NewBuildingUnlock;
 
 namespace {
 
@@ -48,8 +52,13 @@ void ThemeParkV::InitView() {
   _model->IsDraggingBuilding.RegisterOnChange(_dragListener);
   _lockListener = Zorbel::Data::OnNotify<bool>(this, &ThemeParkV::OnInputLocked);
   _model->ParkInputLocked.RegisterOnChange(_lockListener);
-  _coinListener = Zorbel::Data::OnNotify<std::string>::FromCallable([this](const std::string&) { RefreshCoins(); });
+  _coinListener = Zorbel::Data::OnNotify<std::string>::FromCallable([this](const std::string&) {
+    RefreshCoins();
+    TryHintAdButton();
+  });
   _model->PlayerCoins->RegisterOnChange(_coinListener);
+  _levelListener = Zorbel::Data::OnNotify<int32_t>::FromCallable([this](const int32_t&) { TryEnableAdButton(); });
+  _model->PlayerLevel->RegisterOnChange(_levelListener);
   _model->TypeUnlockLevel.RegisterOnAdd(Zorbel::Data::OnNotify<int32_t, int32_t>(this, &ThemeParkV::OnTypeLevel));
   const auto refreshShop = [this] {
     if (Shop) Shop->Refresh();
@@ -75,13 +84,13 @@ void ThemeParkV::InitView() {
       if (!_model->CreateBuildingsQueue.empty()) StartConstruction();
     };
     Shop->OnBuild = [this] { StartConstruction(); };
-    Shop->Notice = [this](const std::string& text) { ShowNotice(text); };
     Shop->TextOf = [this](const std::string& key, const std::string& value) {
       return Zorbel::Localisation::ReplacePlaceholders(Text(key), {value});
     };
     Shop->Init(*_model, *_controller);
   }
   RefreshCoins();
+  TryEnableAdButton();
 }
 
 std::string ThemeParkV::Text(const std::string& key) const { return TextOf ? TextOf(key) : key; }
@@ -92,6 +101,7 @@ void ThemeParkV::OnDestroy() {
   _model->IsDraggingBuilding.UnRegisterOnChange(_dragListener);
   _model->ParkInputLocked.UnRegisterOnChange(_lockListener);
   _model->PlayerCoins->UnregisterOnChange(_coinListener);
+  _model->PlayerLevel->UnregisterOnChange(_levelListener);
   for (auto& [blockId, listener] : _blockListeners) _model->ParkBuildings.UnRegisterOnChange(blockId, listener);
 }
 
@@ -108,10 +118,7 @@ void ThemeParkV::LayOutBlocks() {
                                           _model->FirstTilePos.z});
       block.InitBlock(std::to_string(i + 1));
       _allBlocksDict[block.Id()] = &block;
-      block._hookBlockUnlocked.AddListener([this, &block](GameObject*) {
-        _blocksToUnlock.push_back(&block);
-        if (!_unlocking) StartCoroutine(UnlockBlocks());
-      });
+      block._hookBlockUnlocked.AddListener([this, &block](GameObject*) { _blocksToUnlock.push_back(&block); });
       auto listener = Zorbel::Data::OnNotify<std::string>::FromCallable(
           [this, id = block.Id()](const std::string& internalId) { OnParkBuildingChanged(id, internalId); });
       _model->ParkBuildings.RegisterOnChange(block.Id(), listener);
@@ -245,14 +252,23 @@ void ThemeParkV::OnTypeLevel(const int32_t& type, const int32_t&) {
   _model->TypeUnlockLevel.RegisterOnChange(
       type, Zorbel::Data::OnNotify<int32_t>::FromCallable([this, type](const int32_t& level) {
         if (Shop) Shop->Refresh();
-        const std::string itemId = ParkIds::ItemId(type, level);
-        if (level > 1 && !_model->ParkInputLocked.Value() && _model->ShopItems.ContainsKey(itemId)) {
-          ShowNotice("New building: " + _model->ShopItems[itemId].DisplayName() + "!");
-          ParkSounds::Play(ParkSounds::NEW_LEVEL);
-        }
+        if (level > 1 && !_model->ParkInputLocked.Value()) ShowNewBuilding(type, level);
       }));
   if (Shop) Shop->Refresh();
   if (!_model->ParkInputLocked.Value()) ParkSounds::Play(ParkSounds::TYPE_UNLOCK);
+}
+
+void ThemeParkV::ShowNewBuilding(int32_t type, int32_t level) {
+  const std::string itemId = ParkIds::ItemId(type, level);
+  const int xp = _model->Tables.XpOf(itemId);
+  if (UIUnlockPanel* panel = Parts.NewUnlockPanel) {
+    panel->SetBuildingVisual(BuildingSprite(*this, ParkIds::ItemId(type, level - 1)), BuildingSprite(*this, itemId));
+    const std::string name = _model->ShopItems.ContainsKey(itemId) ? _model->ShopItems[itemId].DisplayName() : itemId;
+    panel->Show(name, xp);
+  }
+  _hookNewBuildingUnlock.Invoke();
+  NewBuildingUnlock.Invoke(itemId, std::to_string(xp), std::to_string(_model->PlayerXp->Value()));
+  ParkSounds::Play(ParkSounds::NEW_LEVEL);
 }
 
 void ThemeParkV::RefreshCoins() {
@@ -261,6 +277,29 @@ void ThemeParkV::RefreshCoins() {
   Parts.CoinText->SetText(
       Zorbel::Base::BigInteger::TryParse(_model->PlayerCoins->Value(), coins) ? coins.ToGroupedString() : "0");
   if (Shop) Shop->Refresh();
+}
+
+void ThemeParkV::TryEnableAdButton() {
+  if (Parts.WatchAdButton == nullptr || _model == nullptr || _model->UnlockCoinAdsPlayerLevel == nullptr) return;
+  const int unlockLevel = _model->UnlockCoinAdsPlayerLevel->Value();
+  const bool shown = _model->Level() >= unlockLevel;
+  Parts.WatchAdButton->SetActive(shown);
+  if (Parts.WatchAdLocked) Parts.WatchAdLocked->SetActive(!shown);
+  if (Parts.WatchAdLockedLevel) Parts.WatchAdLockedLevel->SetText("LV " + std::to_string(unlockLevel));
+  TryHintAdButton();
+}
+
+void ThemeParkV::TryHintAdButton() {
+  auto* pulse = Parts.WatchAdButton ? Parts.WatchAdButton->GetComponent<AttentionPulse>() : nullptr;
+  if (pulse == nullptr || _model == nullptr || _model->HitCoinAdsAmount == nullptr) return;
+  Zorbel::Base::BigInteger coins;
+  const bool shortOfCoins = Zorbel::Base::BigInteger::TryParse(_model->PlayerCoins->Value(), coins) &&
+                            coins <= Zorbel::Base::BigInteger(_model->HitCoinAdsAmount->Value());
+  if (shortOfCoins && Parts.WatchAdButton->activeSelf()) {
+    pulse->Run();
+  } else {
+    pulse->Stop();
+  }
 }
 
 // --- shop, construction, land, notices ---
@@ -311,6 +350,10 @@ FrameRoutine ThemeParkV::Burst(GameObject& building) {
   if (alive) scene().Destroy(burst);
 }
 
+void ThemeParkV::UILevelUpClosed() {
+  if (!_unlocking && !_blocksToUnlock.empty()) StartCoroutine(UnlockBlocks());
+}
+
 FrameRoutine ThemeParkV::UnlockBlocks() {
   _unlocking = true;
   while (!_blocksToUnlock.empty()) {
@@ -318,10 +361,12 @@ FrameRoutine ThemeParkV::UnlockBlocks() {
     _blocksToUnlock.pop_front();
     block->UnlockBlock();
     ParkSounds::Play(ParkSounds::BLOCK_UNLOCK);
+    if (Shop) Shop->Refresh();
     co_await WaitForSeconds{_delayBlocksUnlock};
   }
+  co_await WaitForSeconds{_delayTransitToGate};
   _unlocking = false;
-  if (Shop) Shop->Refresh();
+  _hookBlocksFinishedUnlocked.Invoke();
 }
 
 FrameRoutine ThemeParkV::ShowParkFull() {

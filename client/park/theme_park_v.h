@@ -3,8 +3,9 @@
 // beyond columns x rows are hidden), makes one building object per AllBuildings entry and moves it when
 // ParkBuildings says so, passes the buildings' drag, drop, delete and tap reports to the controller,
 // shows the delete confirmation (with its cancel), the park-full text, notices (top level, too few
-// coins, a new building level), the coin balance, builds queued purchases behind a construction
-// effect when the shop closes, and stages the unlocking of new land. The shop is ParkShopView.
+// coins), the new-building panel (NewBuildingUnlock tells analytics), the coin balance, builds queued purchases behind
+// a construction effect when the shop closes, and stages the unlocking of new land once the level-up panel closes. The
+// shop is ParkShopView.
 #include <deque>
 #include <functional>
 #include <map>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "foundation/domain.h"
+#include "foundation/hook_event.h"
+#include "foundation/zb_event.h"
 #include "foundation/on_notify.h"
 #include "park/park_shop_view.h"
 #include "platform/frame_routine.h"
@@ -24,6 +27,7 @@ class Text;
 }  // namespace Zorbel::Platform
 class Block;
 class Building;
+class UIUnlockPanel;
 class ThemeParkC;
 class ThemeParkM;
 
@@ -41,6 +45,12 @@ struct ParkViewParts {
   Zorbel::Platform::Image* DeleteIcon = nullptr;
   Zorbel::Platform::Button* DeleteConfirm = nullptr;
   Zorbel::Platform::Button* DeleteCancel = nullptr;
+  UIUnlockPanel* NewUnlockPanel = nullptr;
+  // The coin-advert button (the press itself is the common layer's advert flow).
+  Zorbel::Platform::GameObject* WatchAdButton = nullptr;
+  // Shown in its place below its level, with the level.
+  Zorbel::Platform::GameObject* WatchAdLocked = nullptr;
+  Zorbel::Platform::Text* WatchAdLockedLevel = nullptr;
 };
 
 class ThemeParkV : public Zorbel::MVC::BaseView {
@@ -50,12 +60,27 @@ class ThemeParkV : public Zorbel::MVC::BaseView {
   // The player's language text of a key (the key itself when unset).
   std::function<std::string(const std::string& key)> TextOf;
   float _delayBlocksUnlock = 0.3f;
+  float _delayTransitToGate = 1.5f;
+  // Every queued block has shown its unlock (after the level-up panel closed).
+  Zorbel::Base::HookEvent<> _hookBlocksFinishedUnlocked;
+  // A building type reached a new level above 1 (the new-building panel shows).
+  Zorbel::Base::HookEvent<> _hookNewBuildingUnlock;
+  // The new item id, the building experience it gave and the player's experience, as text.
+  static Zorbel::Base::ZbEvent<std::string, std::string, std::string> NewBuildingUnlock;
   float ParkFullShowTime = 2.0f;
   float NoticeShowTime = 1.6f;
 
   void UIShopButtonPress();
   void UIDeleteConfirm();
   void UIDeleteCancel();
+  // The level-up panel closed: the land that opened with the new level shows its unlock, block by block.
+  void UILevelUpClosed();
+  // The coin-advert button shows from UnlockCoinAdsPlayerLevel on, and pulses while the coins are at
+  // most HitCoinAdsAmount.
+  void TryEnableAdButton();
+  void TryHintAdButton();
+  std::size_t BlocksWaitingToUnlock() const { return _blocksToUnlock.size(); }
+  bool IsUnlockingLand() const { return _unlocking; }
   // The building object showing that internal id, or nullptr.
   Building* BuildingOf(const std::string& internalId) const;
   Block* BlockOf(const std::string& blockId) const;
@@ -78,6 +103,7 @@ class ThemeParkV : public Zorbel::MVC::BaseView {
   void OnDragState(const bool& dragging);
   void OnInputLocked(const bool& locked);
   void OnTypeLevel(const int32_t& type, const int32_t& level);
+  void ShowNewBuilding(int32_t type, int32_t level);
   void RefreshCoins();
   void StartConstruction();
   void ShowNotice(const std::string& text);
@@ -103,4 +129,5 @@ class ThemeParkV : public Zorbel::MVC::BaseView {
   Zorbel::Data::OnNotify<bool> _dragListener;
   Zorbel::Data::OnNotify<bool> _lockListener;
   Zorbel::Data::OnNotify<std::string> _coinListener;
+  Zorbel::Data::OnNotify<int32_t> _levelListener;
 };

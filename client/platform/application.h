@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/quit_work.h"
 #include "platform/signal.h"
 
 namespace Zorbel::Platform {
@@ -39,6 +40,8 @@ class Application {
   // running the same program with the same arguments once this run has ended.
   void Restart();
   bool restartRequested() const { return _restartRequested; }
+  // What must be finished after the quit notice before the process ends (see FinishQuitWork).
+  QuitWork& quitWork() { return _quitWork; }
 
   // Why this run cannot reach the game (a failed log-in, a required update), as the game reports it;
   // empty while nothing stands in the way. A run that ends with a reason exits non-zero.
@@ -70,6 +73,7 @@ class Application {
   bool _quitRequested = false;
   bool _restartRequested = false;
   std::string _blockedReason;
+  QuitWork _quitWork;
   bool _focused = true;
   bool _paused = false;
   int _targetFrameRate = -1;

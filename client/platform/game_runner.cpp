@@ -6,6 +6,7 @@
 
 #include "platform/asset_libraries.h"
 #include "platform/engine_log.h"
+#include "platform/quit_work.h"
 
 namespace Zorbel::Platform {
 namespace {
@@ -76,12 +77,15 @@ int GameRunner::RunHeadless() {
       }
     }
   }
-  // The run is over: the game hears that it quits (it saves what it keeps), once.
-  _engine->application().Quit();
+  Quit();
   Debug::Log(
       fmt::format("zorbel-park: ran {} frames headless ({:.1f} s of game time)", ticked, _engine->clock().time()));
   return ExitCode();
 }
+
+// The run is over: the game hears that it quits (it saves what it keeps and sends what it queued),
+// once, and what it sent is given the time to be answered.
+void GameRunner::Quit() { QuitAndFinishWork(*_engine); }
 
 int GameRunner::ExitCode() const {
   const std::string& reason = _engine->application().blockedReason();

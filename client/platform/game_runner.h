@@ -49,6 +49,10 @@ class GameRunner {
   // notice if the game has not quit itself); answers the process exit code. Without a frame limit it
   // says so at the start and logs its progress every ProgressFrames frames.
   int RunHeadless();
+  // Ends the run: the game hears that it quits (once; nothing new when it has quit itself), then the
+  // engine keeps ticking until the application's quit work is done or its deadline passes (requests
+  // still on their way to the backend). Both front ends end this way.
+  void Quit();
   // Ticks `frames` frames of `step` seconds, stopping early when the game quits; answers the
   // number of frames ticked. Each tick's CPU time goes into frameStats().
   int64_t TickFrames(int64_t frames, float step);

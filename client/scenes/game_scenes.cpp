@@ -186,7 +186,7 @@ void BuildMainScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& lay
   LinkSlotAwards(slot, *common.GetComponent<CommonV>());
   LinkMiniGame(*slot.GetComponent<SlotMachineV>()->_miniGame, *common.GetComponent<CommonV>(),
                *common.GetComponent<CommonC>());
-  BuildParkScreen(scene, assets, frame);
+  LinkParkToCommon(BuildParkScreen(scene, assets, frame), *common.GetComponent<CommonV>());
   scene.engine().application().ClearBlocked();
   Debug::Log("MainThemePark loaded");
 }

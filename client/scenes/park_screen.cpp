@@ -1,12 +1,18 @@
 #include "scenes/park_screen.h"
 
+#include "common/common_v.h"
+#include "common/ui_level_up_panel.h"
 #include "data/language_data.h"
 #include "online/backend_connector.h"
+#include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/park_ambience.h"
 #include "park/building.h"
 #include "park/park_content.h"
+#include "park/park_people.h"
 #include "park/park_shop_view.h"
+#include "park/park_tooltip.h"
+#include "park/park_unlock_panel.h"
 #include "park/theme_park.h"
 #include "park/theme_park_c.h"
 #include "park/theme_park_v.h"
@@ -23,6 +29,8 @@
 #include "platform/ui/ui_factory.h"
 #include "platform/world/box_collider_2d.h"
 #include "platform/world/sprite_renderer.h"
+#include "services/slot_analytics_manager.h"
+#include "startup/zorbel_managers.h"
 
 namespace GameScenes {
 namespace {
@@ -109,6 +117,25 @@ class ParkBuilder {
   const LanguageData* _language;
 };
 
+// Tells analytics of every new building level; the event waits until the backend has confirmed the
+// combined building request that carried the merge.
+class NewBuildingAnalytics : public Component {
+ protected:
+  void Awake() override { ThemeParkV::NewBuildingUnlock.AddListener({this, &NewBuildingAnalytics::OnNewBuilding}); }
+  void OnDestroy() override {
+    ThemeParkV::NewBuildingUnlock.RemoveListener({this, &NewBuildingAnalytics::OnNewBuilding});
+  }
+
+ private:
+  void OnNewBuilding(const std::string& itemId, const std::string& xp, const std::string& playerXp) {
+    Zorbel::Analytics::SlotAnalyticsManager* hub = ZorbelManagers::Of(scene()).AnalyticsManager;
+    if (hub == nullptr) return;
+    std::vector<std::any> values = hub->CreateEventValues();
+    values.insert(values.end(), {itemId, xp, playerXp});
+    hub->QueueHeldEvent(Zorbel::Analytics::EventEnum::UNLOCK_BUILDING, std::move(values));
+  }
+};
+
 BlockData Look(ParkBuilder& ui, BlockState state, const char* element) {
   const LayoutElement& e = ui.E(element);
   const Sprite* tile = e.sprite.empty() ? nullptr : &ui.scene().engine().assets().sprites().Get(e.sprite);
@@ -155,6 +182,7 @@ ParkShortcutParts MakeShortcut(ParkBuilder& ui, GameObject& bar, int type, int c
   parts.Button = &button;
   parts.Icon = &ui.Img(button.gameObject(), "ShortcutIcon", true);
   parts.Price = &ui.Label(button.gameObject(), "ShortcutPrice");
+  parts.Tooltip = &UIUnlockTooltip::Build(ui.scene(), button.gameObject(), e.size.y / 2.0f + 80.0f);
   return parts;
 }
 
@@ -171,6 +199,10 @@ GameObject& BuildWorld(ParkBuilder& ui, GameObject& root, ThemeParkM& model, Par
   ui.WorldSprite(root, "ParkGround", -10);
   // Paths, hedges, trees and flowers: drawn in name order under the land.
   for (const std::string& name : ui.Layout().NamesStartingWith("Scenery")) ui.WorldSprite(root, name, -9);
+  const LayoutElement& paths = ui.E("ParkPeople");
+  auto& people = root.AddComponent<ParkPeople>();
+  people.AreaCentre = paths.position;
+  people.AreaSize = paths.size;
   for (int i = 0; i < model.BlockCount(); ++i) parts.Blocks.push_back(&MakeBlock(ui, world, i));
   SpriteRenderer& bin = ui.WorldSprite(root, "DeleteArea", 5);
   bin.gameObject().SetTag(Building::DELETE_TAG);
@@ -178,6 +210,22 @@ GameObject& BuildWorld(ParkBuilder& ui, GameObject& root, ThemeParkM& model, Par
   parts.DeleteArea = &bin.gameObject();
   parts.World = &world;
   return world;
+}
+
+// The new-building panel: two buildings of the old level, an arrow, the new building; it takes no taps.
+void BuildUnlockPanel(ParkBuilder& ui, GameObject& group, ParkViewParts& parts) {
+  GameObject& window = ui.Img(group, "UnlockPanel").gameObject();
+  ui.Label(ui.Img(window, "UnlockRibbon").gameObject(), "UnlockTitle");
+  auto& panel = group.AddComponent<UIUnlockPanel>();
+  panel._panel = &window;
+  panel._oldBuildingIcons = {&ui.Img(window, "UnlockOld1", true), &ui.Img(window, "UnlockOld2", true)};
+  ui.Label(window, "UnlockPlus");
+  ui.Label(window, "UnlockArrow");
+  panel._newbuildingIcon = &ui.Img(window, "UnlockNew", true);
+  panel._nameText = &ui.Label(window, "UnlockName");
+  panel._xpText = &ui.Label(window, "UnlockXp");
+  window.SetActive(false);
+  parts.NewUnlockPanel = &panel;
 }
 
 void BuildUi(ParkBuilder& ui, GameObject& frame, ParkViewParts& parts, ParkShopView& shop, int types) {
@@ -192,6 +240,8 @@ void BuildUi(ParkBuilder& ui, GameObject& frame, ParkViewParts& parts, ParkShopV
   GameObject& full = ui.Img(group, "ParkFullBack").gameObject();
   ui.Label(full, "ParkFullText");
   parts.ParkFull = &full;
+
+  BuildUnlockPanel(ui, group, parts);
 
   GameObject& shopPanel = UiFactory::MakeStretched(scene, frame, "ShopPanel").gameObject();
   ui.Fill(shopPanel, "ShopShade").raycastTarget = true;
@@ -242,7 +292,41 @@ Zorbel::Platform::GameObject& BuildParkScreen(Zorbel::Platform::Scene& scene, Sh
   // The world shows through the canvas: the camera clears to the same colour as the backdrop.
   if (GameObject* backdrop = frame.Canvas->Find("Backdrop")) backdrop->GetComponent<Image>()->color = Color::Clear();
   root.AddComponent<ThemePark>().SetParts(&model, &controller, &view);
+  root.AddComponent<NewBuildingAnalytics>();
   return root;
+}
+
+// Until its level the coin-advert button's place shows it locked: a dimmed button, a lock and the level.
+void BuildLockedAdvertBadge(GameObject& coinAds, ParkViewParts& parts) {
+  Scene& scene = coinAds.scene();
+  const auto& rect = *coinAds.GetComponent<RectTransform>();
+  Image& badge = UiFactory::MakeImage(scene, coinAds.transform().parent()->gameObject(), "AdsCoinLocked",
+                                      "ui_button_blue", rect.sizeDelta(), rect.anchoredPosition(), rect.anchorMin());
+  badge.color = {0.6f, 0.6f, 0.68f, 1.0f};
+  badge.raycastTarget = false;
+  UiFactory::MakeImage(scene, badge.gameObject(), "Lock", "icon_lock", {52, 52}, {-68, 0}).raycastTarget = false;
+  Text& level = UiFactory::MakeText(scene, badge.gameObject(), "Level", "", {140, 56}, {26, 0}, 34);
+  level.fontStyle = TextStyle::Bold;
+  level.raycastTarget = false;
+  badge.gameObject().SetActive(false);
+  parts.WatchAdLocked = &badge.gameObject();
+  parts.WatchAdLockedLevel = &level;
+}
+
+void LinkParkToCommon(Zorbel::Platform::GameObject& parkRoot, CommonV& common) {
+  auto* view = parkRoot.GetComponent<ThemeParkV>();
+  Scene& scene = parkRoot.scene();
+  // The common layer's coin-advert button is the park's: shown from its level, pulsing when coins run low.
+  if (GameObject* coinAds = scene.Find("Canvas/Screen/CommonUI/AdsCoinButton")) {
+    coinAds->AddComponent<AttentionPulse>();
+    view->Parts.WatchAdButton = coinAds;
+    BuildLockedAdvertBadge(*coinAds, view->Parts);
+  }
+  // The land a level-up opened shows its unlock once the player closes the level-up panel.
+  GameObject* close = common._levelUpPanel ? common._levelUpPanel->gameObject().Find("LevelUpContinue") : nullptr;
+  if (close != nullptr) {
+    close->GetComponent<Button>()->onClick.AddListener([view] { view->UILevelUpClosed(); });
+  }
 }
 
 }  // namespace GameScenes

@@ -9,6 +9,10 @@
 #include "foundation/json_helper.h"
 #include "park/block.h"
 #include "park/park_ids.h"
+#include "park/park_tooltip.h"
+#include "park/park_unlock_panel.h"
+#include "platform/graphics/screen.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/engine_log.h"
 #include "platform/game_object.h"
 #include "platform/ui/selectable.h"
@@ -199,35 +203,29 @@ class ParkFlow : public ::testing::Test {
     }
   };
 
-  // The common layer's part at a level-up: the backend's totals become the client's.
-  void TakeBackendLevel(ParkRun& run) {
-    auto& level = run.assets->Data.Field<Zorbel::Data::DataFieldInt>("PlayerLevel");
-    bool done = false;
-    std::map<std::string, std::string> data;
-    const std::string playerId = run.assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerId").Value();
-    run.assets->Sdk->GetUserData(
-        playerId, {"level", "coins"},
-        [&](const DataResult& answer) {
-          if (answer.Data) data = *answer.Data;
-          done = true;
-        },
-        [&](const BackendError&) { done = true; });
-    run.Until([&] { return done; }, 5.0f);
-    const int backendLevel = data.count("level") ? std::stoi(data["level"]) : level.Value();
-    // The common layer raises the level from the XP itself; the level-up rewards the backend has
-    // already paid are shown (and added) on the slot screen, which this test never returns to.
-    if (backendLevel > level.Value() || level.Value() > levelSeen) {
-      run.assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerCoins").SetValue(data["coins"]);
-      level.SetValue(backendLevel);
-      run.Seconds(2.0f);  // the staged land unlock
-    }
-    levelSeen = level.Value();
+  // A level-up as a player meets it in the park: the level-up panel is closed (the new land then shows
+  // its unlock), then the level's rewards are collected from the slot screen's award panel and the
+  // player comes back to the park.
+  void TakeLevelUps(ParkRun& run) {
+    const int level = run.Model().Level();
+    if (level == levelSeen) return;
+    test_support::CommonLayerPlayer player = run.CommonLayer();
+    EXPECT_TRUE(run.Until([&] {
+      player.ClosePanels();
+      return run.View().BlocksWaitingToUnlock() == 0 && !run.View().IsUnlockingLand();
+    })) << run.View().BlocksWaitingToUnlock()
+        << " blocks still wait to open at level " << level;
+    ASSERT_TRUE(player.SwitchToTheSlotScreen());
+    EXPECT_TRUE(player.CollectSlotAwards());
+    ASSERT_TRUE(player.SwitchToThePark());
+    player.ClosePanels();
+    levelSeen = level;
   }
   int levelSeen = 1;
 
   void ExpectAgreement(ParkRun& run) {
     ASSERT_TRUE(run.SyncWithBackend());
-    TakeBackendLevel(run);
+    TakeLevelUps(run);
     std::map<std::string, int> backend;
     for (const auto& item : run.BackendInventory()) ++backend[item];
     EXPECT_EQ(run.OwnedCounts(), backend);
@@ -264,6 +262,15 @@ TEST_F(ParkFlow, RandomActionsThroughThePointerKeepClientAndBackendInStepAndSurv
     EXPECT_GE(player.invalid, 10);
     EXPECT_EQ(run.Errors().Type.Value(), Zorbel::Online::ErrorType::NONE);
     Picture(run, "park.png");
+    // A coin advert watched from the park: the advert service's stand-in, then the backend's reward.
+    GameObject& coinAds = *run.View().Parts.WatchAdButton;
+    ASSERT_TRUE(coinAds.activeInHierarchy());
+    const std::string before = run.Model().PlayerCoins->Value();
+    run.TapObject(coinAds);
+    EXPECT_TRUE(run.Until([&] { return run.Model().PlayerCoins->Value() != before; }, 30.0f));
+    ExpectAgreement(run);
+    EXPECT_GT(Zorbel::Base::BigInteger::Parse(run.Model().PlayerCoins->Value()),
+              Zorbel::Base::BigInteger::Parse(before));
     acknowledged = run.Layout();
   }
   {
@@ -288,6 +295,35 @@ TEST_F(ParkFlow, RandomActionsThroughThePointerKeepClientAndBackendInStepAndSurv
   }
 }
 
+// Over HTTP the actions queued at quit travel while the process ends: the quit waits for the game
+// server's answers, so the next start finds the backend holding the park as it was left.
+TEST_F(ParkFlow, AQuitOverHttpWaitsForTheGameServerToHoldTheQueuedActions) {
+  std::mt19937 random(5);
+  std::map<std::string, int> shown;
+  {
+    ParkRun run(folder, ParkBackend::Http);
+    ASSERT_TRUE(run.StartGame());
+    run.GiveCoins(3000000);
+    Player player{run, random};
+    ASSERT_TRUE(player.TapPlaceholder());
+    ASSERT_TRUE(run.SyncWithBackend());
+    for (int i = 0; i < 4; ++i) player.BuyWithShortcut(false);
+    player.Merge();
+    EXPECT_GT(run.Controller().Channel().PendingCount(), 0u);
+    shown = run.OwnedCounts();
+    EXPECT_TRUE(run.Quit());
+    EXPECT_TRUE(engineLog.Contains(LogLevel::Log, "quit: waiting up to 5.0 s for "));
+    EXPECT_TRUE(engineLog.Contains(LogLevel::Log, "quit: everything queued reached the backend"));
+  }
+  ParkRun run(folder);
+  ASSERT_TRUE(run.StartGame());
+  std::map<std::string, int> backend;
+  for (const auto& item : run.BackendInventory()) ++backend[item];
+  EXPECT_EQ(backend, shown);
+  EXPECT_EQ(run.OwnedCounts(), shown);
+  EXPECT_FALSE(engineLog.Contains(LogLevel::Error, "differs from the backend"));
+}
+
 // The park in the states the player sees most: dragging (the hovered block and the merge partners
 // lit), the open shop, a merge, and the park-full notice.
 TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
@@ -299,7 +335,7 @@ TEST_F(ParkFlow, DragHighlightsShopAndParkFullOnScreen) {
   ASSERT_TRUE(player.TapPlaceholder());
   for (int i = 0; i < 90; ++i) player.Act();
   ASSERT_TRUE(run.SyncWithBackend());
-  TakeBackendLevel(run);
+  TakeLevelUps(run);
   while (player.BuyWithShortcut(false)) {
   }
   // Two equal buildings: one is dragged towards a free block, the other's block lights for a merge.
@@ -364,7 +400,7 @@ TEST_F(ParkFlow, EveryBlockShowsBetweenTheButtonsAndTheShortcutsOnTallAndWideScr
   const std::pair<int, int> sizes[] = {{540, 960}, {1080, 1920}, {720, 1600}, {1920, 1080}};
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    ParkRun run(folder, width, height);
+    ParkRun run(folder, ParkBackend::Embedded, width, height);
     ASSERT_TRUE(run.StartGame());
     if (width == 540) {
       run.GiveCoins(200000);
@@ -386,6 +422,44 @@ TEST_F(ParkFlow, EveryBlockShowsBetweenTheButtonsAndTheShortcutsOnTallAndWideScr
       EXPECT_GT(at.y, above) << row.BlockId;
     }
     if (width != 540) Picture(run, ("park_" + std::to_string(width) + "x" + std::to_string(height) + ".png").c_str());
+  }
+}
+
+// The new-building panel and a locked type's tooltip lie whole on the screen in portrait, in a tall
+// portrait and in landscape (pictures: park_new_building*.png, park_tooltip*.png).
+TEST_F(ParkFlow, NewBuildingPanelAndTooltipFitTheScreenAtEverySize) {
+  const struct {
+    int width, height;
+    const char* suffix;
+  } sizes[] = {{540, 960, ""}, {1080, 1920, "_1080x1920"}, {1920, 1080, "_1920x1080"}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.suffix);
+    test_support::TempFolder runFolder;
+    ParkRun run(runFolder.path(), ParkBackend::Embedded, size.width, size.height);
+    ASSERT_TRUE(run.StartGame());
+    run.GiveCoins(10000);
+    std::mt19937 random(11);
+    Player player{run, random};
+    ASSERT_TRUE(player.TapPlaceholder());
+    ASSERT_TRUE(player.BuyWithShortcut(false));
+    run.CommonLayer().ClosePanels();
+    ASSERT_TRUE(player.Merge());
+    const auto onScreen = [&](GameObject& object) {
+      const auto corners = object.GetComponent<RectTransform>()->GetWorldCorners();
+      return corners[0].x >= 0 && corners[0].y >= 0 && corners[2].x <= run.engine->screen().width() &&
+             corners[2].y <= run.engine->screen().height();
+    };
+    const UIUnlockPanel& panel = *run.View().Parts.NewUnlockPanel;
+    ASSERT_TRUE(panel.IsShowing());
+    EXPECT_TRUE(onScreen(*panel._panel));
+    Picture(run, (std::string("park_new_building") + size.suffix + ".png").c_str());
+    run.Seconds(3.0f);
+    run.TapObject(run.Shop().Parts.Shortcuts[2].Button->gameObject());
+    run.Seconds(0.3f);
+    UIUnlockTooltip& tooltip = *run.Shop().Parts.Shortcuts[2].Tooltip;
+    ASSERT_TRUE(tooltip.IsOpen());
+    EXPECT_TRUE(onScreen(*tooltip._toolTip));
+    Picture(run, (std::string("park_tooltip") + size.suffix + ".png").c_str());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "online/sdk/backend_client.h"
 #include "online/sdk/backend_sdk.h"
 #include "online/sdk/embedded_transport.h"
+#include "online/sdk/http_transport.h"
 #include "server/backend.h"
 #include "server/game_content.h"
 #include "server/sqlite_storage.h"
@@ -28,27 +29,38 @@ using namespace Zorbel::Platform;
 namespace {
 test_support::WholeGameSettings RunSettings(const std::filesystem::path& folder, int width, int height) {
   test_support::WholeGameSettings settings;
-  settings.seed = 7;
-  settings.dataFolder = folder;
   settings.width = width;
   settings.height = height;
+  settings.seed = 7;
+  settings.dataFolder = folder;
   return settings;
 }
 }  // namespace
 
-ParkRun::ParkRun(const std::filesystem::path& folder, int width, int height)
+ParkRun::ParkRun(const std::filesystem::path& folder, ParkBackend link, int width, int height)
     : WholeGame(RunSettings(folder, width, height)) {
   engine->SetTriggerStep(std::make_unique<TriggerContacts>());
-  // The deployment's embedded backend, in developer mode so that the test may hand out coins.
+  // The deployment's backend, in developer mode so that the test may hand out coins.
   using namespace Zorbel::Server;
-  auto backend = std::make_shared<Backend>(std::make_shared<SqliteStorage>((dataFolder() / "backend.db").string()),
-                                           GameContent::Load(ZORBEL_CONTENT_DIR), [] {
-                                             BackendOptions options;
-                                             options.developerMode = true;
-                                             return options;
-                                           }());
+  _backend = std::make_shared<Backend>(std::make_shared<SqliteStorage>((dataFolder() / "backend.db").string()),
+                                       GameContent::Load(ZORBEL_CONTENT_DIR), [] {
+                                         BackendOptions options;
+                                         options.developerMode = true;
+                                         return options;
+                                       }());
   const std::string titleId = assets->Sdk->TitleId();
-  assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, backend), titleId);
+  if (link == ParkBackend::Embedded) {
+    assets->Sdk = std::make_shared<BackendClient>(std::make_unique<EmbeddedTransport>(*engine, _backend), titleId);
+    return;
+  }
+  HttpSettings settings;
+  settings.port = 0;
+  settings.workerThreads = 2;
+  _server = std::make_unique<HttpFront>(*_backend, settings);
+  _server->Start();
+  HttpTransportSettings client{"http://127.0.0.1:" + std::to_string(_server->Port())};
+  assets->Sdk = std::make_shared<BackendClient>(std::make_unique<HttpTransport>(engine->scheduler(), client), titleId);
+  assets->PaceToWallClock = true;
 }
 
 bool ParkRun::StartGame() {

@@ -17,15 +17,22 @@
 #include "platform/input/pointer_input.h"
 #include "desktop/software_target.h"
 #include "scenes/game_scenes.h"
+#include "server/backend.h"
+#include "server/http_front.h"
 #include "tests/support/whole_game.h"
 
 namespace park_test {
 
+// How the run reaches its backend: in process, or over HTTP to a game server on a loopback port (the
+// same backend code and database file; the run then paces its game time to the wall clock).
+enum class ParkBackend { Embedded, Http };
+
 class ParkRun : public test_support::WholeGame {
  public:
-  // The screen is width x height pixels (a 540 x 960 phone unless told otherwise).
-  explicit ParkRun(const std::filesystem::path& folder, int width = 540, int height = 960);
-  // Ends the run the way a killed process does: no pause, no quit, nothing saved on the way out.
+  explicit ParkRun(const std::filesystem::path& folder, ParkBackend link = ParkBackend::Embedded, int width = 540,
+                   int height = 960);
+  // Ends the run the way a killed process does: no pause, no quit, nothing saved on the way out
+  // (the game server stops first; what it has not answered is lost).
   ~ParkRun() override = default;
 
   // Logs in and waits until the park has checked its layout and its shop is ready.
@@ -68,6 +75,8 @@ class ParkRun : public test_support::WholeGame {
   void Picture(const std::filesystem::path& file);
 
  private:
+  std::shared_ptr<Zorbel::Server::Backend> _backend;
+  std::unique_ptr<Zorbel::Server::HttpFront> _server;
   bool CallFunction(const std::string& name, const nlohmann::json& args, nlohmann::json& answer);
 };
 

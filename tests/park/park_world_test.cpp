@@ -2,14 +2,21 @@
 // hover that does not come back on re-entry, and placeholders that neither move nor open early.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 
+#include "park/attention_pulse.h"
 #include "park/block.h"
 #include "park/park_ids.h"
+#include "park/park_people.h"
+#include "park/park_tooltip.h"
+#include "park/park_unlock_panel.h"
 #include "platform/engine_log.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
+#include "platform/asset_libraries.h"
+#include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/world/box_collider_2d.h"
@@ -131,11 +138,133 @@ TEST_F(ParkWorld, APlaceholderIsNotDraggedAndOpensOnlyOnOpenLand) {
   EXPECT_EQ(run->BackendInventory(), std::vector<std::string>{"1_1"});
 }
 
-TEST_F(ParkWorld, ALockedTypeTellsItsUnlockLevelFromItsShortcut) {
+TEST_F(ParkWorld, ALockedTypeTellsItsUnlockLevelInATooltipFromItsShortcutAndItsTab) {
   ASSERT_TRUE(run->StartGame());
   run->TapObject(run->Shop().Parts.Shortcuts[2].Button->gameObject());  // type 3: its block opens at 12
-  ASSERT_TRUE(run->View().Parts.NoticeText->gameObject().activeSelf());
-  EXPECT_EQ(run->View().Parts.NoticeText->text(), "Unlocks at level 12");
+  UIUnlockTooltip& tooltip = *run->Shop().Parts.Shortcuts[2].Tooltip;
+  ASSERT_TRUE(tooltip._toolTip->activeSelf());
+  EXPECT_EQ(tooltip._text->text(), "Unlocks at level 12");
+  // Open for its time; a second tap meanwhile does not keep it open longer.
+  run->Seconds(1.0f);
+  run->TapObject(run->Shop().Parts.Shortcuts[2].Button->gameObject());
+  run->Seconds(0.9f);
+  EXPECT_FALSE(tooltip.IsOpen());
+  EXPECT_FALSE(tooltip._toolTip->activeSelf());
+  // A locked tab in the shop tells the same.
+  run->TapObject(run->View().Parts.ShopButton->gameObject());
+  run->Seconds(0.6f);
+  run->TapObject(run->Shop().TabButton(3)->gameObject());
+  EXPECT_TRUE(run->Shop().TabTooltip(3)->IsOpen());
+  EXPECT_EQ(run->Shop().TabTooltip(3)->_text->text(), "Unlocks at level 12");
+  EXPECT_EQ(run->Shop().OpenType(), 1);
+}
+
+// The type-1 placeholder's experience lifts the player to level 2, which opens block 5: the block
+// keeps its lock until the player closes the level-up panel, then opens, and the park says when its
+// land has finished opening.
+TEST_F(ParkWorld, NewLandOpensAfterTheLevelUpPanelCloses) {
+  ASSERT_TRUE(run->StartGame());
+  int finished = 0;
+  run->View()._hookBlocksFinishedUnlocked.AddListener([&] { ++finished; });
+  run->Tap(run->BuildingPoint(Placeholder(1)));
+  // Look-ups find the panel only while it shows.
+  GameObject* panel = nullptr;
+  ASSERT_TRUE(run->Until([&] { return (panel = run->engine->scene().Find("Canvas/LevelUpPanel")) != nullptr; }, 5.0f));
+  run->Seconds(1.0f);
+  EXPECT_GE(run->Model().Level(), 2);
+  EXPECT_EQ(run->Model().ParkBlockStates["5"], BlockState::UNLOCKED);
+  EXPECT_GE(run->View().BlocksWaitingToUnlock(), 1u);
+  EXPECT_TRUE(B("5")._lockedMark->activeSelf());
+  run->CommonLayer().ClosePanels();
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_TRUE(run->Until([&] { return finished == 1; }, 5.0f));
+  EXPECT_FALSE(B("5")._lockedMark->activeSelf());
+  EXPECT_EQ(run->View().BlocksWaitingToUnlock(), 0u);
+}
+
+// Two treats merge into the first level-2 treat: the new-building panel shows the old level twice and
+// the new one without holding up play, and analytics hears of it once the backend has the merge.
+TEST_F(ParkWorld, ANewBuildingLevelShowsItsPanelAndReachesAnalyticsAfterTheBackend) {
+  ASSERT_TRUE(run->StartGame());
+  run->GiveCoins(10000);
+  const std::string first = Placeholder(1);
+  run->Tap(run->BuildingPoint(first));
+  run->Seconds(0.5f);
+  run->TapObject(run->Shop().Parts.Shortcuts[0].Button->gameObject());
+  ASSERT_TRUE(run->SyncWithBackend());
+  std::string second;
+  for (const auto& [internalId, itemId] : run->Model().AllBuildings) {
+    if (itemId == "1_1" && internalId != first) second = internalId;
+  }
+  ASSERT_FALSE(second.empty());
+  run->CommonLayer().ClosePanels();
+  run->Drag(run->BuildingPoint(second), run->BuildingPoint(first));
+  const UIUnlockPanel& panel = *run->View().Parts.NewUnlockPanel;
+  EXPECT_TRUE(panel.IsShowing());
+  EXPECT_EQ(panel._newbuildingIcon->sprite, run->engine->assets().sprites().Find("building_1_2"));
+  EXPECT_EQ(panel._oldBuildingIcons[1]->sprite, run->engine->assets().sprites().Find("building_1_1"));
+  EXPECT_EQ(panel._xpText->text(), "+" + std::to_string(run->Model().Tables.XpOf("1_2")) + " XP");
+  // The desktop analytics service records what it is sent in the data folder.
+  const auto sentUnlocks = [&] {
+    std::ifstream file(run->dataFolder() / "analytics-engine.jsonl");
+    int count = 0;
+    for (std::string line; std::getline(file, line);) count += line.find("\"UNLOCK_BUILDING\"") != std::string::npos;
+    return count;
+  };
+  EXPECT_EQ(sentUnlocks(), 0);
+  ASSERT_TRUE(run->SyncWithBackend());
+  EXPECT_EQ(sentUnlocks(), 1);
+  run->Seconds(3.0f);
+  EXPECT_FALSE(panel.IsShowing());
+}
+
+// Three visitors stroll now and then, never leaving their paths below the land.
+TEST_F(ParkWorld, VisitorsStrollWithinTheirPaths) {
+  ASSERT_TRUE(run->StartGame());
+  auto& people = *run->engine->scene().FindObjectOfType<ParkPeople>();
+  std::vector<Transform*> visitors;
+  for (GameObject* child : people.gameObject().children()) {
+    if (child->name().starts_with("Visitor")) visitors.push_back(&child->transform());
+  }
+  ASSERT_EQ(visitors.size(), 3u);
+  int walkingFrames = 0;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    run->Frames(1);
+    walkingFrames += people.WalkingCount() > 0;
+    for (Transform* visitor : visitors) {
+      const Vector3 at = visitor->localPosition();
+      ASSERT_LE(std::abs(at.x - people.AreaCentre.x), people.AreaSize.x / 2 + 1e-4f);
+      ASSERT_LE(std::abs(at.y - people.AreaCentre.y), people.AreaSize.y / 2 + 1e-4f);
+    }
+  }
+  EXPECT_GT(walkingFrames, 0);
+  EXPECT_LT(walkingFrames, 60 * 60);
+}
+
+// The common layer's coin-advert button is the park's: it shows from level 3 (a locked badge with
+// the level stands in its place before) and pulses while the coins are at most 100.
+TEST_F(ParkWorld, TheCoinAdvertButtonShowsFromItsLevelAndPulsesWhenCoinsRunLow) {
+  ASSERT_TRUE(run->StartGame());
+  GameObject& button = *run->View().Parts.WatchAdButton;
+  auto& level = run->assets->Data.Field<Zorbel::Data::DataFieldInt>("PlayerLevel");
+  auto& coins = run->assets->Data.Field<Zorbel::Data::DataFieldString>("PlayerCoins");
+  const struct {
+    int level;
+    const char* coins;
+    bool shown, pulsing;
+  } cases[] = {{1, "50", false, false}, {2, "600", false, false}, {3, "600", true, false}, {3, "101", true, false},
+               {3, "100", true, true},  {4, "0", true, true},     {2, "0", false, false}};
+  for (const auto& c : cases) {
+    level.SetValue(c.level);
+    coins.SetValue(c.coins);
+    run->Frames(10);
+    EXPECT_EQ(button.activeSelf(), c.shown) << c.level << " " << c.coins;
+    EXPECT_EQ(run->View().Parts.WatchAdLocked->activeSelf(), !c.shown) << c.level;
+    EXPECT_EQ(button.GetComponent<AttentionPulse>()->IsRunning(), c.pulsing) << c.level << " " << c.coins;
+    if (!c.pulsing) {
+      EXPECT_FLOAT_EQ(button.transform().localScale().x, 1.0f);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/demo_scene.h"
 #include "platform/game_runner.h"
+#include "platform/quit_work.h"
 #include "tests/platform/core_test_support.h"
 
 namespace core_test {
@@ -89,6 +90,43 @@ TEST(CoreRunner, EndOfAFixedRunIsAQuit) {
   LogCapture log;
   EXPECT_EQ(runner.RunHeadless(), 0);
   EXPECT_EQ(runner.engine().files().ReadAllText("saved"), "yes");
+}
+
+// What a game sends at quit is answered on later frames: the runner keeps ticking until it is, and
+// gives up at the deadline when it never is.
+TEST(CoreRunner, AQuitWaitsForItsPendingWorkWithinADeadline) {
+  struct SendsOnQuit : Component {
+    int pending = 0;
+    bool answers = true;
+    void Awake() override {
+      engine().application().quitWork().Add("request", [this] { return static_cast<std::size_t>(pending); });
+    }
+    void OnApplicationQuit() override { pending = 3; }
+    void Update() override {
+      if (answers && pending > 0) --pending;
+    }
+  };
+  TempFolder folder;
+  RunnerOptions options = OptionsIn(folder, 2);
+  options.startScene = "Sender";
+  GameRunner runner(options);
+  runner.engine().scenes().Register("Sender",
+                                    [](Scene& scene) { scene.CreateGameObject("S").AddComponent<SendsOnQuit>(); });
+  LogCapture log;
+  EXPECT_EQ(runner.RunHeadless(), 0);
+  auto* sender = runner.engine().scene().FindObjectOfType<SendsOnQuit>();
+  EXPECT_EQ(sender->pending, 0);
+  EXPECT_EQ(runner.engine().clock().frameCount(), 2 + 3);
+  EXPECT_TRUE(log.Has(LogLevel::Log, "quit: waiting up to 5.0 s for 3 request(s) to reach the backend"));
+  EXPECT_TRUE(log.Contains(LogLevel::Log, "quit: everything queued reached the backend after "));
+
+  sender->answers = false;
+  sender->pending = 2;
+  QuitWaitSettings soon;
+  soon.deadline = std::chrono::milliseconds(50);
+  soon.tickInterval = std::chrono::milliseconds(5);
+  EXPECT_FALSE(FinishQuitWork(runner.engine(), soon));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "with 2 request(s) not answered by the backend"));
 }
 
 TEST(CoreRunner, UnknownStartSceneFailsWithAClearMessage) {

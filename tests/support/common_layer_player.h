@@ -43,11 +43,23 @@ class CommonLayerPlayer {
   }
 
   // Taps the switch button and waits until the park is shown.
-  bool SwitchToThePark() {
-    Zorbel::Platform::GameObject* toggle = _engine.scene().Find("Canvas/Screen/CommonUI/SwitchButton");
-    if (toggle == nullptr) return false;
-    Tap(CentreOf(*toggle));
-    return _runUntil([&] { return View()->ShownView() == MainView::THEMEPARK && !View()->IsSwitching(); }, 5.0f);
+  bool SwitchToThePark() { return SwitchTo(MainView::THEMEPARK); }
+  // Taps the switch button and waits until the slot screen is shown.
+  bool SwitchToTheSlotScreen() { return SwitchTo(MainView::SLOTMACHINE); }
+
+  // On the slot screen: waits a moment for the award panel (level-up rewards, the daily bonus) and
+  // collects every award it shows, one tap each; whether the panel is closed at the end.
+  bool CollectSlotAwards() {
+    Zorbel::Platform::GameObject* panel = _engine.scene().Find(SLOT_AWARD_PANEL);
+    if (panel == nullptr) return true;
+    _runUntil([&] { return panel->activeInHierarchy(); }, 2.0f);
+    for (int award = 0; award < 12 && panel->activeInHierarchy(); ++award) {
+      Wait(0.5f);
+      Tap(CentreOf(*panel));
+      _runUntil([&] { return !panel->activeInHierarchy(); }, 1.0f);
+      _runUntil([&] { return panel->activeInHierarchy(); }, 0.5f);
+    }
+    return !panel->activeInHierarchy();
   }
 
   // Closes the panels a level-up opened; then, while one is still fading in over `point`, waits and
@@ -82,6 +94,18 @@ class CommonLayerPlayer {
 
  private:
   static constexpr const char* SLOT_AWARD_PANEL = "Canvas/Screen/SlotScreen/AwardPanel";
+  bool SwitchTo(MainView view) {
+    Zorbel::Platform::GameObject* toggle = _engine.scene().Find("Canvas/Screen/CommonUI/SwitchButton");
+    if (toggle == nullptr) return false;
+    // A switch is refused while the machine is busy (a gate upgrade after a level-up, awards on their
+    // way): a player taps again a moment later.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      Tap(CentreOf(*toggle));
+      if (!_runUntil([&] { return View()->IsSwitching() || View()->ShownView() == view; }, 1.0f)) continue;
+      return _runUntil([&] { return View()->ShownView() == view && !View()->IsSwitching(); }, 5.0f);
+    }
+    return false;
+  }
   CommonV* View() const { return _engine.scene().FindObjectOfType<CommonV>(true); }
   bool PopupOpen() const {
     auto* popup = _engine.scene().FindObjectOfType<DailyLoginPopup>(true);

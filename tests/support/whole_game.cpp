@@ -5,6 +5,7 @@
 #include "desktop/sdl_renderer.h"
 #include "platform/asset_libraries.h"
 #include "platform/graphics/screen.h"
+#include "platform/quit_work.h"
 #include "platform/scene.h"
 
 namespace test_support {
@@ -56,6 +57,8 @@ bool WholeGame::RunUntil(const std::function<bool()>& done, float seconds) {
   }
   return done();
 }
+
+bool WholeGame::Quit() { return QuitAndFinishWork(*engine); }
 
 bool WholeGame::InMainScene() const { return engine->scene().name() == GameScenes::MAIN_SCENE; }
 

@@ -48,6 +48,9 @@ class WholeGame {
   // Ticks frames until `done` holds or `seconds` of game time have passed; whether `done` holds.
   bool RunUntil(const std::function<bool()>& done, float seconds = 10.0f);
   bool InMainScene() const;
+  // Quits as the game's runner does: the quit notice, then ticks until the quit work is done or
+  // its deadline passes; whether it was done.
+  bool Quit();
 
   const std::filesystem::path& dataFolder() const { return _folder; }
   // The engine's pointer input (made on first use).
