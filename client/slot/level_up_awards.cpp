@@ -14,7 +14,8 @@ void LevelUpAwards::AwardLevelUps(int levelUpTimes) {
                        _hookGateUpgrade.Invoke(gate);
                      }
                      _hookLevelUpRewardDone.Invoke();
-                   }});
+                   },
+                   false, "LEVEL UP REWARD"});
 }
 
 void LevelUpAwards::OnDailyLoginClosed(const Zorbel::Base::BigInteger& coins, int spins) {
@@ -22,7 +23,8 @@ void LevelUpAwards::OnDailyLoginClosed(const Zorbel::Base::BigInteger& coins, in
     DailyLoginRewardAnimationFinishEvent.Invoke(coins, spins);
     return;
   }
-  _awards.Enqueue({spins, coins, [coins, spins] { DailyLoginRewardAnimationFinishEvent.Invoke(coins, spins); }});
+  _awards.Enqueue({spins, coins, [coins, spins] { DailyLoginRewardAnimationFinishEvent.Invoke(coins, spins); }, false,
+                   "DAILY BONUS"});
 }
 
 int LevelUpAwards::GateIndexForLevel() const {

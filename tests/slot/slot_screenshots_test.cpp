@@ -62,7 +62,7 @@ TEST(SlotScreenshots, ACompletedQuestIsShownOnTheAwardPanel) {
     run.RunFrames(1);
   }
   auto panelShown = [&] {
-    Zorbel::Platform::GameObject* panel = run.engine->scene().Find("Canvas/Screen/SlotScreen/AwardPanel");
+    Zorbel::Platform::GameObject* panel = run.engine->scene().Find("Canvas/Screen/SlotPanels/AwardPanel");
     return panel != nullptr && panel->activeInHierarchy();
   };
   bool shown = false;

@@ -81,7 +81,7 @@ class CommonLayerPlayer {
   }
 
  private:
-  static constexpr const char* SLOT_AWARD_PANEL = "Canvas/Screen/SlotScreen/AwardPanel";
+  static constexpr const char* SLOT_AWARD_PANEL = "Canvas/Screen/SlotPanels/AwardPanel";
   CommonV* View() const { return _engine.scene().FindObjectOfType<CommonV>(true); }
   bool PopupOpen() const {
     auto* popup = _engine.scene().FindObjectOfType<DailyLoginPopup>(true);
