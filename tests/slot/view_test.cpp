@@ -1,12 +1,15 @@
 // The view's parts on a small board of their own: the coins of a match (whole-number factor times
 // pay-out times bet), the banner's levels, the particle bands of an award, the fall of a dropping
-// symbol, an explosion's pre-clear, and collections of two and three bonus symbols.
+// symbol, an explosion's pre-clear, collections of two and three bonus symbols and the spin button's frames.
 #include <gtest/gtest.h>
 
 #include "foundation/pool_mgr.h"
 #include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/graphics/sprite.h"
+#include "platform/ui/image.h"
+#include "presentation/ui_frame_animator.h"
 #include "slot/slot.h"
 #include "tests/slot/slot_test_support.h"
 
@@ -421,4 +424,60 @@ TEST_F(ViewTest, TheQuestUnlockIsAnnouncedHalfASecondAfterACheckOnceTheLevelReac
   Tick(120);
   EXPECT_EQ(announced, 1);
   EXPECT_TRUE(unlocks.QuestUnlocked());
+}
+
+// The spin button's frames follow the press, the machine's state, the auto-spin lock and whether the
+// player's level has reached auto spin (captioned sets) or not (the sets without caption).
+TEST_F(ViewTest, TheSpinButtonPlaysPressJamAndReleaseFramesAndShowsTheLockedPicture) {
+  Zorbel::Data::DataFieldInt lockLevel{"SpinLockLvlReq", 4};
+  model->SpinLockLvlReq = &lockLevel;
+  GameObject& button = engine.scene().CreateGameObject("SpinButton");
+  auto& image = button.AddComponent<Zorbel::Platform::Image>();
+  auto& frames = button.AddComponent<UIFrameAnimator>();
+  frames._image = &image;
+  Zorbel::Platform::Sprite rest, down, jam, locked;
+  for (const char* caption : {"", "NoText"}) {
+    frames._framesSets.push_back({std::string("Press") + caption, {&rest, &down}, 30});
+    frames._framesSets.push_back({std::string("Jam") + caption, {&jam, &rest}, 30});
+    frames._framesSets.push_back({std::string("Release") + caption, {&down, &rest}, 30});
+  }
+  view->_spinButtonAnim = &frames;
+  view->_spinButtonImage = &image;
+  view->_spinLockedButtonImage = &locked;
+  std::vector<bool> hooked;
+  view->_hookSpinBtn.AddListener([&](bool press) { hooked.push_back(press); });
+  Tick();
+  struct Step {
+    int level;
+    SlotMachineState state;
+    bool press;
+    const char* shown;
+  };
+  for (const Step& s : {Step{1, SlotMachineState::IDLE, true, "PressNoText"},
+                        Step{1, SlotMachineState::SPIN, false, "ReleaseNoText"},
+                        Step{4, SlotMachineState::SPIN, true, "Jam"},
+                        Step{4, SlotMachineState::SPIN, false, "Jam"},  // no full press to release
+                        Step{4, SlotMachineState::IDLE, true, "Press"},
+                        Step{4, SlotMachineState::CLEAR, false, "Release"}}) {
+    assets.PlayerLevel.SetValue(s.level);
+    model->State->SetValue(s.state);
+    view->UISpinButtonPress(s.press);
+    Tick(10);
+    EXPECT_EQ(frames.ShownSet(), s.shown) << s.level << " " << s.press;
+  }
+  EXPECT_EQ(hooked, (std::vector<bool>{true, false, true, false, true, false}));
+  // Held until auto spin: the locked picture, and the release frames once the lock is off again.
+  model->State->SetValue(SlotMachineState::IDLE);
+  view->UISpinButtonPress(true);
+  Tick(10);
+  model->IsSpinLock->SetValue(true);
+  EXPECT_EQ(image.sprite, &locked);
+  view->UISpinButtonPress(false);
+  view->UISpinButtonPress(true);  // a press while locked plays nothing
+  Tick(10);
+  EXPECT_EQ(image.sprite, &locked);
+  model->IsSpinLock->SetValue(false);
+  Tick(10);
+  EXPECT_EQ(frames.ShownSet(), "Release");
+  EXPECT_EQ(image.sprite, &rest);
 }
