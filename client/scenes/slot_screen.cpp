@@ -325,7 +325,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   auto& view = root.AddComponent<SlotMachineV>();
   view._symbolPrefab = prefabs.Plain;
   view._specialPrefabs = prefabs.Special;
-  view._effectsPrefabs = {prefabs.Burst};
+  view._effectsPrefabs = {prefabs.Burst, prefabs.Match};
   view._normalSymbolSize = data.Field<DataFieldInt>("NormalSymbolSize").Value();
   view._specialSymbolSize = data.Field<DataFieldInt>("SpecialSymbolSize").Value();
   view._effectsSize = data.Field<DataFieldInt>("EffectsSize").Value();

@@ -1,5 +1,9 @@
 #include "slot/slot_templates.h"
 
+#include <memory>
+#include <string_view>
+
+#include "foundation/pool_mgr.h"
 #include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/engine.h"
@@ -8,6 +12,8 @@
 #include "platform/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/world/particle_system.h"
+#include "presentation/particles_components.h"
 #include "slot/symbol.h"
 #include "slot/symbol_effects.h"
 
@@ -32,7 +38,40 @@ void BuildSymbol(GameObject& root, float size, const Sprite* picture, bool anima
   if (picture) effects.BurstColour = picture->fill;
 }
 
+// A short burst of little symbol pictures in board units, falling as they fade.
+void BuildMatchParticles(GameObject& root, float symbolSize,
+                         const std::vector<std::shared_ptr<Zorbel::Platform::Material>>& materials) {
+  root.AddComponent<RectTransform>().SetSizeDelta({symbolSize, symbolSize});
+  auto& system = root.AddComponent<ParticleSystem>();
+  system.loop = false;
+  system.playOnAwake = false;
+  system.duration = 0.1f;
+  system.rateOverTime = 0.0f;
+  system.bursts = {{0.0f, 7}};
+  system.maxParticles = 8;
+  system.shape = ParticleSystem::ShapeType::Circle;
+  system.radius = symbolSize * 0.25f;
+  system.startSpeed = symbolSize * 2.4f;
+  system.startLifetime = 0.45f;
+  system.startSizeMin = symbolSize * 0.22f;
+  system.startSizeMax = symbolSize * 0.34f;
+  system.gravityModifier = 0.6f;
+  system.endSizeMultiplier = 0.4f;
+  auto& renderer = root.AddComponent<ParticleSystemRenderer>();
+  auto& match = root.AddComponent<ParticlesMatch>();
+  match._symbolsPSystem = &renderer;
+  match._symbolsMat = materials;
+  auto& stopped = root.AddComponent<ParticlesStoppedEventTrigger>();
+  stopped._onParticlesStopped.AddListener([&root] { Zorbel::Pool::PoolMgr::Instance().Destroy(root); });
+}
+
 }  // namespace
+
+int MatchIndex(char key) {
+  const std::string_view keys = SYMBOL_KEYS;
+  const auto at = keys.find(key);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
 
 void Register(Engine& engine, float symbolSize) {
   engine.templates().Register(PLAIN_SYMBOL,
@@ -54,6 +93,16 @@ void Register(Engine& engine, float symbolSize) {
     }
     root.AddComponent<SparkBurst>();
   });
+  std::vector<std::shared_ptr<Material>> materials;
+  for (const char* key = SYMBOL_KEYS; *key != 0; ++key) {
+    auto material = std::make_shared<Material>();
+    material->name = std::string("match_") + *key;
+    material->mainTexture = engine.assets().sprites().Find(std::string("symbol_") + *key);
+    materials.push_back(std::move(material));
+  }
+  engine.templates().Register(MATCH_PARTICLES, [symbolSize, materials](GameObject& root) {
+    BuildMatchParticles(root, symbolSize, materials);
+  });
 }
 
 Prefabs Build(Scene& scene) {
@@ -66,8 +115,14 @@ Prefabs Build(Scene& scene) {
   prefabs.Plain = make(PLAIN_SYMBOL);
   for (const char* key = SPECIAL_KEYS; *key != 0; ++key) prefabs.Special.push_back(make(SpecialName(*key)));
   prefabs.Burst = make(SPARK_BURST);
-  for (GameObject* symbol : prefabs.Special) symbol->GetComponent<SymbolEffects>()->BurstPrefab = prefabs.Burst;
-  prefabs.Plain->GetComponent<SymbolEffects>()->BurstPrefab = prefabs.Burst;
+  prefabs.Match = make(MATCH_PARTICLES);
+  std::vector<GameObject*> symbols = prefabs.Special;
+  symbols.push_back(prefabs.Plain);
+  for (GameObject* symbol : symbols) {
+    auto* effects = symbol->GetComponent<SymbolEffects>();
+    effects->BurstPrefab = prefabs.Burst;
+    effects->MatchPrefab = prefabs.Match;
+  }
   return prefabs;
 }
 

@@ -7,6 +7,9 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/ui/image.h"
+#include "platform/world/particle_system.h"
+#include "presentation/particles_components.h"
+#include "slot/slot_templates.h"
 #include "slot/symbol.h"
 
 using Zorbel::Platform::Color;
@@ -41,6 +44,15 @@ void SparkBurst::Update() {
   }
 }
 
+void SymbolEffects::ThrowMatchParticles(Zorbel::Platform::GameObject& board) {
+  auto& puff = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*MatchPrefab);
+  puff.SetParent(&board, false);
+  puff.transform().SetPosition(_symbol->transform().position());
+  puff.transform().SetLocalScale(Vector3::one());
+  if (auto* match = puff.GetComponent<ParticlesMatch>()) match->SetSymbol(SlotTemplates::MatchIndex(_symbol->SymbolKey));
+  if (auto* system = puff.GetComponent<Zorbel::Platform::ParticleSystem>()) system->Play();
+}
+
 void SymbolEffects::Bind(Symbol& symbol) {
   _symbol = &symbol;
   _image = GetComponent<Zorbel::Platform::Image>();
@@ -52,6 +64,7 @@ void SymbolEffects::Bind(Symbol& symbol) {
         sparks->Play(*_symbol->gameObject().parent()->parent(), _symbol->transform().position(), BurstColour);
       }
     }
+    if (MatchPrefab && _symbol->gameObject().parent()) ThrowMatchParticles(*_symbol->gameObject().parent()->parent());
     Begin(Tween::Clear, CLEAR_TIME);
   });
   symbol._hookOnCombine.AddListener([this](Vector3 where) {

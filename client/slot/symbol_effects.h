@@ -39,6 +39,8 @@ class SymbolEffects : public Zorbel::Platform::Component {
  public:
   // The burst template spawned when the symbol is cleared (pooled); none: no burst.
   Zorbel::Platform::GameObject* BurstPrefab = nullptr;
+  // The particles of the symbol's own picture thrown out when it is cleared (pooled); none: no particles.
+  Zorbel::Platform::GameObject* MatchPrefab = nullptr;
   Zorbel::Platform::Color BurstColour = Zorbel::Platform::Color::White();
   static constexpr float CLEAR_TIME = 0.22f;
   static constexpr float COMBINE_TIME = 0.14f;
@@ -54,6 +56,7 @@ class SymbolEffects : public Zorbel::Platform::Component {
   enum class Tween { None, Flash, Clear, Combine, Collect, Bounce };
   void Begin(Tween tween, float duration);
   void Finish();
+  void ThrowMatchParticles(Zorbel::Platform::GameObject& board);
 
   Symbol* _symbol = nullptr;
   Zorbel::Platform::Image* _image = nullptr;

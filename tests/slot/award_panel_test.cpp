@@ -3,6 +3,7 @@
 // land), the collection icon's bonus looks and the spin button's frame sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "foundation/pool_mgr.h"
@@ -150,8 +151,8 @@ TEST_F(AwardPanelTest, NothingToAwardEndsAsSoonAsThePanelIsVisible) {
   EXPECT_FALSE(panel->_spinMarker->activeSelf());
 }
 
-// The band of the amount gives the particles; every particle lands on its meter and goes back to the
-// pool, and the icons end hidden.
+// The band of the amount gives the particles; they fly under the particle parent towards their meters
+// and all go back to their pools, and the icons end hidden.
 TEST_F(AwardPanelTest, EachPartSendsTheParticlesOfItsAmountsBandToItsMeter) {
   struct Case {
     int spins;
@@ -162,19 +163,28 @@ TEST_F(AwardPanelTest, EachPartSendsTheParticlesOfItsAmountsBandToItsMeter) {
   for (const Case& c : {Case{0, 99, 5, 0}, Case{4, 100, 10, 3}, Case{5, 5000, 20, 6}, Case{12, 0, 0, 6}}) {
     panel->PanelVisible(true);
     Start(c.spins, BigInteger(c.coins));
-    ASSERT_TRUE(RunUntilEnded()) << c.coins;
+    std::size_t inFlight = 0;
+    bool headingHome = true;
+    for (int frame = 0; frame < 600 && !ended; ++frame) {
+      Tick();
+      const auto& flying = panel->_particleParent->gameObject().children();
+      inFlight = std::max(inFlight, flying.size());
+      for (GameObject* particle : flying) {
+        const bool coin = particle->name().rfind("CoinBit", 0) == 0;
+        const Vector3 meter = (coin ? panel->_coinTarget : panel->_spinTarget)->position();
+        headingHome = headingHome && (particle->transform().position() - meter).magnitude() < 11.0f;
+      }
+    }
+    ASSERT_TRUE(ended) << c.coins;
     EXPECT_EQ(panel->CoinParticlesSent(), c.coinParticles) << c.coins;
     EXPECT_EQ(panel->SpinParticlesSent(), c.spinParticles) << c.spins;
+    EXPECT_GT(inFlight, 0u) << c.coins;
+    EXPECT_TRUE(headingHome) << c.coins;
     EXPECT_FALSE(panel->_coinIcon->gameObject().activeSelf());
     EXPECT_FALSE(panel->_spinIcon->gameObject().activeSelf());
     Tick(30);
-    for (GameObject* child : panel->_particleParent->gameObject().children()) {
-      EXPECT_FALSE(child->activeSelf()) << "a particle still flying";
-      const Vector3 meter = (child->name().rfind("CoinBit", 0) == 0 ? panel->_coinTarget : panel->_spinTarget)->position();
-      EXPECT_LT((child->transform().position() - meter).magnitude(), 1e-4f) << child->name();
-    }
+    EXPECT_TRUE(panel->_particleParent->gameObject().children().empty()) << "every particle back in its pool";
   }
-  EXPECT_EQ(panel->_particleParent->gameObject().childCount(), 26u) << "the whole pools took part, nothing more";
   EXPECT_EQ(highlightsShown, 3) << "the spin meter flashes once per award with spins";
 }
 

@@ -39,7 +39,7 @@ class ViewTest : public ::testing::Test {
     view = &root.AddComponent<SlotMachineV>();
     view->_symbolPrefab = prefabs.Plain;
     view->_specialPrefabs = prefabs.Special;
-    view->_effectsPrefabs = {prefabs.Burst};
+    view->_effectsPrefabs = {prefabs.Burst, prefabs.Match};
     view->_normalSymbolSize = 80;
     view->_specialSymbolSize = 8;
     view->_effectsSize = 8;
