@@ -30,6 +30,14 @@ constexpr float ICON_FLIGHT_TIME = 0.45f;
 constexpr float PARTICLE_FLIGHT_TIME = 0.5f;
 constexpr float PARTICLE_INTERVAL = 0.04f;
 constexpr float AMOUNT_COUNT_TIME = 0.6f;
+constexpr const char* TAP_PROMPT = "TAP TO COLLECT";
+
+std::string Summary(int spins, const Zorbel::Base::BigInteger& coins) {
+  std::string text;
+  if (spins > 0) text = "+" + std::to_string(spins) + " SPINS";
+  if (coins > 0) text += (text.empty() ? "+" : "   +") + coins.ToGroupedString() + " COINS";
+  return text;
+}
 
 AnimationBinding Curve(std::string path, AnimatedProperty property, std::vector<Keyframe> keys) {
   return {std::move(path), property, AnimationCurve(std::move(keys))};
@@ -160,7 +168,9 @@ void SlotAwardPanelView::Show(int spins, const Zorbel::Base::BigInteger& coins, 
   _closed = std::move(closed);
   _showing = true;
   Title->SetText(title);
-  Hint->SetActive(tapToCollect);
+  // Waiting for a tap, the line under the amounts asks for it; otherwise the amounts stay empty and the
+  // line names what is on its way.
+  Hint->GetComponent<Text>()->SetText(tapToCollect ? TAP_PROMPT : Summary(spins, coins));
   PlaceMarkers(coins > 0, spins > 0);
   if (tapToCollect) Panel->EnableTapToCollect();
   gameObject().SetActive(true);
@@ -235,7 +245,7 @@ SlotAwardPanelView& BuildAwardPanel(SlotLayoutBuilder& ui, GameObject& screen, S
                            .transform();
   Image& flash = ui.MakeImage(particles, "AwardSpinHighlight");
   view.SpinHighlight = &flash.gameObject();
-  panel._spinHighlight = &MakeFade(flash.gameObject(), 0.25f, 0.9f, true);
+  panel._spinHighlight = &MakeFade(flash.gameObject(), 0.25f, 0.55f, true);
 
   backdrop.onClick.AddListener([&view] { view.Tapped(); });
   panel.InitView(&model);
