@@ -24,7 +24,8 @@ using namespace Zorbel::Platform;
 
 std::string SpecialName(char key) { return std::string(PLAIN_SYMBOL) + "_" + key; }
 
-void BuildSymbol(GameObject& root, float size, const Sprite* picture, bool animated) {
+void BuildSymbol(GameObject& root, float size, const Sprite* picture, bool animated,
+                 const std::shared_ptr<SymbolEffectPrefabs>& effectPrefabs) {
   auto& rect = root.AddComponent<RectTransform>();
   rect.SetSizeDelta({size, size});
   auto& image = root.AddComponent<Image>();
@@ -35,6 +36,7 @@ void BuildSymbol(GameObject& root, float size, const Sprite* picture, bool anima
   symbol._isAnimated = animated;
   auto& effects = root.AddComponent<SymbolEffects>();
   effects.Bind(symbol);
+  effects.Prefabs = effectPrefabs;
   if (picture) effects.BurstColour = picture->fill;
 }
 
@@ -74,12 +76,15 @@ int MatchIndex(char key) {
 }
 
 void Register(Engine& engine, float symbolSize) {
-  engine.templates().Register(PLAIN_SYMBOL,
-                              [symbolSize](GameObject& root) { BuildSymbol(root, symbolSize, nullptr, false); });
+  // Filled by Build once the effect templates exist.
+  auto effects = std::make_shared<SymbolEffectPrefabs>();
+  engine.templates().Register(
+      PLAIN_SYMBOL, [symbolSize, effects](GameObject& root) { BuildSymbol(root, symbolSize, nullptr, false, effects); });
   for (const char* key = SPECIAL_KEYS; *key != 0; ++key) {
     const char k = *key;
-    engine.templates().Register(SpecialName(k), [symbolSize, k](GameObject& root) {
-      BuildSymbol(root, symbolSize, root.scene().engine().assets().sprites().Find(std::string("symbol_") + k), true);
+    engine.templates().Register(SpecialName(k), [symbolSize, k, effects](GameObject& root) {
+      BuildSymbol(root, symbolSize, root.scene().engine().assets().sprites().Find(std::string("symbol_") + k), true,
+                  effects);
     });
   }
   engine.templates().Register(SPARK_BURST, [](GameObject& root) {
@@ -116,13 +121,10 @@ Prefabs Build(Scene& scene) {
   for (const char* key = SPECIAL_KEYS; *key != 0; ++key) prefabs.Special.push_back(make(SpecialName(*key)));
   prefabs.Burst = make(SPARK_BURST);
   prefabs.Match = make(MATCH_PARTICLES);
-  std::vector<GameObject*> symbols = prefabs.Special;
-  symbols.push_back(prefabs.Plain);
-  for (GameObject* symbol : symbols) {
-    auto* effects = symbol->GetComponent<SymbolEffects>();
-    effects->BurstPrefab = prefabs.Burst;
-    effects->MatchPrefab = prefabs.Match;
-  }
+  // Every symbol template shares one holder: setting it reaches the pooled copies as well.
+  SymbolEffectPrefabs& effects = *prefabs.Plain->GetComponent<SymbolEffects>()->Prefabs;
+  effects.Burst = prefabs.Burst;
+  effects.Match = prefabs.Match;
   return prefabs;
 }
 

@@ -45,7 +45,7 @@ void SparkBurst::Update() {
 }
 
 void SymbolEffects::ThrowMatchParticles(Zorbel::Platform::GameObject& board) {
-  auto& puff = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*MatchPrefab);
+  auto& puff = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*Prefabs->Match);
   puff.SetParent(&board, false);
   puff.transform().SetPosition(_symbol->transform().position());
   puff.transform().SetLocalScale(Vector3::one());
@@ -58,13 +58,14 @@ void SymbolEffects::Bind(Symbol& symbol) {
   _image = GetComponent<Zorbel::Platform::Image>();
   symbol._hookOnPreClear.AddListener([this] { Begin(Tween::Flash, CLEAR_TIME); });
   symbol._hookOnClear.AddListener([this] {
-    if (BurstPrefab && _symbol->gameObject().parent()) {
-      auto& burst = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*BurstPrefab);
+    Zorbel::Platform::GameObject* board = _symbol->gameObject().parent() ? _symbol->gameObject().parent()->parent() : nullptr;
+    if (Prefabs && Prefabs->Burst && board) {
+      auto& burst = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*Prefabs->Burst);
       if (auto* sparks = burst.GetComponent<SparkBurst>()) {
         sparks->Play(*_symbol->gameObject().parent()->parent(), _symbol->transform().position(), BurstColour);
       }
     }
-    if (MatchPrefab && _symbol->gameObject().parent()) ThrowMatchParticles(*_symbol->gameObject().parent()->parent());
+    if (Prefabs && Prefabs->Match && board) ThrowMatchParticles(*board);
     Begin(Tween::Clear, CLEAR_TIME);
   });
   symbol._hookOnCombine.AddListener([this](Vector3 where) {

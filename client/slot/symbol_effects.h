@@ -7,6 +7,7 @@
 //
 // SparkBurst is the pooled burst of an explosion, a clear or the coin shower: its children fly out
 // from the centre and fade, and it goes back to its pool when they are done.
+#include <memory>
 #include <vector>
 
 #include "platform/component.h"
@@ -35,12 +36,17 @@ class SparkBurst : public Zorbel::Platform::Component {
   float _elapsed = -1.0f;
 };
 
+// The pooled effects a cleared symbol spawns: the spark burst and the particles of its own picture
+// (none: no such effect). One holder is shared by every copy a symbol template builds, so pooled copies
+// (which are built afresh from the template) see the effects set after the templates were registered.
+struct SymbolEffectPrefabs {
+  Zorbel::Platform::GameObject* Burst = nullptr;
+  Zorbel::Platform::GameObject* Match = nullptr;
+};
+
 class SymbolEffects : public Zorbel::Platform::Component {
  public:
-  // The burst template spawned when the symbol is cleared (pooled); none: no burst.
-  Zorbel::Platform::GameObject* BurstPrefab = nullptr;
-  // The particles of the symbol's own picture thrown out when it is cleared (pooled); none: no particles.
-  Zorbel::Platform::GameObject* MatchPrefab = nullptr;
+  std::shared_ptr<SymbolEffectPrefabs> Prefabs;
   Zorbel::Platform::Color BurstColour = Zorbel::Platform::Color::White();
   static constexpr float CLEAR_TIME = 0.22f;
   static constexpr float COMBINE_TIME = 0.14f;

@@ -3,12 +3,16 @@
 // symbol, an explosion's pre-clear, collections of two and three bonus symbols and the spin button's frames.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/pool_mgr.h"
 #include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/graphics/sprite.h"
 #include "platform/ui/image.h"
+#include "platform/world/particle_system.h"
+#include "presentation/particles_components.h"
 #include "presentation/ui_frame_animator.h"
 #include "slot/slot.h"
 #include "tests/slot/slot_test_support.h"
@@ -222,6 +226,29 @@ class CollectionTest : public ViewTest {
                      {"S":"01234123402W401W3402W0123","O":[{"C":"12,17"}]},
                      {"S":"01234123402V401V3402V0123","O":[{"C":"12,17,22"}]}])") {}
 };
+
+// Pooled symbols are built afresh from their template: each still throws its sparks and the particles
+// of its own picture when cleared: the 5 and the bomb the explosion takes (the matched 1s glide into
+// the bomb they form instead).
+TEST_F(ExplosionTest, EveryClearedSymbolThrowsSparksAndParticlesOfItsOwnPicture) {
+  std::set<int> thrown;
+  bool ownPictures = true;
+  std::size_t sparks = 0;
+  ASSERT_TRUE(Spin(2, 2, [&] {
+    for (auto* system : engine.scene().FindObjectsOfType<Zorbel::Platform::ParticleSystem>()) {
+      if (system->particleCount() == 0) continue;
+      const auto* match = system->GetComponent<ParticlesMatch>();
+      thrown.insert(match->_index);
+      const char key = SlotTemplates::SYMBOL_KEYS[match->_index];
+      const auto* picture = engine.assets().sprites().Find(std::string("symbol_") + key);
+      ownPictures = ownPictures && system->GetComponent<Zorbel::Platform::ParticleSystemRenderer>()->DrawnSprite() == picture;
+    }
+    sparks = std::max(sparks, engine.scene().FindObjectsOfType<SparkBurst>().size());
+  }));
+  EXPECT_EQ(thrown, (std::set<int>{SlotTemplates::MatchIndex('5'), SlotTemplates::MatchIndex('C')}));
+  EXPECT_TRUE(ownPictures);
+  EXPECT_GT(sparks, 0u);
+}
 
 TEST_F(CollectionTest, TwoCollectedSymbolsAreClearedAgainAndPayNothing) {
   ASSERT_TRUE(Spin(2, 2));
