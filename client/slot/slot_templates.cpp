@@ -59,7 +59,7 @@ void BuildMatchParticles(GameObject& root, float symbolSize,
   system.startSizeMax = symbolSize * 0.34f;
   system.gravityModifier = 0.6f;
   system.endSizeMultiplier = 0.4f;
-  auto& renderer = root.AddComponent<ParticleSystemRenderer>();
+  auto& renderer = *root.GetComponent<ParticleSystemRenderer>();  // made with the system
   auto& match = root.AddComponent<ParticlesMatch>();
   match._symbolsPSystem = &renderer;
   match._symbolsMat = materials;
@@ -98,11 +98,12 @@ void Register(Engine& engine, float symbolSize) {
     }
     root.AddComponent<SparkBurst>();
   });
+  // One material per symbol key (its picture), shared by every copy.
   std::vector<std::shared_ptr<Material>> materials;
   for (const char* key = SYMBOL_KEYS; *key != 0; ++key) {
     auto material = std::make_shared<Material>();
-    material->name = std::string("match_") + *key;
-    material->mainTexture = engine.assets().sprites().Find(std::string("symbol_") + *key);
+    material->name = std::string("symbol_") + *key;
+    material->mainTexture = engine.assets().sprites().Find(material->name);
     materials.push_back(std::move(material));
   }
   engine.templates().Register(MATCH_PARTICLES, [symbolSize, materials](GameObject& root) {

@@ -62,7 +62,12 @@ void SymbolEffects::Bind(Symbol& symbol) {
     if (Prefabs && Prefabs->Burst && board) {
       auto& burst = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*Prefabs->Burst);
       if (auto* sparks = burst.GetComponent<SparkBurst>()) {
-        sparks->Play(*_symbol->gameObject().parent()->parent(), _symbol->transform().position(), BurstColour);
+        // A plain symbol takes its picture when it is dressed: its sparks have that picture's colour.
+        const bool dressed = _image && _image->sprite;
+        sparks->Play(*board, _symbol->transform().position(), dressed ? _image->sprite->fill : BurstColour);
+        // The sparks are sized in canvas units: undo the board's scale to board units.
+        const float boardScale = board->transform().localScale().x;
+        if (boardScale > 0.0f) burst.transform().SetLocalScale(Vector3::one() * (1.0f / boardScale));
       }
     }
     if (Prefabs && Prefabs->Match && board) ThrowMatchParticles(*board);

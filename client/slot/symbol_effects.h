@@ -47,6 +47,7 @@ struct SymbolEffectPrefabs {
 class SymbolEffects : public Zorbel::Platform::Component {
  public:
   std::shared_ptr<SymbolEffectPrefabs> Prefabs;
+  // The sparks' colour while the symbol shows no picture.
   Zorbel::Platform::Color BurstColour = Zorbel::Platform::Color::White();
   static constexpr float CLEAR_TIME = 0.22f;
   static constexpr float COMBINE_TIME = 0.14f;

@@ -240,8 +240,8 @@ TEST_F(ExplosionTest, EveryClearedSymbolThrowsSparksAndParticlesOfItsOwnPicture)
       const auto* match = system->GetComponent<ParticlesMatch>();
       thrown.insert(match->_index);
       const char key = SlotTemplates::SYMBOL_KEYS[match->_index];
-      const auto* picture = engine.assets().sprites().Find(std::string("symbol_") + key);
-      ownPictures = ownPictures && system->GetComponent<Zorbel::Platform::ParticleSystemRenderer>()->DrawnSprite() == picture;
+      const auto& drawnWith = system->GetComponent<Zorbel::Platform::ParticleSystemRenderer>()->sharedMaterial;
+      ownPictures = ownPictures && drawnWith && drawnWith->name == std::string("symbol_") + key;
     }
     sparks = std::max(sparks, engine.scene().FindObjectsOfType<SparkBurst>().size());
   }));
