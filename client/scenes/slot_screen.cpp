@@ -17,6 +17,10 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "platform/ui/skeleton_graphic.h"
+#include "platform/world/skeleton_animation.h"
+#include "presentation/anim_fly.h"
+#include "presentation/ui_frame_animator.h"
 #include "foundation/pool_mgr.h"
 #include "scenes/slot_mini_game.h"
 #include "services/audio_manager.h"
@@ -132,6 +136,32 @@ void BindSounds(SlotMachineM& model, const AudioClipLibrary& clips) {
   model.MGLoseClip = Clip("mg_lose");
   model.MGDoubleRewardClip = Clip("mg_double");
   model.UpgradeClip = Clip("gate_upgrade");
+  model.CoinAwardAppearClip = Clip("award_coin_appear");
+  model.SpinAwardAppearClip = Clip("award_spin_appear");
+  model.CoinAwardFlyingClip = Clip("award_coin_fly");
+  model.SpinAwardFlyingClip = Clip("award_spin_fly");
+  model.SpinUIClip = Clip("spin_meter_fill");
+}
+
+// The spin button's frame sets: pressed down, busy ("Jam") and back up, each with its caption and
+// without (before auto spin is unlocked); the first frame of "Press" is the button at rest.
+void BuildSpinButtonFrames(Image& button, SlotMachineV& view, const SpriteLibrary& sprites) {
+  auto& frames = button.gameObject().AddComponent<UIFrameAnimator>();
+  frames._image = &button;
+  for (const char* caption : {"", "NoText"}) {
+    const std::string suffix = *caption ? "_notext" : "";
+    auto set = [&](const char* name, std::initializer_list<const char*> pictures, int fps) {
+      FramesSet frameSet{std::string(name) + caption, {}, fps};
+      for (const char* picture : pictures) frameSet.Frames.push_back(&sprites.Get(std::string(picture) + suffix));
+      frames._framesSets.push_back(std::move(frameSet));
+    };
+    set("Press", {"spin_rest", "spin_down_1", "spin_down_2"}, 30);
+    set("Jam", {"spin_jam_1", "spin_jam_2", "spin_jam_1", "spin_jam_2", "spin_rest"}, 20);
+    set("Release", {"spin_down_1", "spin_rest"}, 24);
+  }
+  view._spinButtonAnim = &frames;
+  view._spinButtonImage = &button;
+  view._spinLockedButtonImage = &sprites.Get("spin_locked");
 }
 
 void LoadBoardGenerator(SlotScreenAssets& own, const DataAssets& data, const std::filesystem::path& content,
@@ -191,6 +221,21 @@ std::vector<Reel*> BuildBoard(Scene& scene, SlotLayoutBuilder& ui, GameObject& p
   return reels;
 }
 
+// The picture of a collected symbol: one skeleton look per bonus (mini game, free spins, quest points).
+UICollectionIcon& MakeCollectionIcon(Scene& scene, GameObject& slot) {
+  RectTransform& rect = UiFactory::MakeRect(scene, slot, "Icon", {110.0f, 110.0f});
+  auto& skeleton = rect.gameObject().AddComponent<SkeletonGraphic>();
+  skeleton.startingAnimation = "idle";
+  auto& icon = rect.gameObject().AddComponent<UICollectionIcon>();
+  const SkeletonLibrary& skeletons = scene.engine().assets().skeletons();
+  icon._bonusType = {1, 2, 3};
+  icon._skeletonData = {skeletons.Find("collection_minigame"), skeletons.Find("collection_freespin"),
+                        skeletons.Find("collection_quest")};
+  skeleton.skeletonDataAsset = icon._skeletonData.front();
+  rect.gameObject().SetActive(false);
+  return icon;
+}
+
 // The three collection slots under the board, each showing the symbol it holds.
 void BuildCollectionSlots(Scene& scene, SlotLayoutBuilder& ui, GameObject& parent, SlotMachineV& view) {
   const LayoutElement& bar = ui.Element("CollectionBar");
@@ -202,20 +247,19 @@ void BuildCollectionSlots(Scene& scene, SlotLayoutBuilder& ui, GameObject& paren
     Image& lamp = UiFactory::MakeImage(scene, slotImage.gameObject(), "Light", light.sprite, light.size, {0.0f, 70.0f});
     lamp.gameObject().SetActive(false);
     view._collectionLights.push_back(&lamp.gameObject());
-    Image& icon = UiFactory::MakeImage(scene, slotImage.gameObject(), "Icon", "symbol_V", {110.0f, 110.0f});
-    icon.raycastTarget = false;
-    icon.gameObject().SetActive(false);
     Collection& slot = slotImage.gameObject().AddComponent<Collection>();
     slot._collectionSlot = &slotImage.transform();
     slot._rewardSlot = &slotImage.transform();
-    GameObject* iconObject = &icon.gameObject();
-    Image* iconImage = &icon;
-    const SpriteLibrary* sprites = &scene.engine().assets().sprites();
-    slot._onPreCollectSymbol.AddListener([iconObject, iconImage, sprites](char key, int, Vector3) {
-      iconImage->sprite = sprites->Find(std::string("symbol_") + key);
-      iconObject->SetActive(true);
+    slot._collectionIconOnUI = &MakeCollectionIcon(scene, slotImage.gameObject());
+    GameObject* iconObject = &slot._collectionIconOnUI->gameObject();
+    slot._onPreCollectSymbol.AddListener([iconObject](char, int, Vector3) {
       iconObject->transform().SetLocalScale({1.4f, 1.4f, 1.0f});
     });
+    // From the board into the slot, landing as the slot reports it placed.
+    auto& glide = iconObject->AddComponent<AnimFly>();
+    glide._time = 0.35f;
+    glide._animOffset = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    slot._onCollectSymbol.AddListener([&glide](Vector3 at) { glide.StartFlyTo(at); });
     slot._onSymbolPlaced.AddListener([iconObject] { iconObject->transform().SetLocalScale(Vector3::one()); });
     slot._onSymbolBurst.AddListener([iconObject] { iconObject->transform().SetLocalScale({1.3f, 1.3f, 1.0f}); });
     slot._onClear.AddListener([iconObject] { iconObject->SetActive(false); });
@@ -290,7 +334,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   auto& view = root.AddComponent<SlotMachineV>();
   view._symbolPrefab = prefabs.Plain;
   view._specialPrefabs = prefabs.Special;
-  view._effectsPrefabs = {prefabs.Burst};
+  view._effectsPrefabs = {prefabs.Burst, prefabs.Match};
   view._normalSymbolSize = data.Field<DataFieldInt>("NormalSymbolSize").Value();
   view._specialSymbolSize = data.Field<DataFieldInt>("SpecialSymbolSize").Value();
   view._effectsSize = data.Field<DataFieldInt>("EffectsSize").Value();
@@ -312,6 +356,7 @@ GameObject& BuildSlotScreen(Scene& scene, SharedAssets& assets, const ScreenFram
   hud.SpinCaptionText = &ui.MakeText(screen, "SpinCaptionText");
 
   Button& spinButton = ui.MakeButton(screen, "SpinButton", "");
+  BuildSpinButtonFrames(*spinButton.GetComponent<Image>(), view, scene.engine().assets().sprites());
   auto& spinInput = spinButton.gameObject().AddComponent<SpinButtonInput>();
   // The view's sound first: it must see the state the press finds, before the press starts a spin.
   spinInput.OnPress.AddListener([&view](bool press) { view.UISpinButtonPress(press); });

@@ -3,7 +3,12 @@
 #include "common/common_v.h"
 #include "data/data_assets.h"
 #include "foundation/zb_log.h"
+#include "platform/scene.h"
+#include "platform/transform.h"
+#include "platform/ui/ui_factory.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/slot_screen.h"
+#include "slot/ui_award_panel.h"
 
 namespace GameScenes {
 
@@ -34,17 +39,19 @@ void BuildAwardFurniture(SlotLayoutBuilder& ui, GameObject& screen, SlotMachineM
   Button& meter = ui.MakeButton(screen, "QuestMeter", "");
   furniture.QuestMeter = &meter;
   furniture.Quests->MeterText = &ui.MakeText(meter.gameObject(), "QuestMeterText");
-  furniture.Quests->RewardText = &ui.MakeText(meter.gameObject(), "QuestRewardText");
+  // The reward shrinks to stay on the pill, inside its rounded ends.
+  Text& reward = ui.MakeText(meter.gameObject(), "QuestRewardText");
+  reward.resizeTextForBestFit = true;
+  reward.resizeTextMinSize = 14;
+  furniture.Quests->RewardText = &reward;
   furniture.QuestCaption = &ui.MakeText(screen, "QuestCaption");
   furniture.Quests->SpinHighlightText = &ui.MakeText(screen, "SpinHighlightText");
-  Button& panel = ui.MakeButton(screen, "AwardPanel", "");
-  ui.MakeText(panel.gameObject(), "AwardTitle");
-  furniture.PanelText = &ui.MakeText(panel.gameObject(), "AwardText");
-  ui.MakeText(panel.gameObject(), "AwardHint");
-  furniture.Panel = &panel.gameObject();
-  furniture.Panel->SetActive(false);
+  // The award panel lies over the top bar, whose counters its coins and spins fly to.
+  GameObject& panels =
+      UiFactory::MakeStretched(screen.scene(), screen.transform().parent()->gameObject(), "SlotPanels").gameObject();
+  panels.AddComponent<DrawnOverScreens>();
+  furniture.Panel = &BuildAwardPanel(ui, panels, model);
   SlotAwardFurniture* owner = &furniture;
-  panel.onClick.AddListener([owner] { owner->Close(); });
   furniture.Awards->_hookShowPanel.AddListener(
       [owner](int spins, const Zorbel::Base::BigInteger& coins) { owner->Show(spins, coins); });
 }
@@ -80,6 +87,12 @@ void LinkSlotAwards(GameObject& slotRoot, CommonV& common) {
   if (GameObject* adsSpin = slotRoot.scene().Find("Canvas/Screen/CommonUI/AdsSpinButton")) {
     slotRoot.GetComponent<SlotHud>()->AdsSpinButton = &adsSpin->transform();
   }
+  // Awards fly to the top bar's coin and spin counters.
+  UIAwardPanel* panel = slotRoot.GetComponent<SlotAwardFurniture>()->Panel->Panel;
+  if (GameObject* coins = slotRoot.scene().Find("Canvas/Screen/CommonUI/CoinIcon"))
+    panel->_coinTarget = &coins->transform();
+  if (GameObject* spins = slotRoot.scene().Find("Canvas/Screen/CommonUI/SpinIcon"))
+    panel->_spinTarget = &spins->transform();
 }
 
 }  // namespace GameScenes

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/component.h"
 #include "platform/engine.h"
+#include "scenes/slot_award_panel.h"
 #include "scenes/slot_layout_builder.h"
 #include "slot/slot.h"
 
@@ -17,10 +18,10 @@ class DataAssets;
 namespace GameScenes {
 
 // The award panel and the quest meter live as long as the screen: the queue shows one award at a time
-// on the panel, which closes on a tap or, left alone, after a few seconds.
+// on the panel, which closes once the award's coins and spins have flown to their meters (a quest's
+// after the player's tap).
 class SlotAwardFurniture : public Zorbel::Platform::Component {
  public:
-  static constexpr float AUTO_CLOSE_SECONDS = 3.0f;
   std::unique_ptr<AwardQueue> Awards;
   std::unique_ptr<QuestPresenter> Quests;
   std::unique_ptr<LevelUpAwards> LevelUps;
@@ -32,33 +33,19 @@ class SlotAwardFurniture : public Zorbel::Platform::Component {
     DailyLoginPopup::DailyLoginCloseEvent.RemoveListener({this, &SlotAwardFurniture::OnDailyClosed});
   }
   SlotMachineM* Model = nullptr;
-  Zorbel::Platform::GameObject* Panel = nullptr;
-  Zorbel::Platform::Text* PanelText = nullptr;
+  SlotAwardPanelView* Panel = nullptr;
   Zorbel::Platform::Text* QuestCaption = nullptr;
   Zorbel::Platform::Button* QuestMeter = nullptr;
   Zorbel::Platform::GameObject* QuestPanel = nullptr;
 
   void Show(int spins, const Zorbel::Base::BigInteger& coins) {
-    std::string text;
-    if (spins > 0) text = "+" + std::to_string(spins) + " SPINS";
-    if (coins > 0) text += (text.empty() ? "+" : "  +") + coins.ToGroupedString() + " COINS";
-    PanelText->SetText(text);
-    Panel->SetActive(true);
-    _shownFor = 0.0f;
-  }
-  void Close() {
-    if (!Panel->activeSelf()) return;
-    Panel->SetActive(false);
-    Awards->PanelClosed();
+    const Award& award = Awards->Showing();
+    AwardQueue* awards = Awards.get();
+    Panel->Show(spins, coins, award.TapToCollect, award.Title, [awards] { awards->PanelClosed(); });
   }
 
  protected:
-  void Update() override {
-    RefreshQuestMeter();
-    if (Panel == nullptr || !Panel->activeSelf()) return;
-    _shownFor += engine().clock().deltaTime();
-    if (_shownFor >= AUTO_CLOSE_SECONDS) Close();
-  }
+  void Update() override { RefreshQuestMeter(); }
 
  private:
   void OnDailyClosed(const Zorbel::Base::BigInteger& coins, const int& spins) {
@@ -74,8 +61,14 @@ class SlotAwardFurniture : public Zorbel::Platform::Component {
     Quests->UpdateCurrentQuestProgress();
   }
 
-  float _shownFor = 0.0f;
   std::pair<int, int> _shownQuest{-1, -1};
+};
+
+// Keeps the slot screen's panels over every screen and the common layer's top bar: the last of its
+// siblings once the scene has started.
+class DrawnOverScreens : public Zorbel::Platform::Component {
+ protected:
+  void Start() override { transform().SetAsLastSibling(); }
 };
 
 // The quest meter by the spin button, the quest details and the award panel over the machine.

@@ -10,6 +10,7 @@
 // spinning, betting, adverts and screen switching wait for the last award to be collected.
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "foundation/big_integer.h"
 #include "foundation/hook_event.h"
@@ -21,6 +22,10 @@ struct Award {
   Zorbel::Base::BigInteger Coins;
   // Runs once, when the panel showing this award closes.
   std::function<void()> OnCollected;
+  // The award waits for the player's tap before it flies to the meters (quests); otherwise it is held
+  // for the timings' RewardHoldTime.
+  bool TapToCollect = false;
+  std::string Title = "REWARD!";
 };
 
 class AwardQueue {
@@ -33,6 +38,8 @@ class AwardQueue {
   void PanelClosed();
   bool Busy() const { return !_pending.empty(); }
   std::size_t Pending() const { return _pending.size(); }
+  // The award on the panel (only while Busy).
+  const Award& Showing() const { return _pending.front(); }
 
  private:
   void ShowFront();

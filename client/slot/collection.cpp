@@ -3,10 +3,17 @@
 #include <algorithm>
 
 #include "platform/transform.h"
+#include "platform/game_object.h"
 #include "slot/symbol.h"
+#include "slot/ui_collection_icon.h"
 
 void Collection::PreCollectSymbol(Symbol& symbol, int bonusType) {
   symbol.CollectSymbol();
+  if (_collectionIconOnUI) {
+    _collectionIconOnUI->SwitchBonus(bonusType);
+    _collectionIconOnUI->transform().SetPosition(symbol.transform().position());
+    _collectionIconOnUI->gameObject().SetActive(true);
+  }
   _onPreCollectSymbol.Invoke(symbol.SymbolKey, bonusType, symbol.transform().position());
   _isOccupied = true;
 }

@@ -10,10 +10,14 @@
 #include "platform/math_types.h"
 
 class Symbol;
+class UICollectionIcon;
 
 class Collection : public Zorbel::Platform::Component {
  public:
   using Vector3 = Zorbel::Platform::Vector3;
+  // The collected symbol's picture in the slot: takes the look of the bonus and starts where the
+  // symbol was taken from the board.
+  UICollectionIcon* _collectionIconOnUI = nullptr;
   // Where a collected symbol rests and where it is shown at the centre.
   Zorbel::Platform::Transform* _collectionSlot = nullptr;
   Zorbel::Platform::Transform* _rewardSlot = nullptr;

@@ -7,14 +7,16 @@
 void LevelUpAwards::AwardLevelUps(int levelUpTimes) {
   if (levelUpTimes <= 0) return;
   const GroupReward reward = RewardGroups::LevelUpReward(_model, _model.PlayerLevel->Value(), levelUpTimes);
-  _awards.Enqueue({reward.Spins, reward.Coins, [this, reward] {
+  _awards.Enqueue({reward.Spins, reward.Coins,
+                   [this, reward] {
                      MirrorGrantedTotals(_model, reward.Spins, reward.Coins);
                      if (const int gate = GateIndexForLevel(); gate != _gateIndex) {
                        _gateIndex = gate;
                        _hookGateUpgrade.Invoke(gate);
                      }
                      _hookLevelUpRewardDone.Invoke();
-                   }});
+                   },
+                   false, "LEVEL UP REWARD"});
 }
 
 void LevelUpAwards::OnDailyLoginClosed(const Zorbel::Base::BigInteger& coins, int spins) {
@@ -22,7 +24,8 @@ void LevelUpAwards::OnDailyLoginClosed(const Zorbel::Base::BigInteger& coins, in
     DailyLoginRewardAnimationFinishEvent.Invoke(coins, spins);
     return;
   }
-  _awards.Enqueue({spins, coins, [coins, spins] { DailyLoginRewardAnimationFinishEvent.Invoke(coins, spins); }});
+  _awards.Enqueue({spins, coins, [coins, spins] { DailyLoginRewardAnimationFinishEvent.Invoke(coins, spins); }, false,
+                   "DAILY BONUS"});
 }
 
 int LevelUpAwards::GateIndexForLevel() const {

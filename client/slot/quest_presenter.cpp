@@ -32,6 +32,8 @@ void QuestPresenter::GiveQuestRewards() {
       QuestCompleteEvent.Invoke(questId, reward.Spins, reward.Coins);
       CollectFront();
     };
+    award.TapToCollect = true;
+    award.Title = "QUEST COMPLETE!";
     _awards.Enqueue(std::move(award));
   }
   // The first quest fills the meter now; each later one when its predecessor is collected.

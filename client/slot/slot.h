@@ -18,6 +18,8 @@
 #include "slot/spin_results.h"
 #include "slot/symbol.h"
 #include "slot/symbol_effects.h"
+#include "slot/ui_award_panel.h"
 #include "slot/ui_coin_banner.h"
+#include "slot/ui_collection_icon.h"
 #include "slot/ui_quest_panel.h"
 #include "slot/unlock_announcements.h"

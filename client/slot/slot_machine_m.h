@@ -150,6 +150,7 @@ class SlotMachineM : public Zorbel::MVC::BaseModel {
   Clip SpinAwardFlyingClip = nullptr;
   Clip CoinAwardAppearClip = nullptr;
   Clip CoinAwardFlyingClip = nullptr;
+  Clip SpinUIClip = nullptr;
   Clip UpgradeClip = nullptr;
   std::map<char, Clip> BombFormClipsDict;
   std::map<char, Clip> BombExplodeClipsDict;

@@ -7,7 +7,9 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/input/input_state.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "presentation/ui_frame_animator.h"
 #include "services/audio_manager.h"
 #include "slot/reel.h"
 #include "slot/spin_results.h"
@@ -53,6 +55,8 @@ void SlotMachineV::InitView() {
   model.SpinResults->BoardSymbols.RegisterOnChange(OnNotify<std::vector<char>>(this, &SlotMachineV::OnNewBoard));
   _collectionIndex = 0;
   if (_spinCoinRewardBanner) _spinCoinRewardBanner->InitView(&model);
+  model.IsSpinLock->RegisterOnChange(OnNotify<bool>(this, &SlotMachineV::SpinLockToggle));
+  if (_spinButtonAnim) _spinButtonAnim->SwitchToSet(SpinButtonSet("Press"));
   _hookUIReady.Invoke();
 }
 
@@ -177,10 +181,38 @@ void SlotMachineV::Play(const Zorbel::Platform::AudioClip* clip) {
   if (clip) Zorbel::Audio::AudioManager::Instance().PlayEffect(clip, true, false);
 }
 
+std::string SlotMachineV::SpinButtonSet(const char* name) const {
+  const SlotMachineM& model = Model();
+  const bool captioned = model.SpinLockLvlReq == nullptr || model.PlayerLevel->Value() >= model.SpinLockLvlReq->Value();
+  return captioned ? std::string(name) : std::string(name) + "NoText";
+}
+
 void SlotMachineV::UISpinButtonPress(bool isPress) {
-  if (!isPress) return;
   SlotMachineM& model = Model();
-  Play(model.State->Value() == SlotMachineState::IDLE ? model.SlotSpinClip : model.SlotSpinJamClip);
+  if (!model.IsSpinLock->Value()) {
+    if (isPress && model.State->Value() == SlotMachineState::IDLE) {
+      if (_spinButtonAnim) _spinButtonAnim->PlaySet(SpinButtonSet("Press"));
+      _fullPress = true;
+      Play(model.SlotSpinClip);
+    } else if (isPress) {
+      if (_spinButtonAnim) _spinButtonAnim->PlaySet(SpinButtonSet("Jam"));
+      Play(model.SlotSpinJamClip);
+    } else if (_fullPress) {
+      if (_spinButtonAnim) _spinButtonAnim->PlaySet(SpinButtonSet("Release"), true);
+      _fullPress = false;
+    }
+  }
+  _hookSpinBtn.Invoke(isPress);
+}
+
+void SlotMachineV::SpinLockToggle(const bool& isLock) {
+  if (isLock) {
+    if (_spinButtonImage && _spinLockedButtonImage) _spinButtonImage->sprite = _spinLockedButtonImage;
+    return;
+  }
+  if (!_fullPress) return;
+  if (_spinButtonAnim) _spinButtonAnim->PlaySet(SpinButtonSet("Release"));
+  _fullPress = false;
 }
 
 void SlotMachineV::Update() {

@@ -25,6 +25,7 @@
 
 class Collection;
 class MiniGame;
+class UIFrameAnimator;
 class Reel;
 class Symbol;
 class UICoinBanner;
@@ -34,6 +35,8 @@ class AudioTask;
 }
 namespace Zorbel::Platform {
 class GameObject;
+class Image;
+class Sprite;
 class Text;
 }  // namespace Zorbel::Platform
 
@@ -64,10 +67,17 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   Vector3 _questIcon;
   std::array<Vector3, 3> _miniGameChances{};
   std::vector<GameObject*> _collectionLights;
+  // The spin button's frame sets ("Press", "Jam", "Release", each also "...NoText" for the levels before
+  // auto spin) and the picture it shows while auto spin is on.
+  UIFrameAnimator* _spinButtonAnim = nullptr;
+  Zorbel::Platform::Image* _spinButtonImage = nullptr;
+  const Zorbel::Platform::Sprite* _spinLockedButtonImage = nullptr;
   // Plays the mini game of a full mini-game collection (none: the collection only shows its bonus).
   MiniGame* _miniGame = nullptr;
 
   Zorbel::Base::HookEvent<> _hookUIReady;
+  // Every press (true) and release (false) of the spin button.
+  Zorbel::Base::HookEvent<bool> _hookSpinBtn;
   Zorbel::Base::HookEvent<> _hookSpinStart;
   Zorbel::Base::HookEvent<> _hookSpinBrake;
   Zorbel::Base::HookEvent<> _hookSpinFullStop;
@@ -87,9 +97,13 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   // The coin text changed (the coins shown so far in this spin).
   Zorbel::Base::HookEvent<const Zorbel::Base::BigInteger&> _hookCoinDisplay;
 
-  // The spin button's press: the spin sound while idle, the jam sound while busy. Bound before the
-  // controller's press, so that it sees the state the press finds.
+  // The spin button's press and release. With auto spin off, a press on an idle machine plays the
+  // "Press" frames and the spin sound, a press on a busy machine the "Jam" frames and the jam sound, and
+  // the release of a full press the "Release" frames after what plays; below SpinLockLvlReq the sets
+  // without caption. Bound before the controller's press, so that it sees the state the press finds.
   void UISpinButtonPress(bool isPress);
+  // Auto spin turned on shows the locked picture; turned off after a full press, the release frames.
+  void SpinLockToggle(const bool& isLock);
   void StateChange(const SlotMachineState& state);
   void PushSymbolsIntoReels(const std::vector<char>& symbols);
   void MatchCoinsAward(int symbolCount, int comboCount);
@@ -112,6 +126,8 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   Symbol& TakeSymbol(char key);
   Symbol& SymbolAt(int position) const;
   void Play(const Zorbel::Platform::AudioClip* clip);
+  // The frame set `name`, or its set without caption below the auto-spin level.
+  std::string SpinButtonSet(const char* name) const;
   void ShowCoins();
 
   Zorbel::Platform::FrameRoutine StopAllReels();
@@ -133,6 +149,7 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   // Bombs formed and not yet exploded, oldest first.
   std::vector<std::pair<int, char>> _bombQueue;
   std::size_t _bombQueueHead = 0;
+  bool _fullPress = false;
   int _comboCount = 0;
   bool _matching = false;
   bool _exploding = false;

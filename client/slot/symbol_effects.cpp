@@ -7,6 +7,9 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/ui/image.h"
+#include "platform/world/particle_system.h"
+#include "presentation/particles_components.h"
+#include "slot/slot_templates.h"
 #include "slot/symbol.h"
 
 using Zorbel::Platform::Color;
@@ -41,17 +44,35 @@ void SparkBurst::Update() {
   }
 }
 
+void SymbolEffects::ThrowMatchParticles(Zorbel::Platform::GameObject& board) {
+  auto& puff = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*Prefabs->Match);
+  puff.SetParent(&board, false);
+  puff.transform().SetPosition(_symbol->transform().position());
+  puff.transform().SetLocalScale(Vector3::one());
+  if (auto* match = puff.GetComponent<ParticlesMatch>())
+    match->SetSymbol(SlotTemplates::MatchIndex(_symbol->SymbolKey));
+  if (auto* system = puff.GetComponent<Zorbel::Platform::ParticleSystem>()) system->Play();
+}
+
 void SymbolEffects::Bind(Symbol& symbol) {
   _symbol = &symbol;
   _image = GetComponent<Zorbel::Platform::Image>();
   symbol._hookOnPreClear.AddListener([this] { Begin(Tween::Flash, CLEAR_TIME); });
   symbol._hookOnClear.AddListener([this] {
-    if (BurstPrefab && _symbol->gameObject().parent()) {
-      auto& burst = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*BurstPrefab);
+    Zorbel::Platform::GameObject* board =
+        _symbol->gameObject().parent() ? _symbol->gameObject().parent()->parent() : nullptr;
+    if (Prefabs && Prefabs->Burst && board) {
+      auto& burst = Zorbel::Pool::PoolMgr::Instance().CreateInstance(*Prefabs->Burst);
       if (auto* sparks = burst.GetComponent<SparkBurst>()) {
-        sparks->Play(*_symbol->gameObject().parent()->parent(), _symbol->transform().position(), BurstColour);
+        // A plain symbol takes its picture when it is dressed: its sparks have that picture's colour.
+        const bool dressed = _image && _image->sprite;
+        sparks->Play(*board, _symbol->transform().position(), dressed ? _image->sprite->fill : BurstColour);
+        // The sparks are sized in canvas units: undo the board's scale to board units.
+        const float boardScale = board->transform().localScale().x;
+        if (boardScale > 0.0f) burst.transform().SetLocalScale(Vector3::one() * (1.0f / boardScale));
       }
     }
+    if (Prefabs && Prefabs->Match && board) ThrowMatchParticles(*board);
     Begin(Tween::Clear, CLEAR_TIME);
   });
   symbol._hookOnCombine.AddListener([this](Vector3 where) {

@@ -7,6 +7,7 @@
 //
 // SparkBurst is the pooled burst of an explosion, a clear or the coin shower: its children fly out
 // from the centre and fade, and it goes back to its pool when they are done.
+#include <memory>
 #include <vector>
 
 #include "platform/component.h"
@@ -35,10 +36,18 @@ class SparkBurst : public Zorbel::Platform::Component {
   float _elapsed = -1.0f;
 };
 
+// The pooled effects a cleared symbol spawns: the spark burst and the particles of its own picture
+// (none: no such effect). One holder is shared by every copy a symbol template builds, so pooled copies
+// (which are built afresh from the template) see the effects set after the templates were registered.
+struct SymbolEffectPrefabs {
+  Zorbel::Platform::GameObject* Burst = nullptr;
+  Zorbel::Platform::GameObject* Match = nullptr;
+};
+
 class SymbolEffects : public Zorbel::Platform::Component {
  public:
-  // The burst template spawned when the symbol is cleared (pooled); none: no burst.
-  Zorbel::Platform::GameObject* BurstPrefab = nullptr;
+  std::shared_ptr<SymbolEffectPrefabs> Prefabs;
+  // The sparks' colour while the symbol shows no picture.
   Zorbel::Platform::Color BurstColour = Zorbel::Platform::Color::White();
   static constexpr float CLEAR_TIME = 0.22f;
   static constexpr float COMBINE_TIME = 0.14f;
@@ -54,6 +63,7 @@ class SymbolEffects : public Zorbel::Platform::Component {
   enum class Tween { None, Flash, Clear, Combine, Collect, Bounce };
   void Begin(Tween tween, float duration);
   void Finish();
+  void ThrowMatchParticles(Zorbel::Platform::GameObject& board);
 
   Symbol* _symbol = nullptr;
   Zorbel::Platform::Image* _image = nullptr;

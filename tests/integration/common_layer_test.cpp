@@ -80,9 +80,9 @@ class GameStart : public test_support::WholeGame {
   }
   // The daily bonus is collected from the slot screen's award panel, which holds screen switching.
   void CollectSlotAwards() {
-    GameObject* panel = engine->scene().Find("Canvas/Screen/SlotScreen/AwardPanel");
+    GameObject* panel = engine->scene().Find("Canvas/Screen/SlotPanels/AwardPanel");
     for (int i = 0; i < 4 && panel != nullptr && panel->activeSelf(); ++i) {
-      Tap("Canvas/Screen/SlotScreen/AwardPanel");
+      Tap("Canvas/Screen/SlotPanels/AwardPanel");
       RunSeconds(0.5f);
     }
   }

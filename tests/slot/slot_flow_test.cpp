@@ -203,7 +203,7 @@ TEST_F(SlotFlow, ACompletedQuestPaysThroughTheAwardPanelAndTheTotalsAgreeWithThe
   QuestPresenter::QuestCompleteEvent.AddListener(listener);
   // Found only while it shows.
   auto panelShown = [&] {
-    Zorbel::Platform::GameObject* panel = run.engine->scene().Find("Canvas/Screen/SlotScreen/AwardPanel");
+    Zorbel::Platform::GameObject* panel = run.engine->scene().Find("Canvas/Screen/SlotPanels/AwardPanel");
     return panel != nullptr && panel->activeInHierarchy();
   };
   bool heldWhileShown = true;

@@ -12,6 +12,11 @@
 #include "scenes/slot_screen_awards.h"
 #include "platform/ui/text.h"
 #include "slot/slot_gate.h"
+#include "park/theme_park_m.h"
+#include "park/building.h"
+#include "park/theme_park_v.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/world/camera.h"
 #include "tests/slot/slot_run.h"
 
 TEST(SlotScreenshots, EveryMomentOfASpinIsReachedAndDrawn) {
@@ -65,7 +70,7 @@ TEST(SlotScreenshots, ACompletedQuestIsShownOnTheAwardPanel) {
     run.RunFrames(1);
   }
   auto panelShown = [&] {
-    Zorbel::Platform::GameObject* panel = run.engine->scene().Find("Canvas/Screen/SlotScreen/AwardPanel");
+    Zorbel::Platform::GameObject* panel = run.engine->scene().Find("Canvas/Screen/SlotPanels/AwardPanel");
     return panel != nullptr && panel->activeInHierarchy();
   };
   bool shown = false;
@@ -86,8 +91,8 @@ TEST(SlotScreenshots, ACompletedQuestIsShownOnTheAwardPanel) {
     run.SavePicture(std::filesystem::path(folder) / "slot_quest.png");
 }
 
-// A level-up's reward on the award panel (slot_levelup.png), then the gate it reaches going up: the view
-// zoomed in on the new gate at the glow (slot_gate_upgrade.png) and the screen after it (slot_gate.png).
+// A level-up's reward on the award panel, then the gate it reaches going up: the view zoomed in on the
+// new gate at the glow (slot_gate_upgrade.png) and the screen after it (slot_gate.png).
 TEST(SlotScreenshots, ALevelUpPaysOnTheAwardPanelAndTheGateGoesUp) {
   SlotTest::SlotRun run(true);
   ASSERT_TRUE(run.StartToSlotScreen());
@@ -107,7 +112,6 @@ TEST(SlotScreenshots, ALevelUpPaysOnTheAwardPanelAndTheGateGoesUp) {
       ->SetText("25");
   furniture->LevelUps->AwardLevelUps(1);
   run.RunFrames(20);
-  take("slot_levelup");
   run.CommonLayer().ClosePanels();  // the player taps the award panel to collect it
   ASSERT_TRUE(run.RunUntil([&] { return gate.ShownGate() == 2; }));
   run.RunFrames(8);
@@ -116,4 +120,48 @@ TEST(SlotScreenshots, ALevelUpPaysOnTheAwardPanelAndTheGateGoesUp) {
   run.RunFrames(2);
   take("slot_gate");
   EXPECT_TRUE(run.Model().IsSlotMachineIdle->Value);
+}
+
+// A level-up's reward flying from the award panel to the top bar (slot_levelup.png). The level comes
+// the way a player earns it: in the park, the first building type unlocked on the starting land brings
+// enough XP for level 2; the level-up panel is closed, and back on the slot screen the level's reward
+// (the backend granted it with the XP) plays on the award panel.
+TEST(SlotScreenshots, ALevelUpEarnedInTheParkPaysOnTheAwardPanel) {
+  SlotTest::SlotRun run(true);
+  ASSERT_TRUE(run.StartToSlotScreen());
+  test_support::CommonLayerPlayer common = run.CommonLayer();
+  ASSERT_TRUE(common.SwitchToThePark());
+  auto* park = run.engine->scene().FindObjectOfType<ThemeParkM>(true);
+  auto* parkView = run.engine->scene().FindObjectOfType<ThemeParkV>(true);
+  ASSERT_TRUE(park && parkView);
+  std::string placeholder;
+  for (const auto& [internalId, itemId] : park->AllBuildings) {
+    const auto parts = ParkIds::Split(itemId);
+    if (parts && parts->Level == 0 && park->ParkBlockStates[park->BlockOf(internalId)] == BlockState::UNLOCKED_OCCUPIED)
+      placeholder = internalId;
+  }
+  ASSERT_FALSE(placeholder.empty()) << "no locked type on the starting land";
+  const int level = run.Model().PlayerLevel->Value();
+  const auto at =
+      Zorbel::Platform::Camera::main()->WorldToScreenPoint(parkView->BuildingOf(placeholder)->transform().position());
+  run.pointer().PointerDown(0, {at.x, at.y});
+  run.pointer().PointerUp(0, {at.x, at.y});
+  ASSERT_TRUE(run.RunUntil([&] { return run.Model().PlayerLevel->Value() > level; }, 10.0f));
+  run.RunSeconds(2.0f);
+  common.ClosePanels();
+  Zorbel::Platform::GameObject* toggle = run.engine->scene().Find("Canvas/Screen/CommonUI/SwitchButton");
+  ASSERT_NE(toggle, nullptr);
+  const auto corners = toggle->GetComponent<Zorbel::Platform::RectTransform>()->GetWorldCorners();
+  const Zorbel::Platform::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+  run.pointer().PointerDown(0, centre);
+  run.pointer().PointerUp(0, centre);
+  // Found only while it shows.
+  auto shown = [&] { return run.engine->scene().Find("Canvas/Screen/SlotPanels/AwardPanel"); };
+  ASSERT_TRUE(run.RunUntil([&] { return shown() != nullptr; }, 10.0f)) << "no level-up award shown";
+  // Past the fade and the hold: the first coins and tickets are on their way to the top bar.
+  auto* awardPanel = shown()->GetComponent<UIAwardPanel>();
+  ASSERT_TRUE(run.RunUntil([&] { return awardPanel->CoinParticlesSent() >= 4; }, 5.0f));
+  if (const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS"))
+    run.SavePicture(std::filesystem::path(folder) / "slot_levelup.png");
+  ASSERT_TRUE(run.RunUntil([&] { return shown() == nullptr && !run.Model().IsAwarding; }, 10.0f));
 }

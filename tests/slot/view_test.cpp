@@ -1,12 +1,19 @@
 // The view's parts on a small board of their own: the coins of a match (whole-number factor times
 // pay-out times bet), the banner's levels, the particle bands of an award, the fall of a dropping
-// symbol, an explosion's pre-clear, and collections of two and three bonus symbols.
+// symbol, an explosion's pre-clear, collections of two and three bonus symbols and the spin button's frames.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "foundation/pool_mgr.h"
 #include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/graphics/sprite.h"
+#include "platform/ui/image.h"
+#include "platform/world/particle_system.h"
+#include "presentation/particles_components.h"
+#include "presentation/ui_frame_animator.h"
 #include "slot/slot.h"
 #include "tests/slot/slot_test_support.h"
 
@@ -36,7 +43,7 @@ class ViewTest : public ::testing::Test {
     view = &root.AddComponent<SlotMachineV>();
     view->_symbolPrefab = prefabs.Plain;
     view->_specialPrefabs = prefabs.Special;
-    view->_effectsPrefabs = {prefabs.Burst};
+    view->_effectsPrefabs = {prefabs.Burst, prefabs.Match};
     view->_normalSymbolSize = 80;
     view->_specialSymbolSize = 8;
     view->_effectsSize = 8;
@@ -219,6 +226,29 @@ class CollectionTest : public ViewTest {
                      {"S":"01234123402W401W3402W0123","O":[{"C":"12,17"}]},
                      {"S":"01234123402V401V3402V0123","O":[{"C":"12,17,22"}]}])") {}
 };
+
+// Pooled symbols are built afresh from their template: each still throws its sparks and the particles
+// of its own picture when cleared: the 5 and the bomb the explosion takes (the matched 1s glide into
+// the bomb they form instead).
+TEST_F(ExplosionTest, EveryClearedSymbolThrowsSparksAndParticlesOfItsOwnPicture) {
+  std::set<int> thrown;
+  bool ownPictures = true;
+  std::size_t sparks = 0;
+  ASSERT_TRUE(Spin(2, 2, [&] {
+    for (auto* system : engine.scene().FindObjectsOfType<Zorbel::Platform::ParticleSystem>()) {
+      if (system->particleCount() == 0) continue;
+      const auto* match = system->GetComponent<ParticlesMatch>();
+      thrown.insert(match->_index);
+      const char key = SlotTemplates::SYMBOL_KEYS[match->_index];
+      const auto& drawnWith = system->GetComponent<Zorbel::Platform::ParticleSystemRenderer>()->sharedMaterial;
+      ownPictures = ownPictures && drawnWith && drawnWith->name == std::string("symbol_") + key;
+    }
+    sparks = std::max(sparks, engine.scene().FindObjectsOfType<SparkBurst>().size());
+  }));
+  EXPECT_EQ(thrown, (std::set<int>{SlotTemplates::MatchIndex('5'), SlotTemplates::MatchIndex('C')}));
+  EXPECT_TRUE(ownPictures);
+  EXPECT_GT(sparks, 0u);
+}
 
 TEST_F(CollectionTest, TwoCollectedSymbolsAreClearedAgainAndPayNothing) {
   ASSERT_TRUE(Spin(2, 2));
@@ -421,4 +451,59 @@ TEST_F(ViewTest, TheQuestUnlockIsAnnouncedHalfASecondAfterACheckOnceTheLevelReac
   Tick(120);
   EXPECT_EQ(announced, 1);
   EXPECT_TRUE(unlocks.QuestUnlocked());
+}
+
+// The spin button's frames follow the press, the machine's state, the auto-spin lock and whether the
+// player's level has reached auto spin (captioned sets) or not (the sets without caption).
+TEST_F(ViewTest, TheSpinButtonPlaysPressJamAndReleaseFramesAndShowsTheLockedPicture) {
+  Zorbel::Data::DataFieldInt lockLevel{"SpinLockLvlReq", 4};
+  model->SpinLockLvlReq = &lockLevel;
+  GameObject& button = engine.scene().CreateGameObject("SpinButton");
+  auto& image = button.AddComponent<Zorbel::Platform::Image>();
+  auto& frames = button.AddComponent<UIFrameAnimator>();
+  frames._image = &image;
+  Zorbel::Platform::Sprite rest, down, jam, locked;
+  for (const char* caption : {"", "NoText"}) {
+    frames._framesSets.push_back({std::string("Press") + caption, {&rest, &down}, 30});
+    frames._framesSets.push_back({std::string("Jam") + caption, {&jam, &rest}, 30});
+    frames._framesSets.push_back({std::string("Release") + caption, {&down, &rest}, 30});
+  }
+  view->_spinButtonAnim = &frames;
+  view->_spinButtonImage = &image;
+  view->_spinLockedButtonImage = &locked;
+  std::vector<bool> hooked;
+  view->_hookSpinBtn.AddListener([&](bool press) { hooked.push_back(press); });
+  Tick();
+  struct Step {
+    int level;
+    SlotMachineState state;
+    bool press;
+    const char* shown;
+  };
+  for (const Step& s :
+       {Step{1, SlotMachineState::IDLE, true, "PressNoText"}, Step{1, SlotMachineState::SPIN, false, "ReleaseNoText"},
+        Step{4, SlotMachineState::SPIN, true, "Jam"},
+        Step{4, SlotMachineState::SPIN, false, "Jam"},  // no full press to release
+        Step{4, SlotMachineState::IDLE, true, "Press"}, Step{4, SlotMachineState::CLEAR, false, "Release"}}) {
+    assets.PlayerLevel.SetValue(s.level);
+    model->State->SetValue(s.state);
+    view->UISpinButtonPress(s.press);
+    Tick(10);
+    EXPECT_EQ(frames.ShownSet(), s.shown) << s.level << " " << s.press;
+  }
+  EXPECT_EQ(hooked, (std::vector<bool>{true, false, true, false, true, false}));
+  // Held until auto spin: the locked picture, and the release frames once the lock is off again.
+  model->State->SetValue(SlotMachineState::IDLE);
+  view->UISpinButtonPress(true);
+  Tick(10);
+  model->IsSpinLock->SetValue(true);
+  EXPECT_EQ(image.sprite, &locked);
+  view->UISpinButtonPress(false);
+  view->UISpinButtonPress(true);  // a press while locked plays nothing
+  Tick(10);
+  EXPECT_EQ(image.sprite, &locked);
+  model->IsSpinLock->SetValue(false);
+  Tick(10);
+  EXPECT_EQ(frames.ShownSet(), "Release");
+  EXPECT_EQ(image.sprite, &rest);
 }

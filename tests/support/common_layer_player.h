@@ -93,7 +93,7 @@ class CommonLayerPlayer {
   }
 
  private:
-  static constexpr const char* SLOT_AWARD_PANEL = "Canvas/Screen/SlotScreen/AwardPanel";
+  static constexpr const char* SLOT_AWARD_PANEL = "Canvas/Screen/SlotPanels/AwardPanel";
   bool SwitchTo(MainView view) {
     Zorbel::Platform::GameObject* toggle = _engine.scene().Find("Canvas/Screen/CommonUI/SwitchButton");
     if (toggle == nullptr) return false;
