@@ -7,8 +7,7 @@
 void LevelUpAwards::AwardLevelUps(int levelUpTimes) {
   if (levelUpTimes <= 0) return;
   const GroupReward reward = RewardGroups::LevelUpReward(_model, _model.PlayerLevel->Value(), levelUpTimes);
-  _awards.Enqueue({reward.Spins, reward.Coins, [this, reward] {
-                     MirrorGrantedTotals(_model, reward.Spins, reward.Coins);
+  _awards.Enqueue({reward.Spins, reward.Coins, [this] {
                      if (const int gate = GateIndexForLevel(); gate != _gateIndex) {
                        _gateIndex = gate;
                        _hookGateUpgrade.Invoke(gate);
