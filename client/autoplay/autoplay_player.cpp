@@ -14,7 +14,9 @@ namespace Autoplay {
 namespace {
 // Game seconds the closing steps may take after the play time: the spin under way, the backend's
 // answers to what is queued, and the check.
-constexpr double CLOSING_SECONDS = 120.0;
+constexpr double CLOSING_SECONDS = 180.0;
+// A backlog of building actions drains one batching window at a time.
+constexpr float SETTLE_SECONDS = 60.0f;
 }  // namespace
 
 AutoplayPlayer::AutoplayPlayer(Zorbel::Platform::Engine& engine, GameScenes::SharedAssets& assets,
@@ -144,19 +146,25 @@ void AutoplayPlayer::ComeToRest() {
     _hand.Tap(*_hand.PointOf(*_hand.Find("Canvas/Screen/SlotScreen/SpinButton")));
   }
   _slot.PlayOut();
-  _park.Settle();
+  _park.Settle(SETTLE_SECONDS);
   // Level-up rewards are paid on the slot screen: the player ends there.
   if (_common.Shown() == MainView::THEMEPARK) _common.Switch();
   _slot.PlayOut();
   _hand.Wait(2.0f);
   _common.ClosePanels();
-  _park.Settle();
+  _park.Settle(SETTLE_SECONDS);
 }
 
 void AutoplayPlayer::QuitMidCascade() {
-  if (_common.Shown() != MainView::SLOTMACHINE || !_slot.CanSpin()) return;
-  _hand.Tap("Canvas/Screen/SlotScreen/SpinButton");
-  if (!_hand.Until([&] { return _slot.Model()->State->Value() == SlotMachineState::PLAYING_OUTCOMES; }, 10.0f)) {
+  if (_common.Shown() != MainView::SLOTMACHINE) return;
+  if (!_slot.Start()) {
+    _common.WatchAdvert(false, true);
+    if (!_slot.Start()) {
+      _settings.print("no spin could be started to quit during its cascade");
+      return;
+    }
+  }
+  if (!_hand.Until([&] { return _slot.Model()->State->Value() == SlotMachineState::CLEAR; }, 10.0f)) {
     return;
   }
   _settings.print("quitting while a spin's cascade plays");

@@ -108,10 +108,13 @@ void CommonMoves::DailyBonus() {
   ClosePanels();
 }
 
-bool CommonMoves::WatchAdvert(bool forCoins) {
+bool CommonMoves::WatchAdvert(bool forCoins, bool last) {
+  // The backend allows ten adverts a day: a player told so stops, keeping one for the end.
+  if (_adverts >= MAX_ADVERTS && !last) return false;
   const std::string button =
       std::string("Canvas/Screen/CommonUI/") + (forCoins ? "AdsCoinButton" : "AdsSpinButton");
   if (!_hand.Tap(button)) return false;
+  ++_adverts;
   _record.Count(forCoins ? "coin advert" : "spin advert");
   _hand.Wait(5.0f);  // the advert plays for a few seconds, then its reward flies in
   ClosePanels();

@@ -32,15 +32,18 @@ class CommonMoves {
   void VisitSettings();
   // Taps the daily button; a popup that opens is tapped closed.
   void DailyBonus();
-  // Taps the coin or spin advert button when it is shown, and waits for the advert to end.
-  bool WatchAdvert(bool forCoins);
+  // Taps the coin or spin advert button when it is shown, and waits for the advert to end. Stops
+  // after MAX_ADVERTS, unless it is the `last` one of the run.
+  bool WatchAdvert(bool forCoins, bool last = false);
 
  private:
+  static constexpr int MAX_ADVERTS = 8;
   bool TapPanelButton(const char* panel, const char* button);
 
   PlayerHand& _hand;
   PlayRecord& _record;
   std::mt19937& _random;
+  int _adverts = 0;
 };
 
 }  // namespace Autoplay

@@ -76,13 +76,14 @@ void ParkMoves::WaitConstruction() {
 
 bool ParkMoves::Act() {
   if (!Ready()) return false;
+  // A new type's placeholder on open land is tapped at once, as a player does.
+  if (UnlockType()) return true;
   const int roll = std::uniform_int_distribution<int>(0, 99)(_random);
   if (roll < 22) return BuyFromShop();
   if (roll < 40) return BuyWithShortcut();
   if (roll < 68) return Merge();
   if (roll < 76) return Move();
-  if (roll < 84) return Sell(roll < 82);
-  if (roll < 94) return UnlockType();
+  if (roll < 90) return Sell(roll < 87);
   return TwoFingers();
 }
 
@@ -177,9 +178,11 @@ bool ParkMoves::UnlockType() {
     const std::string block = model.BlockOf(internalId);
     if (ParkIds::Split(itemId)->Level != 0 || model.ParkBlockStates[block] != BlockState::UNLOCKED_OCCUPIED) continue;
     Vector2 point;
-    if (!BuildingPoint(internalId, point)) return false;
+    if (!BuildingPoint(internalId, point)) continue;
+    const std::string id = internalId;
     _hand.Tap(point);
     _hand.Wait(0.4f);
+    if (!model.AllBuildings.ContainsKey(id) || ParkIds::Split(model.AllBuildings[id])->Level == 0) return false;
     _record.Count("type unlock");
     return true;
   }

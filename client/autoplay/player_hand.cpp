@@ -1,6 +1,7 @@
 #include "autoplay/player_hand.h"
 
 #include "platform/game_object.h"
+#include "platform/graphics/screen.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 #include "platform/ui/rect_transform.h"
@@ -44,14 +45,20 @@ GameObject* PlayerHand::Find(const std::string& path) const {
 bool PlayerHand::Shown(const std::string& path) const { return Find(path) != nullptr; }
 
 std::optional<Vector2> PlayerHand::PointOf(GameObject& object) const {
+  Vector2 point;
   if (auto* rect = object.GetComponent<RectTransform>()) {
     const auto corners = rect->GetWorldCorners();
-    return Vector2{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    point = {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+  } else {
+    const Camera* camera = Camera::main();
+    if (camera == nullptr) return std::nullopt;
+    const Vector3 screen = camera->WorldToScreenPoint(object.transform().position());
+    point = {screen.x, screen.y};
   }
-  const Camera* camera = Camera::main();
-  if (camera == nullptr) return std::nullopt;
-  const Vector3 screen = camera->WorldToScreenPoint(object.transform().position());
-  return Vector2{screen.x, screen.y};
+  const bool onScreen = point.x >= 0.0f && point.y >= 0.0f && point.x < static_cast<float>(Screen::width()) &&
+                        point.y < static_cast<float>(Screen::height());
+  if (!onScreen) return std::nullopt;
+  return point;
 }
 
 bool PlayerHand::Reaches(Vector2 point, const GameObject& object) {

@@ -42,7 +42,7 @@ class PlayerHand {
   Zorbel::Platform::GameObject* Find(const std::string& path) const;
   bool Shown(const std::string& path) const;
   // The screen point of an object's middle: a UI rectangle's centre, else its position through the
-  // main camera.
+  // main camera; nothing when that point is off the screen.
   std::optional<Zorbel::Platform::Vector2> PointOf(Zorbel::Platform::GameObject& object) const;
   // Whether the press at `point` would reach `object` (or one of its children) rather than something
   // drawn over it.

@@ -45,15 +45,18 @@ void SlotMoves::ChangeBet() {
 
 bool SlotMoves::Spin() {
   if (std::uniform_int_distribution<int>(0, 3)(_random) == 0) ChangeBet();
-  // A bet above the spins left: back to the lowest one the button offers.
+  return Start() && PlayOut();
+}
+
+bool SlotMoves::Start() {
+  // A bet above the spins left: round the bet button's choices to one the spins allow.
   for (int tap = 0; tap < 8 && !CanSpin(); ++tap) {
     _hand.Tap(SlotPath("BetButton"));
     _hand.Frames(2);
   }
   if (!CanSpin() || !AtRest()) return false;
   _hand.Tap(SlotPath("SpinButton"));
-  if (!_hand.Until([&] { return !AtRest(); }, 1.0f)) return false;
-  return PlayOut();
+  return _hand.Until([&] { return !AtRest(); }, 1.0f);
 }
 
 bool SlotMoves::AutoSpin(int spins) {

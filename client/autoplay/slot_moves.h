@@ -23,6 +23,8 @@ class SlotMoves {
   bool CanSpin() const;
   // Picks a bet with the bet button now and then, taps SPIN and plays the spin out.
   bool Spin();
+  // Taps SPIN (first lowering the bet to what the spins allow); whether a spin started.
+  bool Start();
   // Holds SPIN into auto spin, lets `spins` spins run and stops it with a touch.
   bool AutoSpin(int spins);
   // Runs frames until the machine is at rest, playing a mini game and closing award panels on the way.
