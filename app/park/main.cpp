@@ -98,8 +98,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Launch& launch) {
   return std::nullopt;
 }
 
-// The autoplay player's run, its lines on the console.
-int PlayAutomatically(const Launch& launch, GameRunner& runner, GameScenes::SharedAssets& game) {
+// The autoplay player, its lines on the console.
+FramePlayer MakeAutoplay(const Launch& launch, GameRunner& runner, GameScenes::SharedAssets& game) {
   Autoplay::AutoplaySettings settings;
   settings.seconds = *launch.autoplaySeconds;
   settings.seed = runner.options().seed.value_or(1);
@@ -107,7 +107,7 @@ int PlayAutomatically(const Launch& launch, GameRunner& runner, GameScenes::Shar
     std::printf("autoplay: %s\n", line.c_str());
     std::fflush(stdout);
   };
-  return Autoplay::RunHeadless(runner, game, settings);
+  return Autoplay::MakeFramePlayer(runner.engine(), game, std::move(settings));
 }
 
 // Runs the game once; `restart` tells whether the game asked to start again (only a windowed run does).
@@ -134,9 +134,9 @@ int Play(const Launch& launch, bool& restart) {
                  fmt::format("{}", fmt::join(runner.engine().scenes().Names(), ", ")).c_str());
     return 2;
   }
-  const int code = launch.autoplaySeconds ? PlayAutomatically(launch, runner, *game)
-                   : launch.headless      ? RunHeadless(runner, launch.display)
-                                          : RunWindowed(runner, launch.display);
+  const FramePlayer player = launch.autoplaySeconds ? MakeAutoplay(launch, runner, *game) : FramePlayer{};
+  const int code =
+      launch.headless ? RunHeadless(runner, launch.display, player) : RunWindowed(runner, launch.display, player);
   restart = !launch.headless && runner.engine().application().restartRequested();
   if (launch.stats) std::printf("zorbel-park: %s\n", runner.frameStats().Summary().c_str());
   return code;

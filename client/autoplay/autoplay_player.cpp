@@ -27,13 +27,13 @@ AutoplayPlayer::AutoplayPlayer(Zorbel::Platform::Engine& engine, GameScenes::Sha
       _frame(std::move(frame)),
       _random(_settings.seed),
       _record(assets),
-      _hand(engine, [this] { Frame(); }, _settings.seconds),
+      _hand(engine, [this] { return Frame(); }, _settings.seconds),
       _common(_hand, _record, _random),
       _slot(_hand, _common, _record, _random),
       _park(_hand, _common, _record, _random) {}
 
-void AutoplayPlayer::Frame() {
-  _frame();
+bool AutoplayPlayer::Frame() {
+  if (!_frame()) return false;
   _record.Observe(_slot.AtRest());
   const int minute = static_cast<int>(_hand.PlayedSeconds() / 60.0);
   if (minute > _minutesShown) {
@@ -41,6 +41,7 @@ void AutoplayPlayer::Frame() {
     _record.SetBuildingLevels(_park.CountsByLevel());
     _settings.print(_record.ProgressLine(minute));
   }
+  return true;
 }
 
 bool AutoplayPlayer::ReachTheGame() {

@@ -50,7 +50,7 @@ class AutoplayPlayer {
   const Agreement& agreement() const { return _agreement; }
 
  private:
-  void Frame();
+  bool Frame();
   bool ReachTheGame();
   void SlotTurn();
   void ParkTurn();

@@ -1,15 +1,16 @@
 #pragma once
-// A headless autoplay run of the game: the runner's start scene (the login) at the fixed headless
-// step, the trigger contacts on, the autoplay player playing it (see AutoplayPlayer), and the quit
-// notice raised at the end as a closed game raises it.
+// The autoplay player as the driver of a front end's frames (headless or in the window): given the
+// front end's one-frame step once the login scene is loaded, it plays (see AutoplayPlayer) and raises
+// the quit notice at the end as a closed game raises it; it answers the player's exit code.
+#include <functional>
+
 #include "autoplay/autoplay_player.h"
-#include "platform/game_runner.h"
 
 namespace Autoplay {
 
-// Answers the process exit code: the player's (0: client and backend agree), or 1 when the start
-// scene does not load.
-int RunHeadless(Zorbel::Platform::GameRunner& runner, GameScenes::SharedAssets& assets,
-                const AutoplaySettings& settings);
+using FramePlayer = std::function<int(const std::function<bool()>& frame)>;
+
+FramePlayer MakeFramePlayer(Zorbel::Platform::Engine& engine, GameScenes::SharedAssets& assets,
+                            AutoplaySettings settings);
 
 }  // namespace Autoplay

@@ -1,5 +1,6 @@
 #include "autoplay/player_hand.h"
 
+#include "platform/application.h"
 #include "platform/game_object.h"
 #include "platform/graphics/screen.h"
 #include "platform/scene.h"
@@ -20,8 +21,12 @@ PlayerHand::PlayerHand(Engine& engine, Advance advance, double playSeconds)
 
 double PlayerHand::PlayedSeconds() const { return _engine.clock().timeAsDouble() - _start; }
 
+bool PlayerHand::OutOfTime() const {
+  return _stopped || PlayedSeconds() >= _playSeconds || _engine.application().quitRequested();
+}
+
 void PlayerHand::Frames(int frames) {
-  for (int i = 0; i < frames; ++i) _advance();
+  for (int i = 0; i < frames && !_stopped; ++i) _stopped = !_advance();
 }
 
 void PlayerHand::Wait(float seconds) {
@@ -32,7 +37,7 @@ bool PlayerHand::Until(const std::function<bool()>& done, float seconds) {
   const double end = PlayedSeconds() + seconds;
   while (!done()) {
     if (PlayedSeconds() >= end || OutOfTime()) return false;
-    _advance();
+    Frames(1);
   }
   return true;
 }

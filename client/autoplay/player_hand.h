@@ -3,7 +3,8 @@
 // the real buttons and buildings by their scene objects' screen rectangles (UI) or their positions
 // seen through the main camera (world), and presses, moves and releases pointers on them through the
 // engine's pointer input. Time passes only through `advance`, which runs one frame of the game (the
-// caller's frame loop); every wait stops early once the play time is over (see OutOfTime).
+// caller's frame loop); every wait stops early once the play time is over or no frame runs any more
+// (see OutOfTime).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,14 +22,17 @@ namespace Autoplay {
 
 class PlayerHand {
  public:
-  using Advance = std::function<void()>;
+  // Runs one frame; false when no frame ran (the game has quit or the front end's frame limit is
+  // reached).
+  using Advance = std::function<bool()>;
   PlayerHand(Zorbel::Platform::Engine& engine, Advance advance, double playSeconds);
 
   Zorbel::Platform::Engine& engine() { return _engine; }
   Zorbel::Platform::PointerInput& pointer() { return _pointer; }
   // Game seconds since the hand was made.
   double PlayedSeconds() const;
-  bool OutOfTime() const { return PlayedSeconds() >= _playSeconds; }
+  // The play time is over, or no frame advances any more (the game has quit, a closed window).
+  bool OutOfTime() const;
   // Play time may run past its end for the closing steps (waiting for the backend, the check).
   void ExtendBy(double seconds) { _playSeconds = PlayedSeconds() + seconds; }
 
@@ -64,6 +68,7 @@ class PlayerHand {
   Advance _advance;
   double _start = 0.0;
   double _playSeconds;
+  bool _stopped = false;
 };
 
 }  // namespace Autoplay

@@ -15,7 +15,10 @@ int AutoplayGame::Play(double seconds, uint32_t seed, bool quitMidCascade) {
   settings.quitMidCascade = quitMidCascade;
   settings.print = [this](const std::string& line) { _lines.push_back(line); };
   StartLogin();
-  _player = std::make_unique<Autoplay::AutoplayPlayer>(*engine, *assets, settings, [this] { RunFrames(1); });
+  _player = std::make_unique<Autoplay::AutoplayPlayer>(*engine, *assets, settings, [this] {
+    RunFrames(1);
+    return true;
+  });
   return _player->Play();
 }
 
