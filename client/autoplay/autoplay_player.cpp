@@ -95,8 +95,10 @@ void AutoplayPlayer::SlotTurn() {
     _hand.Wait(5.0f);
     return;
   }
-  if (roll < 56) {
+  if (roll < 49) {
     _slot.Spin();
+  } else if (roll < 56) {
+    _slot.TwoFingerSpin();
   } else if (roll < 64) {
     _slot.AutoSpin(std::uniform_int_distribution<int>(2, 6)(_random));
   } else if (roll < 67) {

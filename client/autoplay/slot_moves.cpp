@@ -59,6 +59,23 @@ bool SlotMoves::Start() {
   return _hand.Until([&] { return !AtRest(); }, 1.0f);
 }
 
+bool SlotMoves::TwoFingerSpin() {
+  GameObject* spin = _hand.Find(SlotPath("SpinButton"));
+  // The bet button shows from its unlock level on; before it, both fingers land on SPIN.
+  GameObject* bet = _hand.Find(SlotPath("BetButton"));
+  if (bet == nullptr) bet = spin;
+  if (spin == nullptr || !CanSpin() || !AtRest()) return false;
+  const auto spinPoint = _hand.PointOf(*spin);
+  const auto betPoint = _hand.PointOf(*bet);
+  if (!spinPoint || !betPoint) return false;
+  _hand.Press(*spinPoint, 1);
+  _hand.Press(*betPoint, 2);
+  _hand.Release(*betPoint, 2);
+  _hand.Release(*spinPoint, 1);
+  _record.Count("two fingers on the slot");
+  return PlayOut();
+}
+
 bool SlotMoves::AutoSpin(int spins) {
   const SlotMachineM* model = Model();
   if (model == nullptr || model->PlayerLevel->Value() < model->SpinLockLvlReq->Value() || !CanSpin()) return false;

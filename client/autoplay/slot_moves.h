@@ -25,6 +25,9 @@ class SlotMoves {
   bool Spin();
   // Taps SPIN (first lowering the bet to what the spins allow); whether a spin started.
   bool Start();
+  // SPIN and the bet button (SPIN again while there is none) pressed by two fingers at once, the second
+  // released first; plays the spin out.
+  bool TwoFingerSpin();
   // Holds SPIN into auto spin, lets `spins` spins run and stops it with a touch.
   bool AutoSpin(int spins);
   // Runs frames until the machine is at rest, playing a mini game and closing award panels on the way.

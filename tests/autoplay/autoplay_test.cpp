@@ -31,7 +31,8 @@ TEST(AutoplayRun, TenGameMinutesOnTheEmbeddedBackendEndInAgreementAndSoDoesTheNe
     EXPECT_NE(game.Output().find("minute 10: level"), std::string::npos) << game.Output();
     EXPECT_GT(game.record().Spins(), 20);
     for (const char* move : {"shop buy", "merge", "sell", "type unlock", "auto spin", "switch", "coin advert",
-                             "spin within the batching window", "taps during a switch", "two fingers"}) {
+                             "spin within the batching window", "taps during a switch", "two fingers",
+                             "two fingers on the slot"}) {
       EXPECT_GT(game.record().Moves(move), 0) << move << "\n" << game.Output();
     }
     EXPECT_NE(game.Output().find("quitting while a spin's cascade plays"), std::string::npos) << game.Output();
