@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "autoplay/autoplay_run.h"
 #include "desktop/desktop_runner.h"
 #include "platform/art_gallery.h"
 #include "platform/demo_scene.h"
@@ -30,6 +31,8 @@ struct Launch {
   bool headless = false;
   bool stats = false;
   std::optional<std::string> serverUrl;
+  // Game seconds for the autoplay player to play (none: a person plays).
+  std::optional<double> autoplaySeconds;
 };
 
 // Reads the command line into `launch`; answers an exit code when the program should stop here (help,
@@ -64,6 +67,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Launch& launch) {
   std::string windowSize = fmt::format("{}x{}", display.width, display.height);
   app.add_option("--screenshot", display.screenshotPath, "Save the last frame as a PNG file");
   app.add_option("--window-size", windowSize, "Window or screenshot size in pixels, WxH");
+  double autoplaySeconds = 0.0;
+  auto* autoplayOption =
+      app.add_option("--autoplay", autoplaySeconds,
+                     "Let the autoplay player play for SECONDS of game time from the login, then check the client "
+                     "against the backend (exit 1 when they differ); --seed makes its choices reproducible")
+          ->check(CLI::PositiveNumber)
+          ->default_str("");
   app.add_flag("--stats", launch.stats, "Print the CPU time per frame (median, 99th percentile, worst) at exit");
   try {
     app.parse(argc, argv);
@@ -79,8 +89,25 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Launch& launch) {
   if (*dataOption) options.dataFolder = dataDir;
   if (*seedOption) options.seed = seed;
   if (*serverOption) launch.serverUrl = serverUrl;
+  if (*autoplayOption) {
+    launch.autoplaySeconds = autoplaySeconds;
+    options.startScene = GameScenes::LOGIN_SCENE;
+    if (!options.seed) options.seed = 1;
+  }
   if (!launch.headless) options.urlMode = Application::UrlMode::SystemOpener;
   return std::nullopt;
+}
+
+// The autoplay player, its lines on the console.
+FramePlayer MakeAutoplay(const Launch& launch, GameRunner& runner, GameScenes::SharedAssets& game) {
+  Autoplay::AutoplaySettings settings;
+  settings.seconds = *launch.autoplaySeconds;
+  settings.seed = runner.options().seed.value_or(1);
+  settings.print = [](const std::string& line) {
+    std::printf("autoplay: %s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  return Autoplay::MakeFramePlayer(runner.engine(), game, std::move(settings));
 }
 
 // Runs the game once; `restart` tells whether the game asked to start again (only a windowed run does).
@@ -107,7 +134,9 @@ int Play(const Launch& launch, bool& restart) {
                  fmt::format("{}", fmt::join(runner.engine().scenes().Names(), ", ")).c_str());
     return 2;
   }
-  const int code = launch.headless ? RunHeadless(runner, launch.display) : RunWindowed(runner, launch.display);
+  const FramePlayer player = launch.autoplaySeconds ? MakeAutoplay(launch, runner, *game) : FramePlayer{};
+  const int code =
+      launch.headless ? RunHeadless(runner, launch.display, player) : RunWindowed(runner, launch.display, player);
   restart = !launch.headless && runner.engine().application().restartRequested();
   if (launch.stats) std::printf("zorbel-park: %s\n", runner.frameStats().Summary().c_str());
   return code;

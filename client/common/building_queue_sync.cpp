@@ -19,14 +19,21 @@ BuildingQueueSync::~BuildingQueueSync() {
 }
 
 void BuildingQueueSync::OnError(const ErrorType& type) {
-  if (type == ErrorType::MERGE_ERROR) _inFlight = false;
+  if (type != ErrorType::MERGE_ERROR) return;
+  _inFlight = false;
+  ++_refusals;
 }
 
 void BuildingQueueSync::SendNow() {
-  if (_merge) _merge->ForceSendRequests();
+  if (_merge) _merge->SendHeldActionsThen([] {});
 }
 
 Zorbel::Platform::FrameRoutine BuildingQueueSync::SendAndWait() {
-  SendNow();
+  if (_merge == nullptr) co_return;
+  // Also the actions the park still holds in its own batch; a refusal ends the wait.
+  const int refusals = _refusals;
+  auto answered = std::make_shared<bool>(false);
+  _merge->SendHeldActionsThen([answered] { *answered = true; });
+  while (!*answered && _refusals == refusals) co_await Zorbel::Platform::NextFrame{};
   while (_inFlight) co_await Zorbel::Platform::NextFrame{};
 }

@@ -24,9 +24,10 @@ class BuildingQueueSync {
   BuildingQueueSync(const BuildingQueueSync&) = delete;
   BuildingQueueSync& operator=(const BuildingQueueSync&) = delete;
 
-  // Sends what is queued (ForceSendRequests) without waiting.
+  // Sends what is queued or held (SendHeldActionsThen) without waiting.
   void SendNow();
-  // Sends what is queued; the routine ends once no batch is in flight any more.
+  // Sends what is queued or held; the routine ends once the held actions are answered and no batch is
+  // in flight any more.
   Zorbel::Platform::FrameRoutine SendAndWait();
   bool IsInFlight() const { return _inFlight; }
 
@@ -38,4 +39,5 @@ class BuildingQueueSync {
   Zorbel::Online::IMerge* _merge;
   std::shared_ptr<Zorbel::Online::GameError> _errors;
   bool _inFlight = false;
+  int _refusals = 0;
 };

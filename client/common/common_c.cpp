@@ -46,6 +46,7 @@ CommonM& CommonC::Model() const {
 void CommonC::InitController() {
   CommonM& model = Model();
   if (CommonV* view = Domain()->ViewPart()) view->LoginEvent.AddListener({this, &CommonC::LoginOpenDailyLoginUI});
+  model.CreditedLevel = model.PlayerLevel->Value();
   _xpField = model.PlayerXp;
   _xpField->RegisterOnChange({this, &CommonC::OnXpChanged});
   OnXpChanged(model.PlayerXp->Value());
@@ -136,6 +137,24 @@ void CommonC::OnXpChanged(const int32_t& xp) {
       LevelProgress(*model.LevelUpTable, model.LevelUpXpReq->FieldName).Bar(model.PlayerLevel->Value(), xp);
   model.XpProgress->SetValue(bar.Progress);
   model.XpMax->SetValue(bar.Max);
+}
+
+void CommonC::CreditGrantedLevelRewards() {
+  CommonM& model = Model();
+  const int from = std::max(model.CreditedLevel, model.PlayerLevel->Value());
+  const LevelUpResult reached = LevelProgress(*model.LevelUpTable, model.LevelUpXpReq->FieldName)
+                                    .LevelUps(model.PlayerLevel->Value(), model.PlayerXp->Value());
+  model.CreditedLevel = from;
+  if (reached.Count == 0 || reached.Level <= from) return;
+  const LevelUpRewards rewards = LevelUpRewards::Sum(model.RewardTables(), from, reached.Level);
+  model.CreditedLevel = reached.Level;
+  if (rewards.Spins > 0) model.PlayerSpins->SetValue(model.PlayerSpins->Value() + rewards.Spins);
+  if (rewards.Coins > 0) {
+    BigInteger coins;
+    if (!BigInteger::TryParse(model.PlayerCoins->Value(), coins)) coins = BigInteger();
+    model.PlayerCoins->SetValue((coins + rewards.Coins).ToString());
+    RefreshCoinDisplay();
+  }
 }
 
 void CommonC::UIXpSliderDone() {

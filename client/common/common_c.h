@@ -77,6 +77,11 @@ class CommonC : public Zorbel::MVC::BaseController {
   void SendMergeRequest();
   void UIRestartPress();
   void UIXpSliderDone();
+  // The backend pays a level's rewards with the building action whose XP reaches the level. Once the
+  // actions are answered, the levels the XP reaches are paid into the local totals too, at once: a
+  // coin or spin total the backend sends from then on already holds them (the level-up panel and the
+  // slot screen's award only show them).
+  void CreditGrantedLevelRewards();
   void LoginOpenDailyLoginUI();
   void MenuOpenDailyLoginUI();
   void ForceMenuOpenDailyLoginUI();

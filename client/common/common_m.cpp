@@ -25,3 +25,14 @@ void CommonM::InitModel() {
   PreviousLevel = PlayerLevel ? PlayerLevel->Value() : 0;
   LevelUpTimes = std::make_shared<Zorbel::Data::ObservableObject<int>>();
 }
+
+LevelUpRewardTables CommonM::RewardTables() const {
+  LevelUpRewardTables tables;
+  tables.Levels = LevelUpTable;
+  tables.RewardGroupColumn = LevelUpRewardGroupId ? LevelUpRewardGroupId->FieldName : tables.RewardGroupColumn;
+  tables.Groups = RewardGroupTable;
+  tables.Items = RewardItemTable;
+  tables.Blocks = BlockUnlockTable;
+  tables.BuildingTypes = BuildingTypeUnlockTable;
+  return tables;
+}

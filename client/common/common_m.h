@@ -5,6 +5,7 @@
 // (the slot and park models hold the same ones); the scene wiring sets them before the domain starts.
 #include <memory>
 
+#include "common/level_up_rewards.h"
 #include "common/main_view.h"
 #include "data/data_field.h"
 #include "data/data_table.h"
@@ -64,6 +65,10 @@ class CommonM : public Zorbel::MVC::BaseModel {
   const Zorbel::Platform::AudioClip* LevelUpClip = nullptr;
   const Zorbel::Platform::AudioClip* XPFlyClip = nullptr;
   const Zorbel::Platform::AudioClip* XPIncreaseClip = nullptr;
+  // The highest level whose rewards are in the local coin and spin totals.
+  int CreditedLevel = 0;
+  // The tables the level-up rewards are read from.
+  LevelUpRewardTables RewardTables() const;
   // Level-ups the view has not presented yet.
   std::shared_ptr<Zorbel::Data::ObservableObject<int>> LevelUpTimes;
 

@@ -336,6 +336,7 @@ FrameRoutine CommonV::ExperiencePresentation(bool showText) {
   if (controller) {
     FrameRoutine sending = controller->QueueSync().SendAndWait();
     co_await sending;
+    controller->CreditGrantedLevelRewards();
   }
   // The icon flies for its whole flight time, however long the backend took.
   for (float t = engine().clock().time() - started; t < _xpIconFlyTime; t = engine().clock().time() - started) {
@@ -376,15 +377,7 @@ void CommonV::PresentLevelUp() {
   const int previous = model.PreviousLevel;
   const int level = model.PlayerLevel->Value();
   ShowLevel(level);
-  LevelUpRewardTables tables;
-  tables.Levels = model.LevelUpTable;
-  tables.RewardGroupColumn =
-      model.LevelUpRewardGroupId ? model.LevelUpRewardGroupId->FieldName : tables.RewardGroupColumn;
-  tables.Groups = model.RewardGroupTable;
-  tables.Items = model.RewardItemTable;
-  tables.Blocks = model.BlockUnlockTable;
-  tables.BuildingTypes = model.BuildingTypeUnlockTable;
-  const LevelUpRewards rewards = LevelUpRewards::Sum(tables, previous, level);
+  const LevelUpRewards rewards = LevelUpRewards::Sum(model.RewardTables(), previous, level);
   model.PreviousLevel = level;
   if (_levelUpPanel) {
     _levelUpPanel->ClearRewards();

@@ -66,10 +66,14 @@ bool AcceleratedRendererAvailable() {
   return false;
 }
 
-int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
+int RunHeadless(GameRunner& runner, const DisplayOptions& display, const FramePlayer& player) {
   Engine& engine = runner.engine();
   engine.SetTriggerStep(std::make_unique<TriggerContacts>());
   std::shared_ptr<FontCache> fonts = InstallFonts(engine);
+  if (player) {
+    if (!runner.LoadStartScene()) return 1;
+    return player([&runner] { return runner.TickFrames(1, GameRunner::HeadlessStep) == 1; });
+  }
   if (display.screenshotPath.empty()) return runner.RunHeadless();
 
   engine.screen().SetSize(display.width, display.height);
@@ -100,10 +104,10 @@ int RunHeadless(GameRunner& runner, const DisplayOptions& display) {
   return runner.ExitCode();
 }
 
-int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
+int RunWindowed(GameRunner& runner, const DisplayOptions& display, const FramePlayer& player) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "zorbel-park: no display (%s), running headless\n", SDL_GetError());
-    return RunHeadless(runner, display);
+    return RunHeadless(runner, display, player);
   }
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   SDL_Window* window = SDL_CreateWindow(display.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -111,7 +115,7 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
   if (!window) {
     std::fprintf(stderr, "zorbel-park: cannot open a window (%s), running headless\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return RunHeadless(runner, display);
+    return RunHeadless(runner, display, player);
   }
   Uint32 flags = SDL_RENDERER_ACCELERATED | (display.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, flags);
@@ -157,8 +161,11 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     int64_t frames = 0;
     double workSeconds = 0, worstSeconds = 0;
     bool screenSaverOff = false;
-    while (!engine.application().quitRequested() &&
-           (runner.options().frames == 0 || frames < runner.options().frames)) {
+    // One frame in the window; false once the game has quit or the frame limit is reached.
+    const auto frame = [&]() -> bool {
+      if (engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames)) {
+        return false;
+      }
       // The game asks to keep the screen awake while it plays (as a phone would).
       if (engine.application().keepScreenAwake() != screenSaverOff) {
         screenSaverOff = engine.application().keepScreenAwake();
@@ -177,10 +184,10 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       runner.frameStats().RecordSince(started);
       if (scaled) scaledFrame.End();
       ++frames;
-      bool last =
+      bool lastFrame =
           engine.application().quitRequested() || (runner.options().frames > 0 && frames >= runner.options().frames);
       // The picture is read before it is presented: after presenting, the back buffer is undefined.
-      if (last && !display.screenshotPath.empty()) {
+      if (lastFrame && !display.screenshotPath.empty()) {
         std::string error = SaveScreenshot(sdl, display.screenshotPath);
         if (!error.empty()) {
           Debug::LogError("zorbel-park: the screenshot was not saved: " + error);
@@ -195,6 +202,13 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
       worstSeconds = std::max(worstSeconds, work);
       float spent = static_cast<float>(work);
       if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
+      return !lastFrame;
+    };
+    if (player) {
+      code = player(frame);
+    } else {
+      while (frame()) {
+      }
     }
     if (frames > 0) {
       Debug::Log(fmt::format("zorbel-park: {} frames in the window, {:.2f} ms mean, {:.2f} ms worst of work per frame",
@@ -204,7 +218,8 @@ int RunWindowed(GameRunner& runner, const DisplayOptions& display) {
     SDL_HideWindow(window);
     engine.SetRenderer(nullptr);
     runner.Quit();
-    if (code == 0) code = runner.ExitCode();
+    // The autoplay player's check decides its own exit code.
+    if (code == 0 && !player) code = runner.ExitCode();
   } else {
     code = 1;
   }

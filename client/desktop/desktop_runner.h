@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 namespace Zorbel::Platform {
@@ -37,7 +38,11 @@ bool AcceleratedRendererAvailable();
 // Answers the process exit code (0 on success). The windowed run logs the renderer it got at start
 // and, at the end, the frames drawn with their mean and worst time of work (ticking and presenting,
 // without the wait for the next frame).
-int RunWindowed(GameRunner& runner, const DisplayOptions& display);
-int RunHeadless(GameRunner& runner, const DisplayOptions& display);
+// Who drives the frames in place of the front end's own loop (the autoplay player): called once the
+// start scene is loaded with `frame`, which runs one frame (false once the game has quit or the frame
+// limit is reached); answers the exit code. A headless run with a player saves no screenshot.
+using FramePlayer = std::function<int(const std::function<bool()>& frame)>;
+int RunWindowed(GameRunner& runner, const DisplayOptions& display, const FramePlayer& player = {});
+int RunHeadless(GameRunner& runner, const DisplayOptions& display, const FramePlayer& player = {});
 
 }  // namespace Zorbel::Platform

@@ -299,18 +299,23 @@ void BackendConnector::StartSpin(std::function<void(float, int, int, int)> OnSpi
   if (bonusCheat > 0) args["bonusCheat"] = bonusCheat;
   auto timeout =
       std::make_shared<Zorbel::Platform::RoutineHandle>(StartCoroutine(RaiseAfterTimeout(ErrorType::SPIN_TIMEOUT)));
-  _sdk->ExecuteFunction("doSpin", args,
-                        WhileAlive(this,
-                                   [this, timeout, OnSpin = std::move(OnSpin), OnDataUpdate = std::move(OnDataUpdate),
-                                    OnQuestUpdate = std::move(OnQuestUpdate)](const JsonObject& result) {
-                                     StopTimeout(*timeout);
-                                     HandleSpinResult(result, OnSpin, OnDataUpdate, OnQuestUpdate);
-                                   }),
-                        WhileAlive(this, [this, timeout](const BackendError& error) {
-                          StopTimeout(*timeout);
-                          Raise(ErrorType::SPIN_ERROR);
-                          ZbLog::Error(error.GenerateErrorReport());
-                        }));
+  // The answer's coin total must include every building the player bought or sold before the spin.
+  SendHeldActionsThen(WhileAlive(this, [this, args, timeout, OnSpin = std::move(OnSpin),
+                                        OnDataUpdate = std::move(OnDataUpdate),
+                                        OnQuestUpdate = std::move(OnQuestUpdate)] {
+    _sdk->ExecuteFunction(
+        "doSpin", args,
+        WhileAlive(this,
+                   [this, timeout, OnSpin, OnDataUpdate, OnQuestUpdate](const JsonObject& result) {
+                     StopTimeout(*timeout);
+                     HandleSpinResult(result, OnSpin, OnDataUpdate, OnQuestUpdate);
+                   }),
+        WhileAlive(this, [this, timeout](const BackendError& error) {
+          StopTimeout(*timeout);
+          Raise(ErrorType::SPIN_ERROR);
+          ZbLog::Error(error.GenerateErrorReport());
+        }));
+  }));
 }
 
 void BackendConnector::HandleSpinResult(
@@ -370,6 +375,15 @@ void BackendConnector::BuildingItemRequest(const std::string& actionRequest, con
 
 void BackendConnector::ForceSendRequests() {
   if (!_buildingRequests.empty()) SendCombinedRequest();
+}
+
+void BackendConnector::SendHeldActionsThen(std::function<void()> answered) {
+  if (!_heldActionsFlush) {
+    ForceSendRequests();
+    answered();
+    return;
+  }
+  _heldActionsFlush(std::move(answered));
 }
 
 void BackendConnector::SendCombinedRequest() {

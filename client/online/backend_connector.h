@@ -95,6 +95,8 @@ class BackendConnector : public Zorbel::Platform::Component,
   void GetBuildingList(std::function<void(const std::vector<std::string>&)> OnBuildingListReceived) override;
   void BuildingItemRequest(const std::string& actionRequest, const std::string& itemId) override;
   void ForceSendRequests() override;
+  void HoldActionsIn(HeldActionsFlush flushThen) override { _heldActionsFlush = std::move(flushThen); }
+  void SendHeldActionsThen(std::function<void()> answered) override;
   // IAds
   void ClaimAdsReward(bool spinReward, std::function<void(const JsonObject&)> OnAdsRewardClaimed) override;
   void ClaimDoubleReward(bool isDouble, std::function<void(const JsonObject&)> OnDoubleRewardClaimed) override;
@@ -134,6 +136,7 @@ class BackendConnector : public Zorbel::Platform::Component,
   std::shared_ptr<Zorbel::Platform::BackendSdk> _sdk;
   float _lastRequestTime = 0.0f;
   std::vector<Zorbel::Online::BuildingItemRequest> _buildingRequests;
+  HeldActionsFlush _heldActionsFlush;
   bool _mergeDataSynced = true;
   Zorbel::Platform::RoutineHandle _loginTimeout;
   Zorbel::Platform::RoutineHandle _spinTimeout;

@@ -126,6 +126,18 @@ class IMerge {
   virtual void GetBuildingList(std::function<void(const std::vector<std::string>&)> OnBuildingListReceived) = 0;
   virtual void BuildingItemRequest(const std::string& actionRequest, const std::string& itemId) = 0;
   virtual void ForceSendRequests() = 0;
+  // Building actions may be held before they reach this interface (the park batches them in its own
+  // channel). `flushThen` is how the holder sends all it holds and tells when the backend has answered
+  // them (or refused them); an empty one means nothing is held. Only the connector keeps it.
+  using HeldActionsFlush = std::function<void(std::function<void()> answered)>;
+  virtual void HoldActionsIn(HeldActionsFlush flushThen) { (void)flushThen; }
+  // Sends every building action, held or queued, and runs `answered` once the backend has answered
+  // the held ones (at once when none are held): what a request whose answer carries coin or spin
+  // totals waits for, so that the totals include every charge the player has made.
+  virtual void SendHeldActionsThen(std::function<void()> answered) {
+    ForceSendRequests();
+    answered();
+  }
 };
 
 class IAds {

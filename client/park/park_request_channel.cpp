@@ -13,6 +13,16 @@ ParkRequestChannel::ParkRequestChannel(Zorbel::Online::IMerge& merge, Zorbel::On
   _errors.Type.RegisterOnChange(_errorListener);
   BackendConnector::MergeRequestReceived.AddListener(_answerListener);
   BackendConnector::MergeRequestSent.AddListener(_sentListener);
+  // Requests whose answers carry coin or spin totals (a spin, an advert, the daily bonus) go out only
+  // once what waits here is answered; a channel that is gone holds nothing.
+  _merge.HoldActionsIn([self = std::weak_ptr<ParkRequestChannel*>(_self)](std::function<void()> answered) {
+    const auto alive = self.lock();
+    if (!alive || *alive == nullptr) {
+      answered();
+      return;
+    }
+    (*alive)->FlushThen(std::move(answered));
+  });
 }
 
 ParkRequestChannel::~ParkRequestChannel() {

@@ -8,6 +8,8 @@
 #include "park/theme_park.h"
 #include "platform/application.h"
 #include "platform/engine.h"
+#include "platform/scheduler.h"
+#include "platform/weak_ref.h"
 
 using Zorbel::Base::BigInteger;
 using Zorbel::Base::ZbLog;
@@ -36,6 +38,13 @@ void ThemeParkC::InitController() {
   }
   _channel = std::make_unique<ParkRequestChannel>(*_serverMerge, *_model->ErrorTracker,
                                                   [this] { return engine().clock().time(); });
+  // The channel's batching window runs whichever screen is shown (the park's objects are hidden on the
+  // slot screen and get no updates): actions queued just before a switch still reach the backend.
+  engine().scheduler().AddPerFrameItem(Zorbel::Platform::FramePhase::Update,
+                                       Zorbel::Platform::WhileAlive(this, [this] {
+                                         _channel->Update();
+                                         return true;
+                                       }));
   _shopLoader = std::make_unique<ParkShopLoader>(*_model, *_serverShop, *_serverData);
   _restore = std::make_unique<ParkRestore>(
       *_model, *_serverMerge, *_serverData, *_shopLoader, *_channel,
@@ -73,10 +82,6 @@ void ThemeParkC::OnDestroy() {
   engine().application().quitWork().Remove(_quitWork);
   _model->PlayerLevel->UnregisterOnChange(_levelListener);
   _model->ErrorTracker->Type.UnRegisterOnChange(_errorListener);
-}
-
-void ThemeParkC::Update() {
-  if (_channel) _channel->Update();
 }
 
 void ThemeParkC::OnApplicationPause(bool) {

@@ -83,7 +83,6 @@ class ThemeParkC : public Zorbel::MVC::BaseController {
   // The number of blocks a purchase may still take (open, free and not reserved by a purchase).
   int FreeBlocks() const;
 
-  void Update() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
   void OnDestroy() override;

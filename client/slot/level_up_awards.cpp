@@ -7,9 +7,10 @@
 void LevelUpAwards::AwardLevelUps(int levelUpTimes) {
   if (levelUpTimes <= 0) return;
   const GroupReward reward = RewardGroups::LevelUpReward(_model, _model.PlayerLevel->Value(), levelUpTimes);
+  // The backend has paid the rewards with the XP that reached the level (the common layer credits
+  // them then); the award only shows them.
   _awards.Enqueue({reward.Spins, reward.Coins,
-                   [this, reward] {
-                     MirrorGrantedTotals(_model, reward.Spins, reward.Coins);
+                   [this] {
                      if (const int gate = GateIndexForLevel(); gate != _gateIndex) {
                        _gateIndex = gate;
                        _hookGateUpgrade.Invoke(gate);

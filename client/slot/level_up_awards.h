@@ -2,10 +2,10 @@
 // Level-up and daily-bonus awards on the slot screen, both shown through the award queue.
 //
 // AwardLevelUps(levelUpTimes) runs when the player returns to the slot screen with levels gained:
-// every level's reward group is paid (from the current level down) in one award; on collection the
-// spins and coins are added to the local totals (the backend granted them with the level) and the
+// every level's reward group is shown (from the current level down) in one award; on collection the
 // machine's gate moves, at most once, to the highest gate the level reaches (_hookGateUpgrade with
-// the gate index). A daily bonus is only shown here (the common controller credits it):
+// the gate index). The spins and coins are only shown: the common controller has already paid them
+// into the local totals when the backend granted them with the level. A daily bonus is only shown here (the common controller credits it):
 // DailyLoginRewardAnimationFinishEvent follows its collection, or comes at once when it was empty.
 #include <vector>
 

@@ -110,6 +110,26 @@ TEST_F(Controller, ExperiencePastTwoThresholdsGainsTwoLevelsInOneCall) {
   EXPECT_EQ(world.model->LevelUpTimes->Value(), 2);
 }
 
+// The backend pays a level's rewards with the action whose XP reaches it; the controller pays them into
+// the local totals once, when the actions are answered, so a backend total that follows is not paid on
+// top again (the level-up panel and the slot screen's award only show them).
+TEST_F(Controller, LevelRewardsArePaidIntoTheTotalsOnceWhenTheirXpIsAnswered) {
+  world.model->PlayerXp->SetValue(25);  // levels 2 and 3: 280 + 300 coins, 5 + 5 spins
+  world.controller->CreditGrantedLevelRewards();
+  EXPECT_EQ(world.model->PlayerCoins->Value(), "1580");
+  EXPECT_EQ(world.model->PlayerSpins->Value(), 40);
+  world.model->PlayerCoins->SetValue("1600");  // an advert's total from the backend, rewards included
+  world.controller->CreditGrantedLevelRewards();
+  world.controller->UIXpSliderDone();
+  world.controller->CreditGrantedLevelRewards();
+  EXPECT_EQ(world.model->PlayerCoins->Value(), "1600");
+  EXPECT_EQ(world.model->PlayerSpins->Value(), 40);
+  world.model->PlayerXp->SetValue(45);  // level 4 only: 320 coins, 5 spins
+  world.controller->CreditGrantedLevelRewards();
+  EXPECT_EQ(world.model->PlayerCoins->Value(), "1920");
+  EXPECT_EQ(world.model->PlayerSpins->Value(), 45);
+}
+
 class Adverts : public Controller {
  protected:
   std::vector<std::pair<BigInteger, int>> claims;

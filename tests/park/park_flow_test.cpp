@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/common_v.h"
 #include "foundation/json_helper.h"
 #include "park/block.h"
 #include "park/park_ids.h"
@@ -306,9 +307,12 @@ TEST_F(ParkFlow, AQuitOverHttpWaitsForTheGameServerToHoldTheQueuedActions) {
     run.GiveCoins(3000000);
     Player player{run, random};
     ASSERT_TRUE(player.TapPlaceholder());
+    // A merge to a new level brings experience, whose presentation sends the queue at once: it goes
+    // first, and the purchases after it wait in the batching window when the game quits.
+    player.BuyWithShortcut(false);
+    player.Merge();
     ASSERT_TRUE(run.SyncWithBackend());
     for (int i = 0; i < 4; ++i) player.BuyWithShortcut(false);
-    player.Merge();
     EXPECT_GT(run.Controller().Channel().PendingCount(), 0u);
     shown = run.OwnedCounts();
     EXPECT_TRUE(run.Quit());
@@ -461,6 +465,27 @@ TEST_F(ParkFlow, NewBuildingPanelAndTooltipFitTheScreenAtEverySize) {
     EXPECT_TRUE(onScreen(*tooltip._toolTip));
     Picture(run, (std::string("park_tooltip") + size.suffix + ".png").c_str());
   }
+}
+
+// The park's objects get no updates while the slot screen is shown; its batching window still runs:
+// purchases made just before the switch reach the backend without a return to the park.
+TEST_F(ParkFlow, ActionsQueuedJustBeforeASwitchReachTheBackendWhileTheSlotScreenIsShown) {
+  std::mt19937 random(5);
+  ParkRun run(folder);
+  ASSERT_TRUE(run.StartGame());
+  run.GiveCoins(3000000);
+  Player player{run, random};
+  ASSERT_TRUE(player.TapPlaceholder());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(player.BuyWithShortcut(false));
+  run.TapObject(*run.engine->scene().Find("Canvas/Screen/CommonUI/SwitchButton"));
+  CommonV* common = run.engine->scene().FindObjectOfType<CommonV>(true);
+  ASSERT_TRUE(run.Until([&] { return common->ShownView() == MainView::SLOTMACHINE && !common->IsSwitching(); }, 5.0f));
+  // The first action after a quiet spell goes alone, the rest one batching window later each.
+  EXPECT_TRUE(run.Until([&] { return run.Controller().Channel().IsIdle(); }, 30.0f));
+  std::map<std::string, int> backend;
+  for (const auto& item : run.BackendInventory()) ++backend[item];
+  EXPECT_EQ(run.OwnedCounts(), backend);
+  EXPECT_EQ(run.Model().PlayerCoins->Value(), run.BackendCoins());
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The park's ordered channel: batching, one request in flight, unlocks in order, flush and discard.
 #include <gtest/gtest.h>
 
+#include "online/backend_connector.h"
+#include "platform/scene.h"
 #include "tests/park/park_fixture.h"
+#include "tests/support/scripted_sdk.h"
+#include "tests/support/test_engine.h"
 
 namespace park_test {
 namespace {
@@ -82,6 +86,39 @@ TEST_F(ChannelTest, FlushThenWaitsUntilEverythingIsAnswered) {
   EXPECT_EQ(ran, 1);
   channel.FlushThen([&] { ++ran; });
   EXPECT_EQ(ran, 2);
+}
+
+// A request whose answer carries coin totals (a spin, or the common layer's advert and daily requests)
+// goes out only after the purchases the channel still holds in its batching window are answered:
+// otherwise the backend's total, taken before the purchase, would overwrite the client's.
+TEST(ChannelAndConnector, ASpinAndTheQueueSyncWaitForTheActionsTheChannelHolds) {
+  test_support::TestEngine test;
+  auto sdk = std::make_shared<test_support::ScriptedSdk>();
+  auto& connector = test.engine().scene().CreateGameObject("BackendConnector").AddComponent<BackendConnector>(sdk);
+  connector.ErrorTracker = std::make_shared<Zorbel::Online::GameError>();
+  connector.LogInWithDeviceID("device-1", [](const std::string&, bool) {}, [] {});
+  sdk->Succeed({{"playerId", "P1"}, {"newlyCreated", false}});
+  float now = 100.0f;
+  ParkRequestChannel channel{connector, *connector.ErrorTracker, [&] { return now; }};
+  channel.QueueAction("buy", "1_1");  // the first send goes at once
+  ASSERT_EQ(sdk->calls.size(), 1u);
+  sdk->Succeed({{"success", true}});
+  channel.QueueAction("buy", "1_2");  // held: within the batching window
+  ASSERT_TRUE(sdk->calls.empty());
+
+  connector.StartSpin([](float, int, int, int) {}, [](const std::string&, int, int64_t) {},
+                      [](int, int, const std::optional<std::vector<int>>&) {}, 1, 0);
+  ASSERT_EQ(sdk->calls.size(), 1u);
+  EXPECT_EQ(sdk->Last().operation, "functions/mergeRequest");
+  EXPECT_EQ(sdk->Last().request["requests"][0]["ItemId"], "1_2");
+  sdk->Succeed({{"success", true}});
+  ASSERT_EQ(sdk->calls.size(), 1u);
+  EXPECT_EQ(sdk->Last().operation, "functions/doSpin");
+
+  // Without anything held the answer is at once.
+  bool answered = false;
+  connector.SendHeldActionsThen([&] { answered = true; });
+  EXPECT_TRUE(answered);
 }
 
 }  // namespace

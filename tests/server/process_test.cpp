@@ -14,56 +14,12 @@
 
 #include "server/sqlite_storage.h"
 #include "server_fixture.h"
+#include "server_process.h"
 
 namespace Zorbel::Server::Testing {
 namespace {
 
 using nlohmann::json;
-
-// One zorbel-server child process; the port it chose is read from its first line of output.
-class ServerProcess {
- public:
-  explicit ServerProcess(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    _pid = fork();
-    if (_pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      const std::string binary = std::string(ZORBEL_BINARY_DIR) + "/app/zorbel-server";
-      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(binary.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* stream = fdopen(out[0], "r");
-    char line[256] = {};
-    if (stream && std::fgets(line, sizeof line, stream)) {
-      const char* colon = std::strrchr(line, ':');
-      if (colon) _port = std::atoi(colon + 1);
-    }
-    if (stream) std::fclose(stream);
-  }
-  ~ServerProcess() { Stop(SIGKILL); }
-
-  int Port() const { return _port; }
-  // Sends the signal and waits for the process; answers its exit status.
-  int Stop(int signal) {
-    if (_pid <= 0) return -1;
-    kill(_pid, signal);
-    int status = 0;
-    waitpid(_pid, &status, 0);
-    _pid = -1;
-    return status;
-  }
-
- private:
-  pid_t _pid = -1;
-  int _port = 0;
-};
 
 class ProcessTest : public ::testing::TestWithParam<std::string> {
  protected:

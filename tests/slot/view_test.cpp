@@ -364,8 +364,9 @@ TEST_F(ViewTest, TwoLevelsAtOncePayBothGroupsAndUpgradeTheGateOnceToTheHighestRe
   awards.PanelClosed();
   EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{7, "100000000499"}}));
   EXPECT_EQ(gates, (std::vector<int>{2}));
-  EXPECT_EQ(assets.PlayerSpins.Value(), 27);
-  EXPECT_EQ(assets.PlayerCoins.Value(), "100000001499");
+  // The common controller paid them when the backend granted the levels: collecting only shows them.
+  EXPECT_EQ(assets.PlayerSpins.Value(), 20);
+  EXPECT_EQ(assets.PlayerCoins.Value(), "1000");
   levelUps.AwardLevelUps(0);
   EXPECT_FALSE(awards.Busy());
 }

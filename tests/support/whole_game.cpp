@@ -28,7 +28,7 @@ WholeGame::WholeGame(const WholeGameSettings& settings)
   if (const std::string error = engine->assets().LoadArt(ZORBEL_CONTENT_DIR); !error.empty()) {
     throw std::runtime_error(error);
   }
-  assets = GameScenes::RegisterGameScenes(*engine);
+  assets = GameScenes::RegisterGameScenes(*engine, settings.serverUrl);
 }
 
 WholeGame::~WholeGame() {

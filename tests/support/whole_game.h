@@ -29,6 +29,8 @@ struct WholeGameSettings {
   int height = 960;
   // Draw every frame into a software picture of the screen's size.
   bool drawn = false;
+  // Play against this zorbel-server (http://host:port) instead of the embedded backend.
+  std::optional<std::string> serverUrl;
 };
 
 class WholeGame {

@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TutorialRatioWithoutResults", "data/tutorial_spins.json",
                    [](Json& t) { t[0]["TutorialSpinRtp"] = 7; },
                    "data/tutorial_spins.json: TutorialSpinIndex[id] 1: ratio 7 with bonus flag 0 has 0 stored results"},
+        // -1 (the tutorial finished) is the shipped start; any other start step needs its row.
+        BrokenCase{"StartTutorialStepWithoutARow", "data/player.json",
+                   [](Json& t) { t[0]["current_tutorial_id"] = 2; }, "tutorial step 2 has no tutorial row"},
         BrokenCase{"GatesOutOfOrder", "data/slot_gates.json", [](Json& t) { t[2]["GateUnlockLevel"] = 5; },
                    "data/slot_gates.json: GateIndex[id] 2: GateUnlockLevel 5 must be 1 for gate 0, then rise"},
         BrokenCase{"NoStandInForThePlaceholder", "data/symbols.json",

@@ -34,10 +34,11 @@ TEST(PlayScript, AddsItsDefaultsOnlyWhereTheCallerGaveNone) {
     Arguments expected;
   };
   const Case cases[] = {
-      {true, "", {"--content", "/content", "--headless", "--frames", "600"}},
+      {true, "", {"--content", "/content", "--headless", "--autoplay", "120"}},
       {true, "--frames 10", {"--content", "/content", "--headless", "--frames", "10"}},
+      {true, "--autoplay 30", {"--content", "/content", "--headless", "--autoplay", "30"}},
       {true, "--frames=10 --headless", {"--content", "/content", "--frames=10", "--headless"}},
-      {true, "--content /mine \"a b\"", {"--headless", "--frames", "600", "--content", "/mine", "a b"}},
+      {true, "--content /mine \"a b\"", {"--headless", "--autoplay", "120", "--content", "/mine", "a b"}},
       {false, "--seed 3", {"--content", "/content", "--seed", "3"}},
   };
   for (const Case& c : cases) EXPECT_EQ(PlayArguments(c.headless, c.caller), c.expected) << c.caller;

@@ -11,6 +11,9 @@ namespace Zorbel::Content {
 
 namespace {
 
+// The stored tutorial step of a player whose tutorial is finished (or skipped).
+constexpr int64_t TUTORIAL_FINISHED = -1;
+
 // A value a 32-bit float holds exactly.
 bool IsExactFloat(double value) { return static_cast<double>(static_cast<float>(value)) == value; }
 
@@ -197,8 +200,10 @@ void ContentChecker::CheckPlayer() {
   if (!HasRow("quests.json", player->Int(0, "quest_id"))) {
     ReportRow(*player, 0, "quest {} does not exist", player->Int(0, "quest_id"));
   }
-  if (!HasRow("tutorial.json", player->Int(0, "current_tutorial_id"))) {
-    ReportRow(*player, 0, "tutorial step {} has no tutorial row", player->Int(0, "current_tutorial_id"));
+  // -1: a new player starts with the tutorial finished.
+  const auto tutorialStep = player->Int(0, "current_tutorial_id");
+  if (tutorialStep != TUTORIAL_FINISHED && !HasRow("tutorial.json", tutorialStep)) {
+    ReportRow(*player, 0, "tutorial step {} has no tutorial row", tutorialStep);
   }
 }
 
