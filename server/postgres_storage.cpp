@@ -66,6 +66,43 @@ std::string ArrayLiteral(const std::vector<std::string>& elements) {
   return out + "}";
 }
 
+// Writes the ledger rows given as six array parameters ($1 to $6, one element per row), in their order.
+#define LEDGER_INSERT                                                                                \
+  "INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "                    \
+  "SELECT p, f, c, d, b, a FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::text[], " \
+  "$6::bigint[]) WITH ORDINALITY AS t (p, f, c, d, b, a, n) ORDER BY n"
+
+// A transaction's ledger rows not yet sent: a call makes two or three, and they go to the database
+// together, as array parameters of one statement, instead of one round trip each.
+class PendingLedger {
+ public:
+  struct Columns {
+    std::string players, functions, currencies, deltas, balances, times;
+  };
+
+  void Add(const LedgerEntry& entry) { _entries.push_back(entry); }
+  bool Empty() const { return _entries.empty(); }
+
+  // The rows as array literals, and none left pending.
+  Columns Take() {
+    std::vector<std::string> players, functions, currencies, deltas, balances, times;
+    for (const auto& e : _entries) {
+      players.push_back(e.playerId);
+      functions.push_back(e.function);
+      currencies.push_back(e.currency);
+      deltas.push_back(e.delta);
+      balances.push_back(e.balanceAfter);
+      times.push_back(std::to_string(e.at));
+    }
+    _entries.clear();
+    return {ArrayLiteral(players), ArrayLiteral(functions), ArrayLiteral(currencies),
+            ArrayLiteral(deltas),  ArrayLiteral(balances),  ArrayLiteral(times)};
+  }
+
+ private:
+  std::vector<LedgerEntry> _entries;
+};
+
 }  // namespace
 
 class PostgresTransaction : public StorageTransaction {
@@ -145,6 +182,7 @@ class PostgresTransaction : public StorageTransaction {
     return out;
   }
   // One statement (one round trip) for all the keys: their names and values go as two array parameters.
+  // The ledger rows waiting to be written go in the same statement.
   void WriteData(const std::string& playerId, const DataMap& values) override {
     if (values.empty()) return;
     std::vector<std::string> keys;
@@ -153,11 +191,22 @@ class PostgresTransaction : public StorageTransaction {
       keys.push_back(key);
       texts.push_back(value);
     }
-    Exec(
-        "INSERT INTO player_data (player_id, key, value) "
-        "SELECT $1, k, v FROM unnest($2::text[], $3::text[]) AS t (k, v) "
-        "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
-        playerId, ArrayLiteral(keys), ArrayLiteral(texts));
+    if (_ledger.Empty()) {
+      Exec(
+          "INSERT INTO player_data (player_id, key, value) "
+          "SELECT $1, k, v FROM unnest($2::text[], $3::text[]) AS t (k, v) "
+          "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+          playerId, ArrayLiteral(keys), ArrayLiteral(texts));
+      return;
+    }
+    const PendingLedger::Columns rows = _ledger.Take();
+    Exec("WITH ledger_rows AS (" LEDGER_INSERT
+         ") "
+         "INSERT INTO player_data (player_id, key, value) "
+         "SELECT $7, k, v FROM unnest($8::text[], $9::text[]) AS t (k, v) "
+         "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+         rows.players, rows.functions, rows.currencies, rows.deltas, rows.balances, rows.times, playerId,
+         ArrayLiteral(keys), ArrayLiteral(texts));
   }
   void WriteData(const std::string& playerId, const std::string& key, const std::string& value) override {
     Exec(
@@ -192,13 +241,10 @@ class PostgresTransaction : public StorageTransaction {
     Exec("DELETE FROM inventory WHERE player_id = $1", playerId);
   }
 
-  void AppendLedger(const LedgerEntry& e) override {
-    Exec(
-        "INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "
-        "VALUES ($1, $2, $3, $4, $5, $6)",
-        e.playerId, e.function, e.currency, e.delta, e.balanceAfter, e.at);
-  }
+  // Kept until the next data write, a ledger read or the commit, whichever comes first.
+  void AppendLedger(const LedgerEntry& e) override { _ledger.Add(e); }
   std::vector<LedgerEntry> ReadLedger(const std::string& playerId) override {
+    FlushLedger();
     std::vector<LedgerEntry> out;
     for (const auto& row : Exec("SELECT function, currency, delta, balance_after, at FROM ledger "
                                 "WHERE player_id = $1 ORDER BY entry_id",
@@ -243,6 +289,7 @@ class PostgresTransaction : public StorageTransaction {
   }
 
   void Commit() override {
+    FlushLedger();
     try {
       _work->commit();
     } catch (const pqxx::in_doubt_error& e) {
@@ -264,9 +311,16 @@ class PostgresTransaction : public StorageTransaction {
     _release(nullptr);
   }
 
+  void FlushLedger() {
+    if (_ledger.Empty()) return;
+    const PendingLedger::Columns rows = _ledger.Take();
+    Exec(LEDGER_INSERT, rows.players, rows.functions, rows.currencies, rows.deltas, rows.balances, rows.times);
+  }
+
   std::unique_ptr<PgConnection> _connection;
   std::function<void(std::unique_ptr<PgConnection>)> _release;
   std::unique_ptr<pqxx::work> _work;
+  PendingLedger _ledger;
   bool _broken = false;
 };
 

@@ -135,6 +135,48 @@ TEST_P(StorageTest, SeveralKeysWrittenAtOnceKeepTheirTextExactly) {
   EXPECT_EQ(_storage->Begin()->ReadAllData("p1"), values);
 }
 
+// A store may hold a transaction's ledger rows back and send them together: they still come back in the
+// order of writing, with their text exact, to the transaction itself and after the commit, and a row the
+// database refuses fails the transaction it belongs to.
+TEST_P(StorageTest, LedgerRowsKeepTheirOrderAndTextAndFailWithTheirTransaction) {
+  const std::vector<LedgerEntry> rows = {{"p1", "doSpin", "spins", "-1", "4", 10},
+                                         {"p1", "doSpin", "coins", "123456789012345678901234567890", "1", 10},
+                                         {"p1", "say \"hi\", {x}", "xp", "7", "7", -1},
+                                         {"p1", "buyItems", "coins", "-5", "0", 9'000'000'000}};
+  {
+    auto tx = _storage->Begin();
+    tx->CreatePlayer("p1", "h1", 1);
+    tx->AppendLedger(rows[0]);
+    tx->AppendLedger(rows[1]);
+    tx->WriteData("p1", {{"coins", "1"}, {"spins", "4"}});
+    tx->AppendLedger(rows[2]);
+    EXPECT_EQ(tx->ReadLedger("p1").size(), 3u) << "the transaction sees its own rows";
+    tx->AppendLedger(rows[3]);
+    tx->Commit();
+  }
+  const auto stored = _storage->Begin()->ReadLedger("p1");
+  ASSERT_EQ(stored.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(stored[i].function, rows[i].function) << i;
+    EXPECT_EQ(stored[i].currency, rows[i].currency) << i;
+    EXPECT_EQ(stored[i].delta, rows[i].delta) << i;
+    EXPECT_EQ(stored[i].balanceAfter, rows[i].balanceAfter) << i;
+    EXPECT_EQ(stored[i].at, rows[i].at) << i;
+  }
+
+  if (GetParam() == "postgres") {  // SQLite does not enforce the ledger's reference to its player
+    EXPECT_THROW(_storage->Run([](StorageTransaction& tx) {
+      tx.WriteData("p1", {{"coins", "2"}});
+      tx.AppendLedger({"nobody", "doSpin", "coins", "1", "1", 11});
+      return true;
+    }),
+                 StorageUnavailable);
+  }
+  auto tx = _storage->Begin();
+  EXPECT_EQ(tx->ReadAllData("p1").at("coins"), "1");
+  EXPECT_EQ(tx->ReadLedger("p1").size(), rows.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values("sqlite", "postgres"), StorageName);
 
 TEST(StorageOpening, UnreachableDatabasesFailWithTheirLocation) {
