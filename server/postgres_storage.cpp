@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include <pqxx/pqxx>
+#include <sched.h>
 
 namespace Zorbel::Server {
 
@@ -102,6 +103,13 @@ class PendingLedger {
  private:
   std::vector<LedgerEntry> _entries;
 };
+
+// The cores this process may run on (its affinity: taskset, a container's CPU set), else the machine's.
+int UsableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 }  // namespace
 
@@ -360,10 +368,7 @@ PostgresStorage::PostgresStorage(const std::string& connectionString, int poolSi
   Migrate();
 }
 
-int PostgresStorage::DefaultPoolSize() {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::min(64, 2 * cores + 2);
-}
+int PostgresStorage::DefaultPoolSize() { return std::clamp(8 * UsableCores(), 8, 64); }
 
 PostgresStorage::~PostgresStorage() = default;
 

@@ -1,10 +1,12 @@
 // zorbel-server: the game backend over HTTP + JSON. Settings come from flags or the environment
 // (ZORBEL_SERVER_*); it stops cleanly on SIGINT or SIGTERM.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -28,7 +30,10 @@ int main(int argc, char** argv) {
   std::string sqlitePath = "zorbel-server.db";
   std::string postgres;
   int poolSize = PostgresStorage::DefaultPoolSize();
-  http.workerThreads = poolSize;  // enough to keep every pooled connection busy
+  // Twice the machine's cores and two more, at most 64: on SQLite the writer commits more requests per
+  // group the more of them wait (measured: 32 threads served more spins than 16 on 2 cores).
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  http.workerThreads = std::min(64, 2 * cores + 2);
   std::string durability = "machine";
   std::string content = ZORBEL_CONTENT_DIR;
   std::string logLevel = "info";
@@ -36,9 +41,9 @@ int main(int argc, char** argv) {
 
   app.add_option("--port", http.port, "TCP port (0 picks a free one)")->envname("ZORBEL_SERVER_PORT");
   app.add_option("--bind", http.bindAddress, "address to listen on")->envname("ZORBEL_SERVER_BIND");
-  app.add_option("--threads", http.workerThreads, "threads that run backend operations")
-      ->envname("ZORBEL_SERVER_THREADS")
-      ->check(CLI::Range(1, 1024));
+  auto* threadsOption = app.add_option("--threads", http.workerThreads, "threads that run backend operations")
+                            ->envname("ZORBEL_SERVER_THREADS")
+                            ->check(CLI::Range(1, 1024));
   app.add_option("--io-threads", http.ioThreads, "threads that read and write the connections")
       ->envname("ZORBEL_SERVER_IO_THREADS")
       ->check(CLI::Range(1, 64));
@@ -87,6 +92,8 @@ int main(int argc, char** argv) {
                "check every player's ledger against the balances, print what differs and exit "
                "(exit code 3 when anything differs)");
   CLI11_PARSE(app, argc, argv);
+  // Unless set, enough worker threads to keep every pooled connection busy.
+  if (threadsOption->count() == 0) http.workerThreads = std::max(http.workerThreads, poolSize);
   http.headerTimeout = std::chrono::milliseconds(headerTimeoutMs);
   http.bodyTimeout = std::chrono::milliseconds(bodyTimeoutMs);
 
