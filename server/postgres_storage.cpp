@@ -274,6 +274,16 @@ class PostgresTransaction : public StorageTransaction {
     if (r.empty()) return std::nullopt;
     return std::make_pair(r[0][0].as<std::string>(), r[0][1].as<int64_t>());
   }
+  // One round trip for the session and the player's lock; when no row comes back, the two steps apart
+  // tell an unknown ticket from a player that is gone.
+  std::optional<LockedSession> FindSessionAndLockPlayer(const std::string& ticketHash, int64_t now) override {
+    auto r = Exec(
+        "SELECT s.player_id, s.expires_at FROM sessions s JOIN players p ON p.player_id = s.player_id "
+        "WHERE s.ticket_hash = $1 AND s.expires_at > $2 FOR UPDATE OF p",
+        ticketHash, now);
+    if (r.empty()) return StorageTransaction::FindSessionAndLockPlayer(ticketHash, now);
+    return LockedSession{r[0][0].as<std::string>(), r[0][1].as<int64_t>(), true};
+  }
   void ExtendSession(const std::string& ticketHash, int64_t expiresAt) override {
     Exec("UPDATE sessions SET expires_at = $1 WHERE ticket_hash = $2", expiresAt, ticketHash);
   }

@@ -177,6 +177,45 @@ TEST_P(StorageTest, LedgerRowsKeepTheirOrderAndTextAndFailWithTheirTransaction) 
   EXPECT_EQ(tx->ReadLedger("p1").size(), rows.size());
 }
 
+// The session check and the player lock, which a store may do in one statement: a live ticket gives its
+// player and expiry, an expired or unknown one nothing, and the lock makes a second request of the player
+// wait until the first one ends.
+TEST_P(StorageTest, ASessionFoundWithItsPlayerLockedHoldsTheNextRequestOfThatPlayer) {
+  _storage->Run([](StorageTransaction& tx) {
+    tx.CreatePlayer("p1", "h1", 1);
+    tx.InsertSession("live", "p1", 1, 100);
+    tx.InsertSession("old", "p1", 1, 50);
+    return true;
+  });
+  {
+    auto tx = _storage->Begin();
+    const auto found = tx->FindSessionAndLockPlayer("live", 60);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->playerId, "p1");
+    EXPECT_EQ(found->expiresAt, 100);
+    EXPECT_TRUE(found->playerExists);
+    EXPECT_FALSE(tx->FindSessionAndLockPlayer("old", 60).has_value());
+    EXPECT_FALSE(tx->FindSessionAndLockPlayer("unknown", 60).has_value());
+  }
+  if (GetParam() != "postgres") return;  // SQLite has one writer: its transactions never overlap
+
+  auto first = _storage->Begin();
+  ASSERT_TRUE(first->FindSessionAndLockPlayer("live", 60).has_value());
+  std::atomic<bool> firstEnded{false}, secondLocked{false};
+  std::thread second([&] {
+    auto tx = _storage->Begin();
+    tx->FindSessionAndLockPlayer("live", 60);
+    EXPECT_TRUE(firstEnded) << "the second request took the player while the first held it";
+    secondLocked = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(secondLocked);
+  firstEnded = true;
+  first->Commit();
+  second.join();
+  EXPECT_TRUE(secondLocked);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values("sqlite", "postgres"), StorageName);
 
 TEST(StorageOpening, UnreachableDatabasesFailWithTheirLocation) {
