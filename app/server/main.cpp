@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
   std::string sqlitePath = "zorbel-server.db";
   std::string postgres;
   int poolSize = PostgresStorage::DefaultPoolSize();
-  // Twice the machine's cores and two more, at most 64: on SQLite the writer commits more requests per
-  // group the more of them wait (measured: 32 threads served more spins than 16 on 2 cores).
+  // Worker threads unless set: on SQLite twice the machine's cores and two more, at most 64 (the writer
+  // commits more requests per group the more of them wait: 32 threads served more spins than 16 on 2
+  // cores); on PostgreSQL one per pooled connection (more threads only wait for a connection, and the
+  // waits lengthen the slowest requests: 32 threads on a pool of 16 served fewer spins, p99 twice as long).
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   http.workerThreads = std::min(64, 2 * cores + 2);
   std::string durability = "machine";
@@ -92,8 +94,7 @@ int main(int argc, char** argv) {
                "check every player's ledger against the balances, print what differs and exit "
                "(exit code 3 when anything differs)");
   CLI11_PARSE(app, argc, argv);
-  // Unless set, enough worker threads to keep every pooled connection busy.
-  if (threadsOption->count() == 0) http.workerThreads = std::max(http.workerThreads, poolSize);
+  if (threadsOption->count() == 0 && storage == "postgres") http.workerThreads = poolSize;
   http.headerTimeout = std::chrono::milliseconds(headerTimeoutMs);
   http.bodyTimeout = std::chrono::milliseconds(bodyTimeoutMs);
 
