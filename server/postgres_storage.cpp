@@ -1,5 +1,7 @@
 #include "server/postgres_storage.h"
 
+#include "server/postgres_arrays.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -52,57 +54,11 @@ namespace {
   }
 }
 
-// A text[] parameter's value: every element quoted, its quotes and backslashes escaped.
-std::string ArrayLiteral(const std::vector<std::string>& elements) {
-  std::string out = "{";
-  for (const auto& element : elements) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (const char c : element) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
-
 // Writes the ledger rows given as six array parameters ($1 to $6, one element per row), in their order.
 #define LEDGER_INSERT                                                                                \
   "INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "                    \
   "SELECT p, f, c, d, b, a FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::text[], " \
   "$6::bigint[]) WITH ORDINALITY AS t (p, f, c, d, b, a, n) ORDER BY n"
-
-// A transaction's ledger rows not yet sent: a call makes two or three, and they go to the database
-// together, as array parameters of one statement, instead of one round trip each.
-class PendingLedger {
- public:
-  struct Columns {
-    std::string players, functions, currencies, deltas, balances, times;
-  };
-
-  void Add(const LedgerEntry& entry) { _entries.push_back(entry); }
-  bool Empty() const { return _entries.empty(); }
-
-  // The rows as array literals, and none left pending.
-  Columns Take() {
-    std::vector<std::string> players, functions, currencies, deltas, balances, times;
-    for (const auto& e : _entries) {
-      players.push_back(e.playerId);
-      functions.push_back(e.function);
-      currencies.push_back(e.currency);
-      deltas.push_back(e.delta);
-      balances.push_back(e.balanceAfter);
-      times.push_back(std::to_string(e.at));
-    }
-    _entries.clear();
-    return {ArrayLiteral(players), ArrayLiteral(functions), ArrayLiteral(currencies),
-            ArrayLiteral(deltas),  ArrayLiteral(balances),  ArrayLiteral(times)};
-  }
-
- private:
-  std::vector<LedgerEntry> _entries;
-};
 
 // The cores this process may run on (its affinity: taskset, a container's CPU set), else the machine's.
 int UsableCores() {
@@ -341,37 +297,6 @@ class PostgresTransaction : public StorageTransaction {
   PendingLedger _ledger;
   bool _broken = false;
 };
-
-const std::vector<Migration>& PostgresStorage::Migrations() {
-  static const std::vector<Migration> migrations = {
-      {1,
-       "accounts, player data, inventory, ledger, sessions",
-       {"CREATE TABLE players (player_id TEXT PRIMARY KEY, device_hash TEXT NOT NULL UNIQUE, "
-        "created_at BIGINT NOT NULL)",
-        "CREATE TABLE player_data (player_id TEXT NOT NULL REFERENCES players(player_id), key TEXT NOT NULL, "
-        "value TEXT NOT NULL, PRIMARY KEY (player_id, key))",
-        "CREATE TABLE inventory (seq BIGSERIAL PRIMARY KEY, instance_id TEXT NOT NULL UNIQUE, "
-        "player_id TEXT NOT NULL REFERENCES players(player_id), item_id TEXT NOT NULL, "
-        "acquired_at BIGINT NOT NULL)",
-        "CREATE TABLE ledger (entry_id BIGSERIAL PRIMARY KEY, "
-        "player_id TEXT NOT NULL REFERENCES players(player_id), function TEXT NOT NULL, "
-        "currency TEXT NOT NULL, delta TEXT NOT NULL, balance_after TEXT NOT NULL, at BIGINT NOT NULL)",
-        "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players(player_id), "
-        "created_at BIGINT NOT NULL, expires_at BIGINT NOT NULL)"}},
-      {2,
-       "lookup indexes for inventory, ledger and session expiry",
-       {"CREATE INDEX inventory_player ON inventory (player_id)",
-        "CREATE INDEX ledger_player ON ledger (player_id, entry_id)",
-        "CREATE INDEX sessions_expiry ON sessions (expires_at)"}},
-      {3,
-       "answers kept for idempotency keys",
-       {"CREATE TABLE idempotency_keys (player_id TEXT NOT NULL REFERENCES players(player_id), "
-        "idempotency_key TEXT NOT NULL, request_hash TEXT NOT NULL, answer TEXT NOT NULL, "
-        "created_at BIGINT NOT NULL, PRIMARY KEY (player_id, idempotency_key))",
-        "CREATE INDEX idempotency_keys_age ON idempotency_keys (player_id, created_at)"}},
-  };
-  return migrations;
-}
 
 PostgresStorage::PostgresStorage(const std::string& connectionString, int poolSize, Durability durability)
     : _connectionString(connectionString), _capacity(poolSize < 1 ? 1 : poolSize), _durability(durability) {
