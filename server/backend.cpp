@@ -111,14 +111,19 @@ Backend::Session Backend::FindSession(StorageTransaction& tx, std::string_view t
   if (ticket.empty()) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: no session ticket");
   const int64_t now = _clock->NowSeconds();
   Session found{{}, TicketHash(ticket)};
-  auto session = tx.FindSession(found.ticketHash, now);
-  if (!session) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: the session ticket is unknown or expired");
   // A request that writes holds its player's row from here on, so one player's requests run in turn.
-  const bool exists = access == Access::WRITE ? tx.LockPlayer(session->first) : tx.PlayerExists(session->first);
-  if (!exists) throw BackendError(ErrorCode::PLAYER_NOT_FOUND, "the player no longer exists");
-  found.playerId = std::move(session->first);
+  std::optional<StorageTransaction::LockedSession> session;
+  if (access == Access::WRITE) {
+    session = tx.FindSessionAndLockPlayer(found.ticketHash, now);
+  } else if (auto unlocked = tx.FindSession(found.ticketHash, now)) {
+    const bool exists = tx.PlayerExists(unlocked->first);
+    session = StorageTransaction::LockedSession{std::move(unlocked->first), unlocked->second, exists};
+  }
+  if (!session) throw BackendError(ErrorCode::NOT_LOGGED_IN, "not logged in: the session ticket is unknown or expired");
+  if (!session->playerExists) throw BackendError(ErrorCode::PLAYER_NOT_FOUND, "the player no longer exists");
+  found.playerId = std::move(session->playerId);
   // A ticket in use stays valid: once half its lifetime has passed, it is extended to a full one.
-  found.dueForExtension = session->second - now < _options.sessionLifetimeSeconds / 2;
+  found.dueForExtension = session->expiresAt - now < _options.sessionLifetimeSeconds / 2;
   return found;
 }
 

@@ -1,5 +1,7 @@
 #include "server/postgres_storage.h"
 
+#include "server/postgres_arrays.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <unordered_map>
 
 #include <pqxx/pqxx>
+#include <sched.h>
 
 namespace Zorbel::Server {
 
@@ -51,19 +54,17 @@ namespace {
   }
 }
 
-// A text[] parameter's value: every element quoted, its quotes and backslashes escaped.
-std::string ArrayLiteral(const std::vector<std::string>& elements) {
-  std::string out = "{";
-  for (const auto& element : elements) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (const char c : element) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
+// Writes the ledger rows given as six array parameters ($1 to $6, one element per row), in their order.
+#define LEDGER_INSERT                                                                                \
+  "INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "                    \
+  "SELECT p, f, c, d, b, a FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::text[], " \
+  "$6::bigint[]) WITH ORDINALITY AS t (p, f, c, d, b, a, n) ORDER BY n"
+
+// The cores this process may run on (its affinity: taskset, a container's CPU set), else the machine's.
+int UsableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace
@@ -145,6 +146,7 @@ class PostgresTransaction : public StorageTransaction {
     return out;
   }
   // One statement (one round trip) for all the keys: their names and values go as two array parameters.
+  // The ledger rows waiting to be written go in the same statement.
   void WriteData(const std::string& playerId, const DataMap& values) override {
     if (values.empty()) return;
     std::vector<std::string> keys;
@@ -153,11 +155,22 @@ class PostgresTransaction : public StorageTransaction {
       keys.push_back(key);
       texts.push_back(value);
     }
-    Exec(
-        "INSERT INTO player_data (player_id, key, value) "
-        "SELECT $1, k, v FROM unnest($2::text[], $3::text[]) AS t (k, v) "
-        "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
-        playerId, ArrayLiteral(keys), ArrayLiteral(texts));
+    if (_ledger.Empty()) {
+      Exec(
+          "INSERT INTO player_data (player_id, key, value) "
+          "SELECT $1, k, v FROM unnest($2::text[], $3::text[]) AS t (k, v) "
+          "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+          playerId, ArrayLiteral(keys), ArrayLiteral(texts));
+      return;
+    }
+    const PendingLedger::Columns rows = _ledger.Take();
+    Exec("WITH ledger_rows AS (" LEDGER_INSERT
+         ") "
+         "INSERT INTO player_data (player_id, key, value) "
+         "SELECT $7, k, v FROM unnest($8::text[], $9::text[]) AS t (k, v) "
+         "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value",
+         rows.players, rows.functions, rows.currencies, rows.deltas, rows.balances, rows.times, playerId,
+         ArrayLiteral(keys), ArrayLiteral(texts));
   }
   void WriteData(const std::string& playerId, const std::string& key, const std::string& value) override {
     Exec(
@@ -192,13 +205,10 @@ class PostgresTransaction : public StorageTransaction {
     Exec("DELETE FROM inventory WHERE player_id = $1", playerId);
   }
 
-  void AppendLedger(const LedgerEntry& e) override {
-    Exec(
-        "INSERT INTO ledger (player_id, function, currency, delta, balance_after, at) "
-        "VALUES ($1, $2, $3, $4, $5, $6)",
-        e.playerId, e.function, e.currency, e.delta, e.balanceAfter, e.at);
-  }
+  // Kept until the next data write, a ledger read or the commit, whichever comes first.
+  void AppendLedger(const LedgerEntry& e) override { _ledger.Add(e); }
   std::vector<LedgerEntry> ReadLedger(const std::string& playerId) override {
+    FlushLedger();
     std::vector<LedgerEntry> out;
     for (const auto& row : Exec("SELECT function, currency, delta, balance_after, at FROM ledger "
                                 "WHERE player_id = $1 ORDER BY entry_id",
@@ -219,6 +229,16 @@ class PostgresTransaction : public StorageTransaction {
         Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1 AND expires_at > $2", ticketHash, now);
     if (r.empty()) return std::nullopt;
     return std::make_pair(r[0][0].as<std::string>(), r[0][1].as<int64_t>());
+  }
+  // One round trip for the session and the player's lock; when no row comes back, the two steps apart
+  // tell an unknown ticket from a player that is gone.
+  std::optional<LockedSession> FindSessionAndLockPlayer(const std::string& ticketHash, int64_t now) override {
+    auto r = Exec(
+        "SELECT s.player_id, s.expires_at FROM sessions s JOIN players p ON p.player_id = s.player_id "
+        "WHERE s.ticket_hash = $1 AND s.expires_at > $2 FOR UPDATE OF p",
+        ticketHash, now);
+    if (r.empty()) return StorageTransaction::FindSessionAndLockPlayer(ticketHash, now);
+    return LockedSession{r[0][0].as<std::string>(), r[0][1].as<int64_t>(), true};
   }
   void ExtendSession(const std::string& ticketHash, int64_t expiresAt) override {
     Exec("UPDATE sessions SET expires_at = $1 WHERE ticket_hash = $2", expiresAt, ticketHash);
@@ -243,6 +263,7 @@ class PostgresTransaction : public StorageTransaction {
   }
 
   void Commit() override {
+    FlushLedger();
     try {
       _work->commit();
     } catch (const pqxx::in_doubt_error& e) {
@@ -264,52 +285,25 @@ class PostgresTransaction : public StorageTransaction {
     _release(nullptr);
   }
 
+  void FlushLedger() {
+    if (_ledger.Empty()) return;
+    const PendingLedger::Columns rows = _ledger.Take();
+    Exec(LEDGER_INSERT, rows.players, rows.functions, rows.currencies, rows.deltas, rows.balances, rows.times);
+  }
+
   std::unique_ptr<PgConnection> _connection;
   std::function<void(std::unique_ptr<PgConnection>)> _release;
   std::unique_ptr<pqxx::work> _work;
+  PendingLedger _ledger;
   bool _broken = false;
 };
-
-const std::vector<Migration>& PostgresStorage::Migrations() {
-  static const std::vector<Migration> migrations = {
-      {1,
-       "accounts, player data, inventory, ledger, sessions",
-       {"CREATE TABLE players (player_id TEXT PRIMARY KEY, device_hash TEXT NOT NULL UNIQUE, "
-        "created_at BIGINT NOT NULL)",
-        "CREATE TABLE player_data (player_id TEXT NOT NULL REFERENCES players(player_id), key TEXT NOT NULL, "
-        "value TEXT NOT NULL, PRIMARY KEY (player_id, key))",
-        "CREATE TABLE inventory (seq BIGSERIAL PRIMARY KEY, instance_id TEXT NOT NULL UNIQUE, "
-        "player_id TEXT NOT NULL REFERENCES players(player_id), item_id TEXT NOT NULL, "
-        "acquired_at BIGINT NOT NULL)",
-        "CREATE TABLE ledger (entry_id BIGSERIAL PRIMARY KEY, "
-        "player_id TEXT NOT NULL REFERENCES players(player_id), function TEXT NOT NULL, "
-        "currency TEXT NOT NULL, delta TEXT NOT NULL, balance_after TEXT NOT NULL, at BIGINT NOT NULL)",
-        "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players(player_id), "
-        "created_at BIGINT NOT NULL, expires_at BIGINT NOT NULL)"}},
-      {2,
-       "lookup indexes for inventory, ledger and session expiry",
-       {"CREATE INDEX inventory_player ON inventory (player_id)",
-        "CREATE INDEX ledger_player ON ledger (player_id, entry_id)",
-        "CREATE INDEX sessions_expiry ON sessions (expires_at)"}},
-      {3,
-       "answers kept for idempotency keys",
-       {"CREATE TABLE idempotency_keys (player_id TEXT NOT NULL REFERENCES players(player_id), "
-        "idempotency_key TEXT NOT NULL, request_hash TEXT NOT NULL, answer TEXT NOT NULL, "
-        "created_at BIGINT NOT NULL, PRIMARY KEY (player_id, idempotency_key))",
-        "CREATE INDEX idempotency_keys_age ON idempotency_keys (player_id, created_at)"}},
-  };
-  return migrations;
-}
 
 PostgresStorage::PostgresStorage(const std::string& connectionString, int poolSize, Durability durability)
     : _connectionString(connectionString), _capacity(poolSize < 1 ? 1 : poolSize), _durability(durability) {
   Migrate();
 }
 
-int PostgresStorage::DefaultPoolSize() {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::min(64, 2 * cores + 2);
-}
+int PostgresStorage::DefaultPoolSize() { return std::clamp(8 * UsableCores(), 8, 64); }
 
 PostgresStorage::~PostgresStorage() = default;
 

@@ -25,8 +25,10 @@ class PostgresStorage : public Storage {
   PostgresStorage(const std::string& connectionString, int poolSize = DefaultPoolSize(),
                   Durability durability = Durability::MACHINE_CRASH);
 
-  // Twice the machine's cores and two more, at most 64: requests mostly wait on the database, which
-  // runs beside the server, so the pool is sized for the database's parallelism.
+  // Eight connections per core this process may run on, from 8 to 64. A request spends most of its
+  // time waiting on round trips to the database, so a core keeps several connections busy; measured with
+  // the server on 2 cores and 64 busy clients, 16 connections served the most (4 and 8 too few to cover
+  // the waits, 32 and 64 slower again as the database's own work and locks grow).
   static int DefaultPoolSize();
   ~PostgresStorage() override;
 

@@ -89,6 +89,19 @@ class StorageTransaction {
   // The player of an unexpired session and its expiry time.
   virtual std::optional<std::pair<std::string, int64_t>> FindSession(const std::string& ticketHash, int64_t now) = 0;
   virtual void ExtendSession(const std::string& ticketHash, int64_t expiresAt) = 0;
+  // FindSession and then LockPlayer of its player; `playerExists` false when the player is gone. A store
+  // may do both in one statement.
+  struct LockedSession {
+    std::string playerId;
+    int64_t expiresAt = 0;
+    bool playerExists = false;
+  };
+  virtual std::optional<LockedSession> FindSessionAndLockPlayer(const std::string& ticketHash, int64_t now) {
+    auto session = FindSession(ticketHash, now);
+    if (!session) return std::nullopt;
+    const bool exists = LockPlayer(session->first);
+    return LockedSession{std::move(session->first), session->second, exists};
+  }
   virtual void DeleteExpiredSessions(int64_t now) = 0;
 
   // Answers kept for idempotency keys, per player; a key is stored at most once per player (a second

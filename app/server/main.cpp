@@ -1,10 +1,12 @@
 // zorbel-server: the game backend over HTTP + JSON. Settings come from flags or the environment
 // (ZORBEL_SERVER_*); it stops cleanly on SIGINT or SIGTERM.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -28,7 +30,12 @@ int main(int argc, char** argv) {
   std::string sqlitePath = "zorbel-server.db";
   std::string postgres;
   int poolSize = PostgresStorage::DefaultPoolSize();
-  http.workerThreads = poolSize;  // enough to keep every pooled connection busy
+  // Worker threads unless set: on SQLite twice the machine's cores and two more, at most 64 (the writer
+  // commits more requests per group the more of them wait: 32 threads served more spins than 16 on 2
+  // cores); on PostgreSQL one per pooled connection (more threads only wait for a connection, and the
+  // waits lengthen the slowest requests: 32 threads on a pool of 16 served fewer spins, p99 twice as long).
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  http.workerThreads = std::min(64, 2 * cores + 2);
   std::string durability = "machine";
   std::string content = ZORBEL_CONTENT_DIR;
   std::string logLevel = "info";
@@ -36,9 +43,9 @@ int main(int argc, char** argv) {
 
   app.add_option("--port", http.port, "TCP port (0 picks a free one)")->envname("ZORBEL_SERVER_PORT");
   app.add_option("--bind", http.bindAddress, "address to listen on")->envname("ZORBEL_SERVER_BIND");
-  app.add_option("--threads", http.workerThreads, "threads that run backend operations")
-      ->envname("ZORBEL_SERVER_THREADS")
-      ->check(CLI::Range(1, 1024));
+  auto* threadsOption = app.add_option("--threads", http.workerThreads, "threads that run backend operations")
+                            ->envname("ZORBEL_SERVER_THREADS")
+                            ->check(CLI::Range(1, 1024));
   app.add_option("--io-threads", http.ioThreads, "threads that read and write the connections")
       ->envname("ZORBEL_SERVER_IO_THREADS")
       ->check(CLI::Range(1, 64));
@@ -87,6 +94,7 @@ int main(int argc, char** argv) {
                "check every player's ledger against the balances, print what differs and exit "
                "(exit code 3 when anything differs)");
   CLI11_PARSE(app, argc, argv);
+  if (threadsOption->count() == 0 && storage == "postgres") http.workerThreads = poolSize;
   http.headerTimeout = std::chrono::milliseconds(headerTimeoutMs);
   http.bodyTimeout = std::chrono::milliseconds(bodyTimeoutMs);
 

@@ -124,7 +124,8 @@ class Loading {
 
   static void CheckMembers(const std::string& file, const std::string& what, const Json& object,
                            std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+      const std::string& key = item.key();  // a named variable: clang cannot capture a structured binding
       if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) == allowed.end()) {
         Fail(file, what + " has an unknown member \"" + key + "\"");
       }

@@ -97,7 +97,10 @@ std::vector<float> Numbers(const std::string& name, const nlohmann::json& value)
 SlotMachineAnimationConfig SlotMachineAnimationConfig::FromRow(const nlohmann::json& row) {
   Config config;
   if (!row.is_object()) Fail("row", row, "an object");
-  for (const auto& [name, value] : row.items()) {
+  for (const auto& item : row.items()) {
+    // Named variables: clang cannot capture a structured binding in the lambda below.
+    const std::string& name = item.key();
+    const nlohmann::json& value = item.value();
     auto member = Members().find(name);
     if (member == Members().end()) throw Zorbel::Base::ZbException("slot animation timing " + name + " is unknown");
     std::visit(

@@ -135,6 +135,87 @@ TEST_P(StorageTest, SeveralKeysWrittenAtOnceKeepTheirTextExactly) {
   EXPECT_EQ(_storage->Begin()->ReadAllData("p1"), values);
 }
 
+// A store may hold a transaction's ledger rows back and send them together: they still come back in the
+// order of writing, with their text exact, to the transaction itself and after the commit, and a row the
+// database refuses fails the transaction it belongs to.
+TEST_P(StorageTest, LedgerRowsKeepTheirOrderAndTextAndFailWithTheirTransaction) {
+  const std::vector<LedgerEntry> rows = {{"p1", "doSpin", "spins", "-1", "4", 10},
+                                         {"p1", "doSpin", "coins", "123456789012345678901234567890", "1", 10},
+                                         {"p1", "say \"hi\", {x}", "xp", "7", "7", -1},
+                                         {"p1", "buyItems", "coins", "-5", "0", 9'000'000'000}};
+  {
+    auto tx = _storage->Begin();
+    tx->CreatePlayer("p1", "h1", 1);
+    tx->AppendLedger(rows[0]);
+    tx->AppendLedger(rows[1]);
+    tx->WriteData("p1", {{"coins", "1"}, {"spins", "4"}});
+    tx->AppendLedger(rows[2]);
+    EXPECT_EQ(tx->ReadLedger("p1").size(), 3u) << "the transaction sees its own rows";
+    tx->AppendLedger(rows[3]);
+    tx->Commit();
+  }
+  const auto stored = _storage->Begin()->ReadLedger("p1");
+  ASSERT_EQ(stored.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(stored[i].function, rows[i].function) << i;
+    EXPECT_EQ(stored[i].currency, rows[i].currency) << i;
+    EXPECT_EQ(stored[i].delta, rows[i].delta) << i;
+    EXPECT_EQ(stored[i].balanceAfter, rows[i].balanceAfter) << i;
+    EXPECT_EQ(stored[i].at, rows[i].at) << i;
+  }
+
+  if (GetParam() == "postgres") {  // SQLite does not enforce the ledger's reference to its player
+    EXPECT_THROW(_storage->Run([](StorageTransaction& tx) {
+      tx.WriteData("p1", {{"coins", "2"}});
+      tx.AppendLedger({"nobody", "doSpin", "coins", "1", "1", 11});
+      return true;
+    }),
+                 StorageUnavailable);
+  }
+  auto tx = _storage->Begin();
+  EXPECT_EQ(tx->ReadAllData("p1").at("coins"), "1");
+  EXPECT_EQ(tx->ReadLedger("p1").size(), rows.size());
+}
+
+// The session check and the player lock, which a store may do in one statement: a live ticket gives its
+// player and expiry, an expired or unknown one nothing, and the lock makes a second request of the player
+// wait until the first one ends.
+TEST_P(StorageTest, ASessionFoundWithItsPlayerLockedHoldsTheNextRequestOfThatPlayer) {
+  _storage->Run([](StorageTransaction& tx) {
+    tx.CreatePlayer("p1", "h1", 1);
+    tx.InsertSession("live", "p1", 1, 100);
+    tx.InsertSession("old", "p1", 1, 50);
+    return true;
+  });
+  {
+    auto tx = _storage->Begin();
+    const auto found = tx->FindSessionAndLockPlayer("live", 60);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->playerId, "p1");
+    EXPECT_EQ(found->expiresAt, 100);
+    EXPECT_TRUE(found->playerExists);
+    EXPECT_FALSE(tx->FindSessionAndLockPlayer("old", 60).has_value());
+    EXPECT_FALSE(tx->FindSessionAndLockPlayer("unknown", 60).has_value());
+  }
+  if (GetParam() != "postgres") return;  // SQLite has one writer: its transactions never overlap
+
+  auto first = _storage->Begin();
+  ASSERT_TRUE(first->FindSessionAndLockPlayer("live", 60).has_value());
+  std::atomic<bool> firstEnded{false}, secondLocked{false};
+  std::thread second([&] {
+    auto tx = _storage->Begin();
+    tx->FindSessionAndLockPlayer("live", 60);
+    EXPECT_TRUE(firstEnded) << "the second request took the player while the first held it";
+    secondLocked = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(secondLocked);
+  firstEnded = true;
+  first->Commit();
+  second.join();
+  EXPECT_TRUE(secondLocked);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values("sqlite", "postgres"), StorageName);
 
 TEST(StorageOpening, UnreachableDatabasesFailWithTheirLocation) {

@@ -232,7 +232,8 @@ void ContentChecker::CheckShape(const TableSpec& spec, const ContentTable& table
                Contract::ColumnTypeName(column.type));
       }
     }
-    for (const auto& [name, value] : object.items()) {
+    for (const auto& item : object.items()) {
+      const std::string& name = item.key();  // a named variable: clang cannot capture a structured binding
       const bool known =
           std::any_of(spec.columns.begin(), spec.columns.end(), [&](const ColumnSpec& c) { return name == c.name; });
       if (!known) {
