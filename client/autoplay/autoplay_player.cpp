@@ -96,9 +96,10 @@ void AutoplayPlayer::SlotTurn() {
     _hand.Wait(5.0f);
     return;
   }
-  if (roll < 49) {
+  // Every run presses SPIN and the bet with two fingers at least once, the first time it can spin.
+  if (roll < 49 && _record.Moves("two fingers on the slot") > 0) {
     _slot.Spin();
-  } else if (roll < 56) {
+  } else if (roll < 56 || _record.Moves("two fingers on the slot") == 0) {
     _slot.TwoFingerSpin();
   } else if (roll < 64) {
     _slot.AutoSpin(std::uniform_int_distribution<int>(2, 6)(_random));
@@ -160,7 +161,12 @@ void AutoplayPlayer::ComeToRest() {
 }
 
 void AutoplayPlayer::QuitMidCascade() {
-  if (_common.Shown() != MainView::SLOTMACHINE) return;
+  // The run may end in the park: the player goes back to the machine to spin once more.
+  if (_common.Shown() != MainView::SLOTMACHINE) _common.Switch();
+  if (_common.Shown() != MainView::SLOTMACHINE) {
+    _settings.print("the slot screen could not be reached to quit during a cascade");
+    return;
+  }
   if (!_slot.Start()) {
     _common.WatchAdvert(false, true);
     if (!_slot.Start()) {
