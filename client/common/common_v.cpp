@@ -276,7 +276,16 @@ void CommonV::ShowScreen(MainView view) {
 }
 
 void CommonV::ShowMiniGame(bool shown) {
-  for (GameObject* button : _menuButtons) button->SetActive(!shown);
+  if (shown) {
+    for (GameObject* button : _menuButtons) {
+      if (!button->activeSelf()) continue;
+      button->SetActive(false);
+      _menuButtonsHidden.push_back(button);
+    }
+  } else {
+    for (GameObject* button : _menuButtonsHidden) button->SetActive(true);
+    _menuButtonsHidden.clear();
+  }
   if (_mainCamera) _mainCamera->SetPosition(shown ? _miniGameCameraPosition : _slotCameraPosition);
 }
 

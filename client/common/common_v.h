@@ -79,8 +79,10 @@ class CommonV : public Zorbel::MVC::BaseView {
   std::shared_ptr<const Zorbel::Platform::SkeletonData> _transitionCloud;
   CloudCover* _cloudCover = nullptr;
   std::vector<Zorbel::Platform::GameObject*> _levelUpAlerts;
-  // The common buttons (adverts, switch, daily, settings): off the screen while the mini game shows.
+  // The common buttons (adverts, switch, daily, settings) and what stands in their places: off the
+  // screen while the mini game shows, then back as they were (a button still locked stays hidden).
   std::vector<Zorbel::Platform::GameObject*> _menuButtons;
+  std::vector<Zorbel::Platform::GameObject*> _menuButtonsHidden;
   DailyLoginPopup* _dailyLoginPopup = nullptr;
   Zorbel::Online::UIErrorPanel* _errorPanel = nullptr;
   // Pictures of the level-up rewards.

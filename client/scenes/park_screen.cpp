@@ -321,6 +321,7 @@ void LinkParkToCommon(Zorbel::Platform::GameObject& parkRoot, CommonV& common) {
     coinAds->AddComponent<AttentionPulse>();
     view->Parts.WatchAdButton = coinAds;
     BuildLockedAdvertBadge(*coinAds, view->Parts);
+    common._menuButtons.push_back(view->Parts.WatchAdLocked);  // off the screen with the row's buttons
   }
   // The land a level-up opened shows its unlock once the player closes the level-up panel.
   GameObject* close = common._levelUpPanel ? common._levelUpPanel->gameObject().Find("LevelUpContinue") : nullptr;

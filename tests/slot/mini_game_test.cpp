@@ -459,10 +459,19 @@ TEST(MiniGameRun, WhileAGameShowsTheCommonButtonsAreGoneAndNeitherATapNorASwipeL
   const auto corners = switchButton->GetComponent<Zorbel::Platform::RectTransform>()->GetWorldCorners();
   const Zorbel::Platform::Vector2 where{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
   CommonM& common = *scene.FindObjectOfType<CommonM>(true);
+  // A new player's coin-advert button is still locked: its badge shows in its place.
+  Zorbel::Platform::GameObject* row = scene.Find("Canvas/Screen/CommonUI");
+  ASSERT_NE(row, nullptr);
+  Zorbel::Platform::GameObject* coinAds = row->Find("AdsCoinButton");  // found inactive too
+  Zorbel::Platform::GameObject* lockedBadge = row->Find("AdsCoinLocked");
+  ASSERT_TRUE(coinAds && lockedBadge);
+  ASSERT_FALSE(coinAds->activeSelf());
+  ASSERT_TRUE(lockedBadge->activeSelf());
   run.Click("SpinButton");
   ASSERT_TRUE(run.RunUntil([&] { return game.IsInMiniGame(); }, 60.0f));
   EXPECT_EQ(common.CurrentView->Value(), MainView::MINIGAME);
   EXPECT_FALSE(switchButton->activeInHierarchy());
+  EXPECT_FALSE(lockedBadge->activeInHierarchy());
   run.pointer().PointerDown(-1, where);
   run.pointer().PointerUp(-1, where);
   run.RunFrames(5);
@@ -481,4 +490,6 @@ TEST(MiniGameRun, WhileAGameShowsTheCommonButtonsAreGoneAndNeitherATapNorASwipeL
   ASSERT_TRUE(run.RunUntil([&] { return !game.IsRunning() && run.Model()._state == SlotMachineState::IDLE; }, 120.0f));
   EXPECT_EQ(common.CurrentView->Value(), MainView::SLOTMACHINE);
   EXPECT_TRUE(switchButton->activeInHierarchy());
+  EXPECT_TRUE(lockedBadge->activeSelf());
+  EXPECT_FALSE(coinAds->activeSelf());  // still locked: the row comes back as it was
 }
