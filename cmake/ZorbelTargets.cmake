@@ -42,9 +42,13 @@ function(zorbel_client_library folder)
 endfunction()
 
 # One GoogleTest program per test folder, built from every .cpp in it; each test case is its own CTest test.
-#   zorbel_test_suite(<name> LIBS targets... [LABELS labels...])
+#   zorbel_test_suite(<name> LIBS targets... [LABELS labels...] [COST n])
+# COST tells a parallel ctest to start the suite's cases before cheaper ones (long whole-game runs).
 function(zorbel_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "LIBS;LABELS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -61,7 +65,7 @@ function(zorbel_test_suite name)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
-    PROPERTIES LABELS "${name};${ARG_LABELS}"
+    PROPERTIES LABELS "${name};${ARG_LABELS}" COST ${ARG_COST}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
