@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/common/alloc_counter.h"
+#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/graphics/screen.h"
 #include "scenes/game_scenes.h"
@@ -77,6 +79,10 @@ void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
   {
     Engine engine(settings);
     engine.screen().SetSize(540, 960);
+    if (std::string error = engine.assets().LoadArt(ZORBEL_CONTENT_DIR); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
     auto assets = GameScenes::RegisterGameScenes(engine);
     engine.LoadScene(GameScenes::LOGIN_SCENE);
     SlotMachineM* model = nullptr;
