@@ -60,7 +60,7 @@ FrameRoutine SlotMachineV::ClearSpinBoard() {
   const std::size_t width = static_cast<std::size_t>(model.BoardWidth->Value());
   co_await WaitForSeconds{timings.DelayBeforeClear};
   _comboCount = 0;
-  _currentCoinDisplay = BigInteger(0);
+  _currentCoinDisplay = 0;
   while (results.HasOutcomes) {
     co_await PlayOutcomePhases();
     co_await WaitForSeconds{timings.AnimTimeSymbolsClear};

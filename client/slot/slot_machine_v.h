@@ -160,6 +160,7 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::RoutineHandle _lightsFlickerCO;
   bool _nearWinShown = false;
   Zorbel::Base::BigInteger _currentCoinDisplay;
+  std::string _coinText;  // its decimal text, kept to reuse the memory
   // Scratch lists of the positions of the match and of the collection in play.
   std::vector<int> _matchCells;
   std::vector<int> _collectCells;
