@@ -1,17 +1,20 @@
 // One whole spin of the slot screen with the longest stored cascade, played headless at 60 Hz in the
 // real main scene (after the real login against the embedded backend): CPU time per frame (median and
-// worst) and heap allocations per frame, measured on the second play of the spin, once the first has
-// warmed the pools. Targets: worst frame under 1 ms of CPU, 0 allocations.
+// worst) and heap allocations per frame (C and C++) of the main thread, and apart those of the whole
+// program (the embedded backend's worker answers the spin), measured on the second play of the spin,
+// once the first has warmed the pools. Targets: worst frame under 1 ms of CPU, 0 allocations.
 #include <time.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/common/alloc_counter.h"
+#include "platform/asset_libraries.h"
 #include "platform/engine.h"
 #include "platform/graphics/screen.h"
 #include "scenes/game_scenes.h"
@@ -48,20 +51,32 @@ int LongestCascade(const nlohmann::ordered_json& results) {
 
 struct FrameCosts {
   std::vector<double> cpu;
-  std::vector<long long> allocations;
+  std::vector<long long> allocations;         // the main thread's (the frame's own)
+  std::vector<long long> programAllocations;  // every thread's (the embedded backend's worker too)
 };
+
+constexpr int kMostFrames = 60 * 60;
 
 // Plays result `id` as a spin from IDLE back to IDLE, one frame at a time.
 FrameCosts PlaySpin(Engine& engine, SlotMachineM& model, int id) {
   FrameCosts costs;
+  // Reserved up front: the lists growing would otherwise count as the frames' allocations.
+  costs.cpu.reserve(kMostFrames);
+  costs.allocations.reserve(kMostFrames);
+  costs.programAllocations.reserve(kMostFrames);
   model.State->SetValue(SlotMachineState::SPIN);
   model.SpinResults->GetNewSet(model.SpinResults->StoredResults(), id);
-  for (int frame = 0; frame < 60 * 60 && model.State->Value() != SlotMachineState::IDLE; ++frame) {
-    const long long allocationsBefore = zorbel_bench::AllocationCount();
+  for (int frame = 0; frame < kMostFrames && model.State->Value() != SlotMachineState::IDLE; ++frame) {
+    const long long programBefore = zorbel_bench::AllocationCount();
+    const long long ownBefore = zorbel_bench::ThreadAllocationCount();
     const double before = ThreadCpuMilliseconds();
     engine.Tick(1.0f / 60.0f);
-    costs.cpu.push_back(ThreadCpuMilliseconds() - before);
-    costs.allocations.push_back(zorbel_bench::AllocationCount() - allocationsBefore);
+    const double cpu = ThreadCpuMilliseconds() - before;
+    const long long own = zorbel_bench::ThreadAllocationCount() - ownBefore;
+    const long long program = zorbel_bench::AllocationCount() - programBefore;
+    costs.cpu.push_back(cpu);
+    costs.allocations.push_back(own);
+    costs.programAllocations.push_back(program);
   }
   return costs;
 }
@@ -77,6 +92,10 @@ void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
   {
     Engine engine(settings);
     engine.screen().SetSize(540, 960);
+    if (std::string error = engine.assets().LoadArt(ZORBEL_CONTENT_DIR); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
     auto assets = GameScenes::RegisterGameScenes(engine);
     engine.LoadScene(GameScenes::LOGIN_SCENE);
     SlotMachineM* model = nullptr;
@@ -103,6 +122,8 @@ void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
       worstAllocations = std::max(worstAllocations, count);
       framesWithAllocations += count > 0 ? 1 : 0;
     }
+    long long programAllocations = 0;
+    for (long long count : costs.programAllocations) programAllocations += count;
     const double frames = static_cast<double>(costs.cpu.size());
     state.counters["result_id"] = id;
     state.counters["frames"] = frames;
@@ -111,6 +132,8 @@ void BM_SlotSpinWithTheLongestCascade(benchmark::State& state) {
     state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
     state.counters["allocations_worst_frame"] = static_cast<double>(worstAllocations);
     state.counters["frames_with_allocations"] = framesWithAllocations;
+    state.counters["program_allocations_per_frame"] =
+        frames > 0 ? static_cast<double>(programAllocations) / frames : 0.0;
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

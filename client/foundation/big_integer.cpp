@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -55,7 +56,18 @@ BigInteger BigInteger::Parse(std::string_view text) {
   return result;
 }
 
-std::string BigInteger::ToString() const { return _value.get_str(10); }
+std::string BigInteger::ToString() const {
+  std::string text;
+  WriteTo(text);
+  return text;
+}
+
+void BigInteger::WriteTo(std::string& text) const {
+  // Room for every digit, the sign and the terminating zero GMP writes.
+  text.resize(mpz_sizeinbase(_value.get_mpz_t(), 10) + 2);
+  mpz_get_str(text.data(), 10, _value.get_mpz_t());
+  text.resize(std::strlen(text.c_str()));
+}
 
 std::string BigInteger::ToGroupedString() const { return GroupDigits(ToString(), ','); }
 

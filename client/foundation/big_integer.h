@@ -33,6 +33,8 @@ class BigInteger {
 
   // Decimal text, "-" for negatives.
   std::string ToString() const;
+  // The same text into `text`, reusing its memory (no heap allocation once it has held as long a text).
+  void WriteTo(std::string& text) const;
   // Decimal text with "," between groups of three digits ("1,234,567"), as the "N0" format gives.
   std::string ToGroupedString() const;
 
@@ -46,6 +48,34 @@ class BigInteger {
   explicit operator int64_t() const { return ToInt64(); }
   // The nearest double (for display and ratios); very large values become infinity.
   double ToDouble() const;
+
+  // Setting and adding a built-in integer work in place, without a big-number temporary: no heap
+  // allocation while the value fits in the memory it already has.
+  template <BigIntegerOperand Integer>
+  BigInteger& operator=(Integer value) {
+    if constexpr (std::is_signed_v<Integer>) {
+      _value = static_cast<long>(value);
+    } else {
+      _value = static_cast<unsigned long>(value);
+    }
+    return *this;
+  }
+  template <BigIntegerOperand Integer>
+  BigInteger& operator+=(Integer value) {
+    mpz_ptr self = _value.get_mpz_t();
+    if constexpr (std::is_signed_v<Integer>) {
+      const auto wide = static_cast<long>(value);
+      const unsigned long magnitude = wide < 0 ? 0ul - static_cast<unsigned long>(wide) : static_cast<unsigned long>(wide);
+      if (wide < 0) {
+        mpz_sub_ui(self, self, magnitude);
+      } else {
+        mpz_add_ui(self, self, magnitude);
+      }
+    } else {
+      mpz_add_ui(self, self, static_cast<unsigned long>(value));
+    }
+    return *this;
+  }
 
   BigInteger operator-() const;
   BigInteger& operator+=(const BigInteger& other);

@@ -110,7 +110,7 @@ int64_t RoutineRunner::ReadyFrameFor(detail::RoutineWait wait) const {
 RoutineHandle RoutineRunner::Start(Component& owner, FrameRoutine routine) {
   FrameRoutine::Handle handle = routine.Release();
   if (!handle) return {};
-  auto state = std::make_shared<detail::RoutineState>();
+  auto state = MakeRecycled<detail::RoutineState>();
   state->runner = this;
   state->owner = &owner;
   state->top = handle;

@@ -25,12 +25,16 @@
 // handle, or when it throws (the error is logged). A routine that stops itself finishes its
 // current step and ends at its next wait.
 // Write routines as member or free functions: a lambda's captures die with the lambda object.
+// Routine frames and states live in recycled memory (recycled_memory.h): once as many routines have run
+// at once before, starting one costs no heap allocation.
 #include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "platform/recycled_memory.h"
 
 namespace Zorbel::Platform {
 
@@ -84,7 +88,7 @@ class FrameRoutine {
     void await_resume() const noexcept {}
   };
 
-  struct promise_type {
+  struct promise_type : detail::RecycledFrame {  // frames in recycled memory
     detail::RoutineState* state = nullptr;
     std::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
 

@@ -16,13 +16,14 @@ using Zorbel::Platform::Engine;
 AudioManager* AudioManager::_instance = nullptr;
 std::function<bool()> PlaySfxOnInvoke::SceneReady;
 
-InternalAudioTask::InternalAudioTask(AudioSource* source, ReleaseAction release)
-    : _source(source), _release(std::move(release)) {}
+InternalAudioTask::InternalAudioTask(AudioSource* source, AudioManager* manager)
+    : _source(source), _manager(manager) {}
 
 InternalAudioTask::~InternalAudioTask() { Release(); }
 
 void InternalAudioTask::Release() {
-  if (ReleaseAction release = std::exchange(_release, nullptr)) release(*this);
+  if (std::exchange(_released, true)) return;
+  if (AudioManager* manager = _manager.Get()) manager->EffectEnded(*this);
 }
 
 void InternalAudioTask::Pause(bool pause) {
@@ -162,22 +163,22 @@ std::shared_ptr<AudioTask> AudioManager::PlayEffect(const AudioClip* clip, bool 
     source = &NewEffectSource();
   } else {
     source = _audioSourcePool.front();
-    _audioSourcePool.pop_front();
+    _audioSourcePool.erase(_audioSourcePool.begin());
   }
   source->playOnAwake = false;
   source->SetClip(clip);
   source->loop = loop;
   source->SetVolume(_isEffectMuted ? 0.0f : _effectVolume);
-  Zorbel::Platform::WeakRef<AudioSource> pooled(source);
-  auto ended = Zorbel::Platform::WhileAlive(this, [this, pooled](InternalAudioTask& finished) {
-    _runningEffects.erase(&finished);
-    if (AudioSource* live = pooled.Get()) _audioSourcePool.push_back(live);
-  });
-  auto task = std::make_shared<InternalAudioTask>(source, std::move(ended));
+  auto task = Zorbel::Task::MakeRecycled<InternalAudioTask>(source, this);
   task->UseOwnCancelToken();
   _runningEffects.emplace(task.get(), source);
   if (startNow) Zorbel::Task::TaskExtensions::Start(task);
   return task;
+}
+
+void AudioManager::EffectEnded(InternalAudioTask& effect) {
+  _runningEffects.erase(&effect);
+  if (AudioSource* live = effect.Source()) _audioSourcePool.push_back(live);
 }
 
 void AudioManager::PauseEffects(bool pause) {

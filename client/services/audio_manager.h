@@ -2,21 +2,25 @@
 // Music and sound effects through the engine's audio sources. One music source (looping) and a pool
 // of effect sources on the "AudioManager" object, which survives scene loads; each playing sound is
 // an AudioTask that callers can wait for, pause, cancel or fade out. Volumes and mutes are kept in
-// the preferences store.
-#include <deque>
+// the preferences store. Playing an effect costs no heap allocation once the run has played as many
+// at once before: tasks, their bookkeeping and their coroutine frames live in recycled memory.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/component.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/weak_ref.h"
+#include "tasks/recycled_memory.h"
 #include "tasks/task_factory.h"
 #include "tasks/zb_task.h"
 
 namespace Zorbel::Audio {
+
+class AudioManager;
 
 // A playing sound: ends (true) when the sound has finished or the task is cancelled.
 class AudioTask : public Zorbel::Task::ZbTask<bool> {
@@ -24,10 +28,10 @@ class AudioTask : public Zorbel::Task::ZbTask<bool> {
   virtual void Pause(bool pause) = 0;
 };
 
+// An effect hands its source back to `manager` when it ends (music has no manager to tell).
 class InternalAudioTask : public AudioTask {
  public:
-  using ReleaseAction = std::function<void(InternalAudioTask&)>;
-  InternalAudioTask(Zorbel::Platform::AudioSource* source, ReleaseAction release);
+  InternalAudioTask(Zorbel::Platform::AudioSource* source, AudioManager* manager);
   // A sound let go of without ever having played still hands its source back.
   ~InternalAudioTask() override;
   void Pause(bool pause) override;
@@ -39,11 +43,12 @@ class InternalAudioTask : public AudioTask {
   void OnClean() override { Release(); }
 
  private:
-  // Calls the release action once.
+  // Tells the manager once (while it exists) that the effect has ended.
   void Release();
 
   Zorbel::Platform::WeakRef<Zorbel::Platform::AudioSource> _source;
-  ReleaseAction _release;
+  Zorbel::Platform::WeakRef<AudioManager> _manager;
+  bool _released = false;
   bool _paused = false;
 };
 
@@ -86,8 +91,15 @@ class AudioManager : public Zorbel::Platform::Component {
   std::size_t RunningEffectCount() const { return _runningEffects.size(); }
 
  private:
+  friend class InternalAudioTask;
+  using RunningEffects =
+      std::map<AudioTask*, Zorbel::Platform::AudioSource*, std::less<>,
+               Zorbel::Task::RecyclingAllocator<std::pair<AudioTask* const, Zorbel::Platform::AudioSource*>>>;
+
   void Init();
   void SaveSettings();
+  // An effect's end: it is no longer running and its source (if still there) is idle again.
+  void EffectEnded(InternalAudioTask& effect);
   Zorbel::Platform::AudioSource& NewEffectSource();
   // Steps `step(fraction)` every frame until `duration` has passed, then calls `done()`; stops at
   // once, without `done`, on the first frame `live()` answers false.
@@ -101,8 +113,8 @@ class AudioManager : public Zorbel::Platform::Component {
   bool _isBGMMuted = false;
   bool _isEffectMuted = false;
   Zorbel::Platform::AudioSource* _BGMSource = nullptr;
-  std::deque<Zorbel::Platform::AudioSource*> _audioSourcePool;
-  std::map<AudioTask*, Zorbel::Platform::AudioSource*> _runningEffects;
+  std::vector<Zorbel::Platform::AudioSource*> _audioSourcePool;  // idle sources, the longest idle first
+  RunningEffects _runningEffects;
 
   static AudioManager* _instance;
 };

@@ -43,12 +43,6 @@ void ReadPositions(const std::string& list, std::vector<int>& positions) {
   if (any) positions.push_back(value);
 }
 
-std::vector<int> Positions(const std::string& list) {
-  std::vector<int> positions;
-  ReadPositions(list, positions);
-  return positions;
-}
-
 bool IsDigit(char key) { return key >= '0' && key <= '9'; }
 
 }  // namespace
@@ -60,7 +54,7 @@ FrameRoutine SlotMachineV::ClearSpinBoard() {
   const std::size_t width = static_cast<std::size_t>(model.BoardWidth->Value());
   co_await WaitForSeconds{timings.DelayBeforeClear};
   _comboCount = 0;
-  _currentCoinDisplay = BigInteger(0);
+  _currentCoinDisplay = 0;
   while (results.HasOutcomes) {
     co_await PlayOutcomePhases();
     co_await WaitForSeconds{timings.AnimTimeSymbolsClear};
@@ -209,11 +203,14 @@ FrameRoutine SlotMachineV::ClearExplosions() {
   SpinResults& results = *Model().SpinResults;
   const SlotMachineAnimationConfig& timings = *Model().AnimConfig;
   bombCounter = 0;
-  for (const std::string& explosion : results.ExplosionString) {
+  // Every explosion of the outcome has ended before the next outcome's start here: the lists are free.
+  if (_explosionCells.size() < results.ExplosionString.size()) _explosionCells.resize(results.ExplosionString.size());
+  for (std::size_t e = 0; e < results.ExplosionString.size(); ++e) {
     if (_bombQueueHead >= _bombQueue.size()) throw Zorbel::Base::ZbException("an explosion with no bomb queued");
     const auto [position, key] = _bombQueue[_bombQueueHead++];
     ++bombCounter;
-    StartCoroutine(ClearSingleExplosion(key, position, Positions(explosion)));
+    ReadPositions(results.ExplosionString[e], _explosionCells[e]);
+    StartCoroutine(ClearSingleExplosion(key, position, _explosionCells[e]));
     co_await WaitForSeconds{timings.DelayBetweenExplosions};
   }
   while (bombCounter > 0) co_await NextFrame{};
@@ -221,7 +218,7 @@ FrameRoutine SlotMachineV::ClearExplosions() {
   _exploding = false;
 }
 
-FrameRoutine SlotMachineV::ClearSingleExplosion(char bombType, int bombIndex, std::vector<int> clearIndices) {
+FrameRoutine SlotMachineV::ClearSingleExplosion(char bombType, int bombIndex, const std::vector<int>& clearIndices) {
   SlotMachineM& model = Model();
   const SlotMachineAnimationConfig& timings = *model.AnimConfig;
   bool bombCovered = false;

@@ -1,6 +1,8 @@
 #include "slot/slot_machine_v.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "foundation/pool_mgr.h"
 #include "foundation/zb_exception.h"
@@ -22,6 +24,14 @@ using Zorbel::Platform::EndOfFrame;
 using Zorbel::Platform::FrameRoutine;
 using Zorbel::Platform::NextFrame;
 using Zorbel::Pool::PoolMgr;
+
+namespace {
+// `value` as a 32-bit integer; out of range it fails as BigInteger::ToInt32 does.
+int32_t Int32Of(int64_t value) {
+  if (!std::in_range<int32_t>(value)) return BigInteger(value).ToInt32();
+  return static_cast<int32_t>(value);
+}
+}  // namespace
 
 SlotMachineM& SlotMachineV::Model() const { return *DomainAs<SlotMachine>()->Model(); }
 
@@ -162,18 +172,23 @@ void SlotMachineV::MatchCoinsAward(int symbolCount, int comboCount) {
   model.ComboBonusTable->SetRow(std::to_string(comboCount));
   model.SymbolCountBonusTable->SetRow(std::to_string(symbolCount));
   // Each multiplier times 100 in 32-bit floats, truncated; the product divided by 10000 towards zero.
-  const float combo = model.ComboMultiplier->Value() * 100.0f;
-  const float size = model.SymbolCountMultiplier->Value() * 100.0f;
-  const BigInteger factor =
-      BigInteger(static_cast<int32_t>(combo)) * BigInteger(static_cast<int32_t>(size)) / BigInteger(10000);
+  const int64_t combo = static_cast<int32_t>(model.ComboMultiplier->Value() * 100.0f);
+  const int64_t size = static_cast<int32_t>(model.SymbolCountMultiplier->Value() * 100.0f);
+  const int64_t factor = combo * size / 10000;
   const int32_t perFactor = model.SpinLvlPayOut->Value() * model.BetMultiplier->Value();
-  _currentCoinDisplay += BigInteger(perFactor) * factor;
+  // Summed in 64 bits while the award fits, so a frame makes no big-number temporaries.
+  if (int64_t award = 0; !__builtin_mul_overflow(int64_t{perFactor}, factor, &award)) {
+    _currentCoinDisplay += award;
+  } else {
+    _currentCoinDisplay += BigInteger(perFactor) * BigInteger(factor);
+  }
   ShowCoins();
-  if (_spinCoinRewardBanner) _spinCoinRewardBanner->BumpBanner(static_cast<float>(factor.ToInt32()));
+  if (_spinCoinRewardBanner) _spinCoinRewardBanner->BumpBanner(static_cast<float>(Int32Of(factor)));
 }
 
 void SlotMachineV::ShowCoins() {
-  if (_spinCoinAwardedText) _spinCoinAwardedText->SetText(_currentCoinDisplay.ToString());
+  _currentCoinDisplay.WriteTo(_coinText);
+  if (_spinCoinAwardedText) _spinCoinAwardedText->SetText(_coinText);
   _hookCoinDisplay.Invoke(_currentCoinDisplay);
 }
 

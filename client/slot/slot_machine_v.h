@@ -135,7 +135,9 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::FrameRoutine PlayOutcomePhases();
   Zorbel::Platform::FrameRoutine ClearMatch();
   Zorbel::Platform::FrameRoutine ClearExplosions();
-  Zorbel::Platform::FrameRoutine ClearSingleExplosion(char bombType, int bombIndex, std::vector<int> clearIndices);
+  // `clearIndices` is one of _explosionCells, kept until the explosions of the outcome have ended.
+  Zorbel::Platform::FrameRoutine ClearSingleExplosion(char bombType, int bombIndex,
+                                                      const std::vector<int>& clearIndices);
   Zorbel::Platform::FrameRoutine ClearCollection();
   Zorbel::Platform::FrameRoutine DoCollectionSymbolPreCollect(char symbolKey);
   Zorbel::Platform::FrameRoutine PayCollection();
@@ -160,7 +162,9 @@ class SlotMachineV : public Zorbel::MVC::BaseView {
   Zorbel::Platform::RoutineHandle _lightsFlickerCO;
   bool _nearWinShown = false;
   Zorbel::Base::BigInteger _currentCoinDisplay;
-  // Scratch lists of the positions of the match and of the collection in play.
+  std::string _coinText;  // its decimal text, kept to reuse the memory
+  // Scratch lists of the positions of the match, of each explosion and of the collection in play.
   std::vector<int> _matchCells;
+  std::vector<std::vector<int>> _explosionCells;
   std::vector<int> _collectCells;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,37 @@ TEST(BigIntegerTest, ArithmeticTruncatesTowardsZeroAndStaysExact) {
   EXPECT_EQ(-BigInteger(5), -5);
   EXPECT_EQ(BigInteger(3) * 4, 12);
   EXPECT_THROW(BigInteger(1) / 0, std::domain_error);
+}
+
+TEST(BigIntegerTest, AddingAndSettingBuiltInIntegersInPlaceMatchTheBigNumberSums) {
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  struct Case {
+    const char* start;
+    int64_t added;
+  };
+  for (const Case& c : {Case{"5", -7}, Case{"-5", 7}, Case{"0", kMin}, Case{"-1", kMin}, Case{"1", kMax},
+                        Case{"-98765432109876543210", kMax}, Case{"98765432109876543210", kMin}}) {
+    BigInteger inPlace = BigInteger::Parse(c.start);
+    inPlace += c.added;
+    EXPECT_EQ(inPlace, BigInteger::Parse(c.start) + BigInteger(c.added)) << c.start << " + " << c.added;
+  }
+  BigInteger unsignedSum(-1);
+  unsignedSum += std::numeric_limits<uint64_t>::max();
+  EXPECT_EQ(unsignedSum.ToString(), "18446744073709551614");
+  BigInteger set = BigInteger::Parse("-98765432109876543210");
+  set = kMin;
+  EXPECT_EQ(set.ToString(), "-9223372036854775808");
+  set = 0u;
+  EXPECT_TRUE(set.IsZero());
+}
+
+TEST(BigIntegerTest, WriteToReplacesTheTextWhateverItHeldBefore) {
+  std::string text = "a much longer text than the number's";
+  for (const char* number : {"-98765432109876543210", "0", "42", "-7"}) {
+    BigInteger::Parse(number).WriteTo(text);
+    EXPECT_EQ(text, number);
+  }
 }
 
 TEST(BigIntegerTest, FromDoubleDropsTheFraction) {

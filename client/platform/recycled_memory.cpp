@@ -1,8 +1,8 @@
-#include "tasks/recycled_memory.h"
+#include "platform/recycled_memory.h"
 
 #include <array>
 
-namespace Zorbel::Task::detail {
+namespace Zorbel::Platform::detail {
 
 namespace {
 
@@ -77,4 +77,4 @@ void FreeRecycled(void* block, std::size_t size) noexcept {
   head = ::new (block) FreeBlock{head};
 }
 
-}  // namespace Zorbel::Task::detail
+}  // namespace Zorbel::Platform::detail
