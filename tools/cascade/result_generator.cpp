@@ -92,35 +92,42 @@ ResultGenerator::ResultGenerator(BoardShape shape, std::vector<char> digits, Pay
       _random(seed),
       _state(_shape.width, _shape.height) {}
 
-bool ResultGenerator::LinesUp(const std::vector<char>& grid, int column, int row, char digit) const {
+ResultGenerator::NeighbourRuns ResultGenerator::RunsAround(const std::vector<char>& grid, int column, int row) const {
   const int width = _shape.width;
   const int height = _shape.height;
-  auto same = [&](int c, int r) { return c >= 0 && c < width && r >= 0 && r < height && grid[r * width + c] == digit; };
-  int horizontal = 1;
-  for (int c = column - 1; same(c, row); --c) {
-    ++horizontal;
+  constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  NeighbourRuns runs{};
+  for (int direction = 0; direction < 4; ++direction) {
+    const int dc = kSteps[direction][0];
+    const int dr = kSteps[direction][1];
+    auto inside = [&](int c, int r) { return c >= 0 && c < width && r >= 0 && r < height; };
+    int c = column + dc;
+    int r = row + dr;
+    if (!inside(c, r)) continue;
+    const char key = grid[r * width + c];
+    int length = 0;
+    for (; inside(c, r) && grid[r * width + c] == key; c += dc, r += dr) ++length;
+    runs.key[direction] = key;
+    runs.length[direction] = length;
   }
-  for (int c = column + 1; same(c, row); ++c) {
-    ++horizontal;
-  }
-  int vertical = 1;
-  for (int r = row - 1; same(column, r); --r) {
-    ++vertical;
-  }
-  for (int r = row + 1; same(column, r); ++r) {
-    ++vertical;
-  }
-  return horizontal >= 3 || vertical >= 3;
+  return runs;
+}
+
+bool ResultGenerator::LinesUp(const NeighbourRuns& runs, char digit) {
+  auto run = [&](int direction) { return runs.key[direction] == digit ? runs.length[direction] : 0; };
+  return 1 + run(0) + run(1) >= 3 || 1 + run(2) + run(3) >= 3;
 }
 
 char ResultGenerator::ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill) {
-  // The two candidate lists are kept between calls: a cell is chosen hundreds of times per result.
+  // The two candidate lists are kept between calls: a cell is chosen hundreds of times per result. The
+  // cell's neighbourhood is read once for all the digits.
   auto& lining = _liningDigits;
   auto& calm = _calmDigits;
   lining.clear();
   calm.clear();
+  const NeighbourRuns runs = RunsAround(grid, column, row);
   for (char digit : _digits) {
-    (LinesUp(grid, column, row, digit) ? lining : calm).push_back(digit);
+    (LinesUp(runs, digit) ? lining : calm).push_back(digit);
   }
   if (fill == Fill::Seek && !lining.empty()) {
     return lining[_random.Index(lining.size())];

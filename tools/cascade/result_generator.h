@@ -50,9 +50,18 @@ class ResultGenerator {
  private:
   enum class Fill { Calm, Seek };
 
+  // The runs of equal symbols that start next to a cell and lead away from it: left, right, below,
+  // above (key 0 and length 0 off the board).
+  struct NeighbourRuns {
+    char key[4];
+    int length[4];
+  };
+
   // A digit for a cell: Seek prefers one that lines up three, Calm one that does not.
   char ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill);
-  bool LinesUp(const std::vector<char>& grid, int column, int row, char digit) const;
+  NeighbourRuns RunsAround(const std::vector<char>& grid, int column, int row) const;
+  // Whether `digit` put between the runs makes a horizontal or vertical line of three or more.
+  static bool LinesUp(const NeighbourRuns& runs, char digit);
   std::vector<char> StartGrid(const ResultRequest& request);
   // Fills the gaps of the refill from above; each symbol lines up with `seekChance`.
   void AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders);
