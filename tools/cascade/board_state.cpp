@@ -7,18 +7,20 @@ namespace Zorbel::Content {
 
 namespace {
 
+// A line of three or more equal digits: the cells start, start + step, ... in line order (cell index =
+// row * width + column; step 1 along a row, the width up a column).
 struct Run {
-  std::vector<int> cells;  // cell index = row * width + column, in line order
+  int start;
+  int step;
+  int length;
   bool horizontal;
-};
 
-int FindRoot(std::vector<int>& parent, int cell) {
-  while (parent[cell] != cell) {
-    parent[cell] = parent[parent[cell]];
-    cell = parent[cell];
+  int Cell(int i) const { return start + i * step; }
+  bool Covers(int cell) const {
+    const int offset = cell - start;
+    return offset >= 0 && offset % step == 0 && offset / step < length;
   }
-  return cell;
-}
+};
 
 }  // namespace
 
@@ -81,7 +83,6 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
     for (int line = 0; line < lines; ++line) {
       int start = 0;
       while (start < length) {
-        auto cellAt = [&](int i) { return horizontal ? line * _width + i : i * _width + line; };
         auto digitAt = [&](int i) { return horizontal ? DigitAt(i, line) : DigitAt(line, i); };
         const char digit = digitAt(start);
         int end = start + 1;
@@ -89,11 +90,8 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
           ++end;
         }
         if (digit != 0 && end - start >= 3) {
-          Run run{{}, horizontal};
-          for (int i = start; i < end; ++i) {
-            run.cells.push_back(cellAt(i));
-          }
-          runs.push_back(std::move(run));
+          const int first = horizontal ? line * _width + start : start * _width + line;
+          runs.push_back(Run{first, horizontal ? 1 : _width, end - start, horizontal});
         }
         start = end;
       }
@@ -105,72 +103,80 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
     return {};
   }
 
+  // One scratch block for the cells' union-find parents and their groups (-1: in no run).
   const int cells = _width * _height;
-  std::vector<int> parent(static_cast<std::size_t>(cells));
-  std::iota(parent.begin(), parent.end(), 0);
-  std::vector<bool> inRun(static_cast<std::size_t>(cells), false);
+  std::vector<int> scratch(static_cast<std::size_t>(2 * cells), -1);
+  int* const parentOf = scratch.data();
+  int* const groupOfCell = scratch.data() + cells;
+  std::iota(parentOf, parentOf + cells, 0);
+  auto findRoot = [&](int cell) {
+    while (parentOf[cell] != cell) {
+      parentOf[cell] = parentOf[parentOf[cell]];
+      cell = parentOf[cell];
+    }
+    return cell;
+  };
   for (const auto& run : runs) {
-    for (int cell : run.cells) {
-      inRun[cell] = true;
-      parent[FindRoot(parent, cell)] = FindRoot(parent, run.cells.front());
+    for (int i = 0; i < run.length; ++i) {
+      groupOfCell[run.Cell(i)] = 0;  // in a run; numbered below
+      parentOf[findRoot(run.Cell(i))] = findRoot(run.start);
     }
   }
 
-  // Groups in order of their first cell (row-major from the bottom).
+  // Groups in order of their first cell (row-major from the bottom); a root's group is kept on its
+  // cell until every cell is numbered.
+  std::vector<MatchGroup> groups;
   std::vector<int> groupOfRoot(static_cast<std::size_t>(cells), -1);
-  std::vector<std::vector<int>> groupCells;
   for (int cell = 0; cell < cells; ++cell) {
-    if (!inRun[cell]) {
+    if (groupOfCell[cell] < 0) {
       continue;
     }
-    const int root = FindRoot(parent, cell);
+    const int root = findRoot(cell);
     if (groupOfRoot[root] < 0) {
-      groupOfRoot[root] = static_cast<int>(groupCells.size());
-      groupCells.emplace_back();
+      groupOfRoot[root] = static_cast<int>(groups.size());
+      groups.emplace_back();
     }
-    groupCells[groupOfRoot[root]].push_back(cell);
+    groupOfCell[cell] = groupOfRoot[root];
+    groups[groupOfRoot[root]].symbols.push_back(At(cell % _width, cell / _width));
   }
 
-  std::vector<MatchGroup> groups(groupCells.size());
-  for (std::size_t g = 0; g < groupCells.size(); ++g) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
     auto& group = groups[g];
-    for (int cell : groupCells[g]) {
-      group.symbols.push_back(At(cell % _width, cell / _width));
-    }
     group.digit = _symbols[group.symbols.front()].key;
+    const int index = static_cast<int>(g);
+    auto inGroup = [&](const Run& run) { return groupOfCell[run.start] == index; };
 
     const Run* longest = nullptr;
     bool horizontal = false;
     bool vertical = false;
-    std::vector<int> horizontalCells;
-    std::vector<int> verticalCells;
     for (const auto& run : runs) {
-      if (groupOfRoot[FindRoot(parent, run.cells.front())] != static_cast<int>(g)) {
+      if (!inGroup(run)) {
         continue;
       }
-      if (longest == nullptr || run.cells.size() > longest->cells.size()) {
+      if (longest == nullptr || run.length > longest->length) {
         longest = &run;
       }
       (run.horizontal ? horizontal : vertical) = true;
-      auto& target = run.horizontal ? horizontalCells : verticalCells;
-      target.insert(target.end(), run.cells.begin(), run.cells.end());
     }
+    auto onLine = [&](int cell, bool across) {
+      return std::any_of(runs.begin(), runs.end(),
+                         [&](const Run& run) { return run.horizontal == across && inGroup(run) && run.Covers(cell); });
+    };
     int bombCell = -1;
-    if (longest->cells.size() >= 5) {
+    if (longest->length >= 5) {
       group.bombKey = 'C';
-      bombCell = longest->cells[longest->cells.size() / 2];
+      bombCell = longest->Cell(longest->length / 2);
     } else if (horizontal && vertical) {
       group.bombKey = 'A';
-      for (int cell : groupCells[g]) {
-        if (std::find(horizontalCells.begin(), horizontalCells.end(), cell) != horizontalCells.end() &&
-            std::find(verticalCells.begin(), verticalCells.end(), cell) != verticalCells.end()) {
+      for (int cell = 0; cell < cells; ++cell) {
+        if (groupOfCell[cell] == index && onLine(cell, true) && onLine(cell, false)) {
           bombCell = cell;
           break;
         }
       }
-    } else if (longest->cells.size() == 4) {
+    } else if (longest->length == 4) {
       group.bombKey = 'B';
-      bombCell = longest->cells[1];
+      bombCell = longest->Cell(1);
     }
     if (bombCell >= 0) {
       group.bombSymbol = At(bombCell % _width, bombCell / _width);

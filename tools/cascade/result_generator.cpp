@@ -95,18 +95,17 @@ ResultGenerator::ResultGenerator(BoardShape shape, std::vector<char> digits, Pay
 ResultGenerator::NeighbourRuns ResultGenerator::RunsAround(const std::vector<char>& grid, int column, int row) const {
   const int width = _shape.width;
   const int height = _shape.height;
-  constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  // Per direction: the step through the grid and how many cells lie that way before the edge.
+  const int steps[4] = {-1, 1, -width, width};
+  const int room[4] = {column, width - 1 - column, row, height - 1 - row};
+  const char* const cell = grid.data() + row * width + column;
   NeighbourRuns runs{};
   for (int direction = 0; direction < 4; ++direction) {
-    const int dc = kSteps[direction][0];
-    const int dr = kSteps[direction][1];
-    auto inside = [&](int c, int r) { return c >= 0 && c < width && r >= 0 && r < height; };
-    int c = column + dc;
-    int r = row + dr;
-    if (!inside(c, r)) continue;
-    const char key = grid[r * width + c];
-    int length = 0;
-    for (; inside(c, r) && grid[r * width + c] == key; c += dc, r += dr) ++length;
+    if (room[direction] == 0) continue;
+    const int step = steps[direction];
+    const char key = cell[step];
+    int length = 1;
+    while (length < room[direction] && cell[(length + 1) * step] == key) ++length;
     runs.key[direction] = key;
     runs.length[direction] = length;
   }
@@ -266,7 +265,7 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
     if (step == MAX_OUTCOMES) {
       return std::nullopt;
     }
-    const auto groups = state.FindMatches();
+    auto groups = state.FindMatches();
     const auto placeholders = VisiblePlaceholders(state);
     if (groups.empty() && pendingBombs.empty() && placeholders.empty()) {
       break;
@@ -274,18 +273,18 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
 
     Outcome outcome;
     std::vector<int> formed;
-    for (const auto& group : groups) {
+    for (auto& group : groups) {
       const auto factor = _rules.Factor(++comboCount, static_cast<int>(group.symbols.size()));
       if (!factor) {
         return std::nullopt;
       }
       ratio += *factor;
-      outcome.matches.push_back(group.symbols);
       for (int id : group.symbols) {
         if (id != group.bombSymbol) {
           state.Destroy(id);
         }
       }
+      outcome.matches.push_back(std::move(group.symbols));
       if (group.bombKey != 0) {
         if (request.bombs == BombRule::FORBIDDEN) {
           return std::nullopt;
