@@ -1,6 +1,7 @@
 #include "cascade/board_state.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace Zorbel::Content {
@@ -76,6 +77,18 @@ char BoardState::DigitAt(int column, int row) const {
 }
 
 std::vector<MatchGroup> BoardState::FindMatches() const {
+  // The living digits of the visible grid, read once (on the stack for boards up to 8 x 8).
+  const int cells = _width * _height;
+  constexpr int kCellsOnStack = 64;
+  std::array<char, kCellsOnStack> digitsOnStack;
+  std::vector<char> digitsOnHeap(static_cast<std::size_t>(cells > kCellsOnStack ? cells : 0));
+  char* const digits = cells > kCellsOnStack ? digitsOnHeap.data() : digitsOnStack.data();
+  for (int row = 0; row < _height; ++row) {
+    for (int column = 0; column < _width; ++column) {
+      digits[row * _width + column] = DigitAt(column, row);
+    }
+  }
+
   std::vector<Run> runs;
   auto scan = [&](bool horizontal) {
     const int lines = horizontal ? _height : _width;
@@ -83,7 +96,7 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
     for (int line = 0; line < lines; ++line) {
       int start = 0;
       while (start < length) {
-        auto digitAt = [&](int i) { return horizontal ? DigitAt(i, line) : DigitAt(line, i); };
+        auto digitAt = [&](int i) { return horizontal ? digits[line * _width + i] : digits[i * _width + line]; };
         const char digit = digitAt(start);
         int end = start + 1;
         while (digit != 0 && end < length && digitAt(end) == digit) {
@@ -103,11 +116,12 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
     return {};
   }
 
-  // One scratch block for the cells' union-find parents and their groups (-1: in no run).
-  const int cells = _width * _height;
-  std::vector<int> scratch(static_cast<std::size_t>(2 * cells), -1);
+  // One scratch block for the cells' union-find parents, their groups (-1: in no run) and the groups
+  // of the roots.
+  std::vector<int> scratch(static_cast<std::size_t>(3 * cells), -1);
   int* const parentOf = scratch.data();
   int* const groupOfCell = scratch.data() + cells;
+  int* const groupOfRoot = scratch.data() + 2 * cells;
   std::iota(parentOf, parentOf + cells, 0);
   auto findRoot = [&](int cell) {
     while (parentOf[cell] != cell) {
@@ -126,7 +140,6 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
   // Groups in order of their first cell (row-major from the bottom); a root's group is kept on its
   // cell until every cell is numbered.
   std::vector<MatchGroup> groups;
-  std::vector<int> groupOfRoot(static_cast<std::size_t>(cells), -1);
   for (int cell = 0; cell < cells; ++cell) {
     if (groupOfCell[cell] < 0) {
       continue;

@@ -137,10 +137,11 @@ char ResultGenerator::ChooseDigit(const std::vector<char>& grid, int column, int
   return _digits[_random.Index(_digits.size())];
 }
 
-std::vector<char> ResultGenerator::StartGrid(const ResultRequest& request) {
+const std::vector<char>& ResultGenerator::StartGrid(const ResultRequest& request) {
   const int width = _shape.width;
   const int height = _shape.height;
-  std::vector<char> grid(static_cast<std::size_t>(width * height), 0);
+  std::vector<char>& grid = _startGrid;
+  grid.assign(static_cast<std::size_t>(width * height), 0);
   const int startPlaceholders =
       request.placeholders == 0 ? 0 : 1 + _random.Index(static_cast<std::size_t>(request.placeholders));
   for (int placed = 0; placed < startPlaceholders;) {
@@ -182,7 +183,8 @@ std::vector<char> ResultGenerator::StartGrid(const ResultRequest& request) {
 void ResultGenerator::AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders) {
   const int width = _shape.width;
   const int height = _shape.height;
-  std::vector<char> grid(static_cast<std::size_t>(width * height), 0);
+  std::vector<char>& grid = _incomingGrid;
+  grid.assign(static_cast<std::size_t>(width * height), 0);
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
       const int id = state.At(column, row);
@@ -247,7 +249,7 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
   const int height = _shape.height;
   BoardState& state = _state;
   state.Clear();
-  const auto grid = StartGrid(request);
+  const auto& grid = StartGrid(request);
   int laterPlaceholders = request.placeholders - static_cast<int>(std::count(grid.begin(), grid.end(), 'V'));
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {

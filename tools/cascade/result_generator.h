@@ -62,7 +62,8 @@ class ResultGenerator {
   NeighbourRuns RunsAround(const std::vector<char>& grid, int column, int row) const;
   // Whether `digit` put between the runs makes a horizontal or vertical line of three or more.
   static bool LinesUp(const NeighbourRuns& runs, char digit);
-  std::vector<char> StartGrid(const ResultRequest& request);
+  // The start board of a trial (in _startGrid, valid until the next trial).
+  const std::vector<char>& StartGrid(const ResultRequest& request);
   // Fills the gaps of the refill from above; each symbol lines up with `seekChance`.
   void AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders);
   StoredResult LayOut(const BoardState& state, const std::vector<Outcome>& outcomes) const;
@@ -76,6 +77,9 @@ class ResultGenerator {
   int _maxSpecial = std::numeric_limits<int>::max();
   // The board of the trial being played, reused from trial to trial.
   BoardState _state;
+  // The grids of StartGrid and AddIncomingSymbols, reused from trial to trial.
+  std::vector<char> _startGrid;
+  std::vector<char> _incomingGrid;
   // Scratch lists of ChooseDigit.
   std::vector<char> _liningDigits;
   std::vector<char> _calmDigits;
