@@ -90,7 +90,9 @@ ResultGenerator::ResultGenerator(BoardShape shape, std::vector<char> digits, Pay
       _digits(std::move(digits)),
       _rules(std::move(rules)),
       _random(seed),
-      _state(_shape.width, _shape.height) {}
+      _state(_shape.width, _shape.height),
+      _liningDigits(_digits.size()),
+      _calmDigits(_digits.size()) {}
 
 ResultGenerator::NeighbourRuns ResultGenerator::RunsAround(const std::vector<char>& grid, int column, int row) const {
   const int width = _shape.width;
@@ -118,21 +120,26 @@ bool ResultGenerator::LinesUp(const NeighbourRuns& runs, char digit) {
 }
 
 char ResultGenerator::ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill) {
-  // The two candidate lists are kept between calls: a cell is chosen hundreds of times per result. The
-  // cell's neighbourhood is read once for all the digits.
-  auto& lining = _liningDigits;
-  auto& calm = _calmDigits;
-  lining.clear();
-  calm.clear();
+  // The two candidate lists have room for every digit and are kept between calls: a cell is chosen
+  // hundreds of times per result. The cell's neighbourhood is read once for all the digits, and each
+  // digit is written to both lists while only the one it belongs to grows (no branch to mispredict).
+  char* const lining = _liningDigits.data();
+  char* const calm = _calmDigits.data();
+  std::size_t liningCount = 0;
+  std::size_t calmCount = 0;
   const NeighbourRuns runs = RunsAround(grid, column, row);
   for (char digit : _digits) {
-    (LinesUp(runs, digit) ? lining : calm).push_back(digit);
+    const bool linesUp = LinesUp(runs, digit);
+    lining[liningCount] = digit;
+    calm[calmCount] = digit;
+    liningCount += linesUp ? 1 : 0;
+    calmCount += linesUp ? 0 : 1;
   }
-  if (fill == Fill::Seek && !lining.empty()) {
-    return lining[_random.Index(lining.size())];
+  if (fill == Fill::Seek && liningCount > 0) {
+    return lining[_random.Index(liningCount)];
   }
-  if (!calm.empty()) {
-    return calm[_random.Index(calm.size())];
+  if (calmCount > 0) {
+    return calm[_random.Index(calmCount)];
   }
   return _digits[_random.Index(_digits.size())];
 }

@@ -80,7 +80,7 @@ class ResultGenerator {
   // The grids of StartGrid and AddIncomingSymbols, reused from trial to trial.
   std::vector<char> _startGrid;
   std::vector<char> _incomingGrid;
-  // Scratch lists of ChooseDigit.
+  // Scratch lists of ChooseDigit, one place per digit.
   std::vector<char> _liningDigits;
   std::vector<char> _calmDigits;
 };
