@@ -114,27 +114,41 @@ ResultGenerator::NeighbourRuns ResultGenerator::RunsAround(const std::vector<cha
   return runs;
 }
 
-bool ResultGenerator::LinesUp(const NeighbourRuns& runs, char digit) {
-  auto run = [&](int direction) { return runs.key[direction] == digit ? runs.length[direction] : 0; };
-  return 1 + run(0) + run(1) >= 3 || 1 + run(2) + run(3) >= 3;
+int ResultGenerator::LiningKeys(const NeighbourRuns& runs, char (&keys)[4]) {
+  int count = 0;
+  // A key lines up when, put on the cell, it makes three with the runs on either side that hold it.
+  for (int first : {0, 2}) {
+    const int second = first + 1;
+    if (runs.key[first] == runs.key[second]) {
+      if (1 + runs.length[first] + runs.length[second] >= 3) keys[count++] = runs.key[first];
+    } else {
+      if (1 + runs.length[first] >= 3) keys[count++] = runs.key[first];
+      if (1 + runs.length[second] >= 3) keys[count++] = runs.key[second];
+    }
+  }
+  return count;
 }
 
 char ResultGenerator::ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill) {
   // The two candidate lists have room for every digit and are kept between calls: a cell is chosen
-  // hundreds of times per result. The cell's neighbourhood is read once for all the digits, and each
-  // digit is written to both lists while only the one it belongs to grows (no branch to mispredict).
+  // hundreds of times per result. The cell's neighbourhood gives the few keys that line up there, marked
+  // in a table for the digits to look up; each digit is written to both lists while only the one it
+  // belongs to grows (no branch to mispredict).
   char* const lining = _liningDigits.data();
   char* const calm = _calmDigits.data();
   std::size_t liningCount = 0;
   std::size_t calmCount = 0;
-  const NeighbourRuns runs = RunsAround(grid, column, row);
+  char liningKeys[4];
+  const int liningKeyCount = LiningKeys(RunsAround(grid, column, row), liningKeys);
+  for (int i = 0; i < liningKeyCount; ++i) _linesUp[static_cast<unsigned char>(liningKeys[i])] = true;
   for (char digit : _digits) {
-    const bool linesUp = LinesUp(runs, digit);
+    const bool linesUp = _linesUp[static_cast<unsigned char>(digit)];
     lining[liningCount] = digit;
     calm[calmCount] = digit;
     liningCount += linesUp ? 1 : 0;
     calmCount += linesUp ? 0 : 1;
   }
+  for (int i = 0; i < liningKeyCount; ++i) _linesUp[static_cast<unsigned char>(liningKeys[i])] = false;
   if (fill == Fill::Seek && liningCount > 0) {
     return lining[_random.Index(liningCount)];
   }

@@ -7,6 +7,7 @@
 // are laid out above the start board, so the board string holds them from the start. Trials that miss the
 // ratio are thrown away. Every result is replayed before it is returned.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -60,8 +61,9 @@ class ResultGenerator {
   // A digit for a cell: Seek prefers one that lines up three, Calm one that does not.
   char ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill);
   NeighbourRuns RunsAround(const std::vector<char>& grid, int column, int row) const;
-  // Whether `digit` put between the runs makes a horizontal or vertical line of three or more.
-  static bool LinesUp(const NeighbourRuns& runs, char digit);
+  // The keys that, put between the runs, make a horizontal or vertical line of three or more (at most
+  // four); answers how many were written to `keys`.
+  static int LiningKeys(const NeighbourRuns& runs, char (&keys)[4]);
   // The start board of a trial (in _startGrid, valid until the next trial).
   const std::vector<char>& StartGrid(const ResultRequest& request);
   // Fills the gaps of the refill from above; each symbol lines up with `seekChance`.
@@ -80,6 +82,8 @@ class ResultGenerator {
   // The grids of StartGrid and AddIncomingSymbols, reused from trial to trial.
   std::vector<char> _startGrid;
   std::vector<char> _incomingGrid;
+  // ChooseDigit's marks of the keys that line up at the cell being chosen (all false between calls).
+  std::array<bool, 256> _linesUp{};
   // Scratch lists of ChooseDigit, one place per digit.
   std::vector<char> _liningDigits;
   std::vector<char> _calmDigits;
