@@ -8,6 +8,11 @@ namespace Zorbel::Content {
 
 namespace {
 
+// Room made up front for the runs of a board and the symbols of a group, so that the lists of a usual
+// board (a few lines of three to five) are allocated once rather than grown.
+constexpr std::size_t kRunsReserved = 8;
+constexpr std::size_t kGroupSymbolsReserved = 5;
+
 // A line of three or more equal digits: the cells start, start + step, ... in line order (cell index =
 // row * width + column; step 1 along a row, the width up a column).
 struct Run {
@@ -104,6 +109,7 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
         }
         if (digit != 0 && end - start >= 3) {
           const int first = horizontal ? line * _width + start : start * _width + line;
+          if (runs.empty()) runs.reserve(kRunsReserved);
           runs.push_back(Run{first, horizontal ? 1 : _width, end - start, horizontal});
         }
         start = end;
@@ -140,6 +146,7 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
   // Groups in order of their first cell (row-major from the bottom); a root's group is kept on its
   // cell until every cell is numbered.
   std::vector<MatchGroup> groups;
+  groups.reserve(runs.size());  // every group holds at least one run
   for (int cell = 0; cell < cells; ++cell) {
     if (groupOfCell[cell] < 0) {
       continue;
@@ -147,7 +154,7 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
     const int root = findRoot(cell);
     if (groupOfRoot[root] < 0) {
       groupOfRoot[root] = static_cast<int>(groups.size());
-      groups.emplace_back();
+      groups.emplace_back().symbols.reserve(kGroupSymbolsReserved);
     }
     groupOfCell[cell] = groupOfRoot[root];
     groups[groupOfRoot[root]].symbols.push_back(At(cell % _width, cell / _width));
