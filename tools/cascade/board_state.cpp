@@ -65,14 +65,6 @@ bool BoardState::IsVisible(int symbol) const {
   return row >= 0 && row < _height;
 }
 
-int BoardState::At(int column, int row) const {
-  if (column < 0 || column >= _width || row < 0 || row >= _height) {
-    return -1;
-  }
-  const auto& stack = _columns[column];
-  return row < static_cast<int>(stack.size()) ? stack[row] : -1;
-}
-
 char BoardState::DigitAt(int column, int row) const {
   const int id = At(column, row);
   if (id < 0 || !_symbols[id].alive || !IsDigitKey(_symbols[id].key)) {
