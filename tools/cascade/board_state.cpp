@@ -65,24 +65,24 @@ bool BoardState::IsVisible(int symbol) const {
   return row >= 0 && row < _height;
 }
 
-char BoardState::DigitAt(int column, int row) const {
-  const int id = At(column, row);
-  if (id < 0 || !_symbols[id].alive || !IsDigitKey(_symbols[id].key)) {
-    return 0;
-  }
-  return _symbols[id].key;
+char BoardState::LivingDigit(int symbol) const {
+  const Symbol& found = _symbols[symbol];
+  return found.alive && IsDigitKey(found.key) ? found.key : 0;
 }
 
 std::vector<MatchGroup> BoardState::FindMatches() const {
-  // The living digits of the visible grid, read once (on the stack for boards up to 8 x 8).
+  // The living digits of the visible grid (0 elsewhere), read once column by column (on the stack for
+  // boards up to 8 x 8).
   const int cells = _width * _height;
   constexpr int kCellsOnStack = 64;
   std::array<char, kCellsOnStack> digitsOnStack;
   std::vector<char> digitsOnHeap(static_cast<std::size_t>(cells > kCellsOnStack ? cells : 0));
   char* const digits = cells > kCellsOnStack ? digitsOnHeap.data() : digitsOnStack.data();
-  for (int row = 0; row < _height; ++row) {
-    for (int column = 0; column < _width; ++column) {
-      digits[row * _width + column] = DigitAt(column, row);
+  for (int column = 0; column < _width; ++column) {
+    const auto& stack = _columns[column];
+    const int filled = std::min(_height, static_cast<int>(stack.size()));
+    for (int row = 0; row < _height; ++row) {
+      digits[row * _width + column] = row < filled ? LivingDigit(stack[row]) : 0;
     }
   }
 

@@ -98,8 +98,8 @@ class BoardState {
     int depth;  // place in the column's history
   };
 
-  // The living digit at a visible cell, or 0.
-  char DigitAt(int column, int row) const;
+  // The key of a symbol that is alive and a digit, or 0.
+  char LivingDigit(int symbol) const;
 
   int _width;
   int _height;
