@@ -283,7 +283,8 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
   int collected = 0;
   bool anyBomb = false;
   std::vector<int> pendingBombs;  // formed in the previous outcome; they explode in this one
-  std::vector<Outcome> outcomes;  // in symbol identities until laid out
+  std::vector<Outcome>& outcomes = _outcomes;  // in symbol identities until laid out
+  outcomes.clear();
   for (int step = 0;; ++step) {
     if (step == MAX_OUTCOMES) {
       return std::nullopt;

@@ -79,7 +79,9 @@ class ResultGenerator {
   int _maxSpecial = std::numeric_limits<int>::max();
   // The board of the trial being played, reused from trial to trial.
   BoardState _state;
-  // The grids of StartGrid and AddIncomingSymbols, reused from trial to trial.
+  // The outcomes of the trial being played, and the grids of StartGrid and AddIncomingSymbols, reused
+  // from trial to trial.
+  std::vector<Outcome> _outcomes;
   std::vector<char> _startGrid;
   std::vector<char> _incomingGrid;
   // ChooseDigit's marks of the keys that line up at the cell being chosen (all false between calls).
