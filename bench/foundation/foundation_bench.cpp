@@ -1,5 +1,6 @@
-// Costs of the foundation's per-frame paths: invoking an event, writing an observable value, and
-// handing a pooled copy out and back. Each reports "allocs/iter", which must stay 0.
+// Costs of the foundation's per-frame paths: invoking an event, subscribing to one and leaving it,
+// writing an observable value, and handing a pooled copy out and back. Each reports "allocs/iter",
+// which must stay 0.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/alloc_counter.h"
@@ -36,6 +37,22 @@ void BM_EventInvoke(benchmark::State& state) {
   benchmark::DoNotOptimize(listeners.front().sum);
 }
 BENCHMARK(BM_EventInvoke)->Arg(1)->Arg(8)->Arg(64);
+
+// A listener added to and removed from an event that already has range(0) others: 4 fit in place, 16
+// are on the heap (moved there once, before the count starts).
+void BM_EventSubscribeAndUnsubscribe(benchmark::State& state) {
+  std::vector<Listener> listeners(static_cast<std::size_t>(state.range(0)) + 1);
+  ZbEvent<int> event;
+  for (std::size_t i = 1; i < listeners.size(); ++i) event.AddListener(ZbAction<int>(&listeners[i], &Listener::OnValue));
+  const ZbAction<int> extra(&listeners[0], &Listener::OnValue);
+  event.AddListener(extra);
+  event.RemoveListener(extra);
+  CountAllocations(state, [&] {
+    event.AddListener(extra);
+    event.RemoveListener(extra);
+  });
+}
+BENCHMARK(BM_EventSubscribeAndUnsubscribe)->Arg(3)->Arg(16);
 
 void BM_ObservableWrite(benchmark::State& state) {
   std::vector<Listener> listeners(4);

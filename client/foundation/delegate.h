@@ -63,9 +63,17 @@ class Delegate {
   template <class Callable>
   requires std::is_invocable_v < std::decay_t<Callable>
   &, Args... > static Delegate FromCallable(Callable&& callable) {
+    return FromCallable(std::allocator_arg, std::allocator<std::decay_t<Callable>>(), std::forward<Callable>(callable));
+  }
+
+  // The same, with the stored callable in memory from `allocator` (a standard allocator), for callers
+  // that make such delegates often and keep their own recycled memory.
+  template <class Allocator, class Callable>
+  requires std::is_invocable_v < std::decay_t<Callable>
+  &, Args... > static Delegate FromCallable(std::allocator_arg_t, const Allocator& allocator, Callable&& callable) {
     using Stored = std::decay_t<Callable>;
     Delegate result;
-    auto stored = std::make_shared<Stored>(std::forward<Callable>(callable));
+    auto stored = std::allocate_shared<Stored>(allocator, std::forward<Callable>(callable));
     result._receiver = stored.get();
     result._owned = std::move(stored);
     result._ops = &CallableOps<Stored>::kOps;

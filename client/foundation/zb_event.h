@@ -16,7 +16,9 @@
 // forwarded to that hook event, and invoking the event invokes the hook event.
 //
 // Adding a listener twice or removing one that is not subscribed logs a warning through ZbLog and
-// changes nothing. Invoking allocates nothing. An event owned through a std::shared_ptr can be followed
+// changes nothing. Invoking allocates nothing, and neither does making an event or subscribing while it
+// has at most four listeners (and two pending changes of each kind): those are kept inside the event.
+// A longer list moves to the heap once and keeps that room. An event owned through a std::shared_ptr can be followed
 // with weak_from_this() by code that may outlive it.
 #include <cstdint>
 #include <memory>
@@ -41,11 +43,11 @@ class ZbEvent : public std::enable_shared_from_this<ZbEvent<Args...>> {
   using Listener = ZbAction<Args...>;
 
   // The usual mode: the event keeps and calls its own listener list.
-  ZbEvent() : _listeners(kListenerCapacity), _tmpRemoveList(kPendingCapacity), _tmpAddList(kPendingCapacity) {}
+  ZbEvent() = default;
 
   // The hook mode: listeners are forwarded to `hookEvent`, which must outlive this event.
   explicit ZbEvent(HookEvent<Args...>& hookEvent) requires(sizeof...(Args) == 0)
-      : _listeners(0), _tmpRemoveList(0), _tmpAddList(0), _hookEvent(&hookEvent) {
+      : _hookEvent(&hookEvent) {
     _hookListeners.reserve(kHookCapacity);
   }
 
@@ -125,8 +127,8 @@ class ZbEvent : public std::enable_shared_from_this<ZbEvent<Args...>> {
   }
 
  private:
-  static constexpr int32_t kListenerCapacity = 64;
-  static constexpr int32_t kPendingCapacity = 8;
+  static constexpr int32_t kListenersInPlace = 4;
+  static constexpr int32_t kPendingInPlace = 2;
   static constexpr std::size_t kHookCapacity = 32;
 
   static void WarnAlreadyAdded(const Listener& listener) {
@@ -165,10 +167,10 @@ class ZbEvent : public std::enable_shared_from_this<ZbEvent<Args...>> {
     _isInvoking = false;
   }
 
-  HashList<Listener> _listeners;
+  HashList<Listener, kListenersInPlace> _listeners;
   bool _isInvoking = false;
-  HashList<Listener> _tmpRemoveList;
-  HashList<Listener> _tmpAddList;
+  HashList<Listener, kPendingInPlace> _tmpRemoveList;
+  HashList<Listener, kPendingInPlace> _tmpAddList;
   HookEvent<Args...>* _hookEvent = nullptr;
   std::unordered_map<Listener, typename HookEvent<Args...>::ListenerId> _hookListeners;
 };

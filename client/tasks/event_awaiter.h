@@ -21,6 +21,7 @@
 #include "tasks/cancel_token_source.h"
 #include "tasks/event_result.h"
 #include "tasks/i_awaiter.h"
+#include "tasks/recycled_memory.h"
 
 namespace Zorbel::Task {
 
@@ -66,7 +67,7 @@ class EventAwaiter : public IAwaiter<EventValue<Args...>> {
     // The event's copies of the listener share one Forwarder, which the wait cuts off when it is
     // over, so a copy that the event still holds then (for instance when the resumed code invokes the
     // event again within the same invocation) calls nobody.
-    _listener = Base::ZbAction<Args...>::FromCallable(Forwarder(this));
+    _listener = Base::ZbAction<Args...>::FromCallable(std::allocator_arg, RecyclingAllocator<Forwarder>(), Forwarder(this));
     if (Event* event = _event.Get()) event->AddListener(_listener);
   }
 
@@ -100,7 +101,7 @@ class EventAwaiter : public IAwaiter<EventValue<Args...>> {
 
   // The listener's callable: passes invocations on to the awaiter while the wait lasts. The one the
   // listener keeps (moved in once, when the listener is made) and the awaiter point to each other
-  // until either ends; the listener's copies and this object are made in one allocation.
+  // until either ends; the listener's copies share this object, made in one block of recycled memory.
   class Forwarder {
    public:
     explicit Forwarder(EventAwaiter* awaiter) : _awaiter(awaiter) { _awaiter->_forwarder = this; }

@@ -1,6 +1,7 @@
 // HashList and BiDirectionDictionary: positions, errors and the single shared cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,18 +12,23 @@ using Zorbel::Base::BiDirectionDictionary;
 using Zorbel::Base::HashList;
 using Zorbel::Base::ZbException;
 
+template <class T, int32_t InPlace>
+std::vector<T> ItemsOf(const HashList<T, InPlace>& list) {
+  return {list.Items().begin(), list.Items().end()};
+}
+
 TEST(HashListTest, RemovalKeepsOrderAndPositionsConsistent) {
   HashList<std::string> list(4);
   for (const char* name : {"a", "b", "c", "d"}) list.Add(name);
   list.Remove("b");
   list.Remove("zzz");  // absent: nothing happens
-  EXPECT_EQ(list.Items(), (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(ItemsOf(list), (std::vector<std::string>{"a", "c", "d"}));
   EXPECT_FALSE(list.Contains("b"));
   // Positions were moved down: removing and re-adding still works at every place.
   list.Remove("c");
   list.Add("b");
   list.Remove("d");
-  EXPECT_EQ(list.Items(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ItemsOf(list), (std::vector<std::string>{"a", "b"}));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   list.Add("a");
@@ -53,6 +59,33 @@ TEST(HashListTest, AllWalksShareOneCursor) {
   }
   EXPECT_EQ(inner, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(outer, std::vector<int>{1}) << "the nested walk left the cursor at the end";
+}
+
+// Lists that stay in place and lists that move to the heap (and grow there) must behave the same:
+// order, membership and removal at every position, also after Clear.
+TEST(HashListTest, ListsPastTheirPlaceKeepOrderAndMembership) {
+  for (int count : {3, 4, 5, 9, 40}) {
+    SCOPED_TRACE(count);
+    HashList<int, 4> list;
+    for (int round = 0; round < 2; ++round) {
+      std::vector<int> expected;
+      for (int i = 0; i < count; ++i) {
+        list.Add(i * 7);
+        expected.push_back(i * 7);
+      }
+      for (int i = 0; i < count; i += 3) {
+        list.Remove(i * 7);
+        expected.erase(std::find(expected.begin(), expected.end(), i * 7));
+      }
+      EXPECT_EQ(ItemsOf(list), expected);
+      for (int i = 0; i < count; ++i) EXPECT_EQ(list.Contains(i * 7), i % 3 != 0) << i;
+      EXPECT_FALSE(list.Contains(1));
+      EXPECT_THROW(list.Add(7), ZbException);  // 7 is the second element, never removed
+      list.Clear();
+      EXPECT_EQ(list.Count(), 0);
+      EXPECT_FALSE(list.Contains(7));
+    }
+  }
 }
 
 TEST(BiDirectionDictionaryTest, AddRefusesEitherSideTwice) {

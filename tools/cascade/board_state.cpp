@@ -1,24 +1,32 @@
 #include "cascade/board_state.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace Zorbel::Content {
 
 namespace {
 
-struct Run {
-  std::vector<int> cells;  // cell index = row * width + column, in line order
-  bool horizontal;
-};
+// Room made up front for the runs of a board and the symbols of a group, so that the lists of a usual
+// board (a few lines of three to five) are allocated once rather than grown.
+constexpr std::size_t kRunsReserved = 8;
+constexpr std::size_t kGroupSymbolsReserved = 5;
 
-int FindRoot(std::vector<int>& parent, int cell) {
-  while (parent[cell] != cell) {
-    parent[cell] = parent[parent[cell]];
-    cell = parent[cell];
+// A line of three or more equal digits: the cells start, start + step, ... in line order (cell index =
+// row * width + column; step 1 along a row, the width up a column).
+struct Run {
+  int start;
+  int step;
+  int length;
+  bool horizontal;
+
+  int Cell(int i) const { return start + i * step; }
+  bool Covers(int cell) const {
+    const int offset = cell - start;
+    return offset >= 0 && offset % step == 0 && offset / step < length;
   }
-  return cell;
-}
+};
 
 }  // namespace
 
@@ -57,23 +65,27 @@ bool BoardState::IsVisible(int symbol) const {
   return row >= 0 && row < _height;
 }
 
-int BoardState::At(int column, int row) const {
-  if (column < 0 || column >= _width || row < 0 || row >= _height) {
-    return -1;
-  }
-  const auto& stack = _columns[column];
-  return row < static_cast<int>(stack.size()) ? stack[row] : -1;
-}
-
-char BoardState::DigitAt(int column, int row) const {
-  const int id = At(column, row);
-  if (id < 0 || !_symbols[id].alive || !IsDigitKey(_symbols[id].key)) {
-    return 0;
-  }
-  return _symbols[id].key;
+char BoardState::LivingDigit(int symbol) const {
+  const Symbol& found = _symbols[symbol];
+  return found.alive && IsDigitKey(found.key) ? found.key : 0;
 }
 
 std::vector<MatchGroup> BoardState::FindMatches() const {
+  // The living digits of the visible grid (0 elsewhere), read once column by column (on the stack for
+  // boards up to 8 x 8).
+  const int cells = _width * _height;
+  constexpr int kCellsOnStack = 64;
+  std::array<char, kCellsOnStack> digitsOnStack;
+  std::vector<char> digitsOnHeap(static_cast<std::size_t>(cells > kCellsOnStack ? cells : 0));
+  char* const digits = cells > kCellsOnStack ? digitsOnHeap.data() : digitsOnStack.data();
+  for (int column = 0; column < _width; ++column) {
+    const auto& stack = _columns[column];
+    const int filled = std::min(_height, static_cast<int>(stack.size()));
+    for (int row = 0; row < _height; ++row) {
+      digits[row * _width + column] = row < filled ? LivingDigit(stack[row]) : 0;
+    }
+  }
+
   std::vector<Run> runs;
   auto scan = [&](bool horizontal) {
     const int lines = horizontal ? _height : _width;
@@ -81,19 +93,16 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
     for (int line = 0; line < lines; ++line) {
       int start = 0;
       while (start < length) {
-        auto cellAt = [&](int i) { return horizontal ? line * _width + i : i * _width + line; };
-        auto digitAt = [&](int i) { return horizontal ? DigitAt(i, line) : DigitAt(line, i); };
+        auto digitAt = [&](int i) { return horizontal ? digits[line * _width + i] : digits[i * _width + line]; };
         const char digit = digitAt(start);
         int end = start + 1;
         while (digit != 0 && end < length && digitAt(end) == digit) {
           ++end;
         }
         if (digit != 0 && end - start >= 3) {
-          Run run{{}, horizontal};
-          for (int i = start; i < end; ++i) {
-            run.cells.push_back(cellAt(i));
-          }
-          runs.push_back(std::move(run));
+          const int first = horizontal ? line * _width + start : start * _width + line;
+          if (runs.empty()) runs.reserve(kRunsReserved);
+          runs.push_back(Run{first, horizontal ? 1 : _width, end - start, horizontal});
         }
         start = end;
       }
@@ -105,72 +114,81 @@ std::vector<MatchGroup> BoardState::FindMatches() const {
     return {};
   }
 
-  const int cells = _width * _height;
-  std::vector<int> parent(static_cast<std::size_t>(cells));
-  std::iota(parent.begin(), parent.end(), 0);
-  std::vector<bool> inRun(static_cast<std::size_t>(cells), false);
+  // One scratch block for the cells' union-find parents, their groups (-1: in no run) and the groups
+  // of the roots.
+  std::vector<int> scratch(static_cast<std::size_t>(3 * cells), -1);
+  int* const parentOf = scratch.data();
+  int* const groupOfCell = scratch.data() + cells;
+  int* const groupOfRoot = scratch.data() + 2 * cells;
+  std::iota(parentOf, parentOf + cells, 0);
+  auto findRoot = [&](int cell) {
+    while (parentOf[cell] != cell) {
+      parentOf[cell] = parentOf[parentOf[cell]];
+      cell = parentOf[cell];
+    }
+    return cell;
+  };
   for (const auto& run : runs) {
-    for (int cell : run.cells) {
-      inRun[cell] = true;
-      parent[FindRoot(parent, cell)] = FindRoot(parent, run.cells.front());
+    for (int i = 0; i < run.length; ++i) {
+      groupOfCell[run.Cell(i)] = 0;  // in a run; numbered below
+      parentOf[findRoot(run.Cell(i))] = findRoot(run.start);
     }
   }
 
-  // Groups in order of their first cell (row-major from the bottom).
-  std::vector<int> groupOfRoot(static_cast<std::size_t>(cells), -1);
-  std::vector<std::vector<int>> groupCells;
+  // Groups in order of their first cell (row-major from the bottom); a root's group is kept on its
+  // cell until every cell is numbered.
+  std::vector<MatchGroup> groups;
+  groups.reserve(runs.size());  // every group holds at least one run
   for (int cell = 0; cell < cells; ++cell) {
-    if (!inRun[cell]) {
+    if (groupOfCell[cell] < 0) {
       continue;
     }
-    const int root = FindRoot(parent, cell);
+    const int root = findRoot(cell);
     if (groupOfRoot[root] < 0) {
-      groupOfRoot[root] = static_cast<int>(groupCells.size());
-      groupCells.emplace_back();
+      groupOfRoot[root] = static_cast<int>(groups.size());
+      groups.emplace_back().symbols.reserve(kGroupSymbolsReserved);
     }
-    groupCells[groupOfRoot[root]].push_back(cell);
+    groupOfCell[cell] = groupOfRoot[root];
+    groups[groupOfRoot[root]].symbols.push_back(At(cell % _width, cell / _width));
   }
 
-  std::vector<MatchGroup> groups(groupCells.size());
-  for (std::size_t g = 0; g < groupCells.size(); ++g) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
     auto& group = groups[g];
-    for (int cell : groupCells[g]) {
-      group.symbols.push_back(At(cell % _width, cell / _width));
-    }
     group.digit = _symbols[group.symbols.front()].key;
+    const int index = static_cast<int>(g);
+    auto inGroup = [&](const Run& run) { return groupOfCell[run.start] == index; };
 
     const Run* longest = nullptr;
     bool horizontal = false;
     bool vertical = false;
-    std::vector<int> horizontalCells;
-    std::vector<int> verticalCells;
     for (const auto& run : runs) {
-      if (groupOfRoot[FindRoot(parent, run.cells.front())] != static_cast<int>(g)) {
+      if (!inGroup(run)) {
         continue;
       }
-      if (longest == nullptr || run.cells.size() > longest->cells.size()) {
+      if (longest == nullptr || run.length > longest->length) {
         longest = &run;
       }
       (run.horizontal ? horizontal : vertical) = true;
-      auto& target = run.horizontal ? horizontalCells : verticalCells;
-      target.insert(target.end(), run.cells.begin(), run.cells.end());
     }
+    auto onLine = [&](int cell, bool across) {
+      return std::any_of(runs.begin(), runs.end(),
+                         [&](const Run& run) { return run.horizontal == across && inGroup(run) && run.Covers(cell); });
+    };
     int bombCell = -1;
-    if (longest->cells.size() >= 5) {
+    if (longest->length >= 5) {
       group.bombKey = 'C';
-      bombCell = longest->cells[longest->cells.size() / 2];
+      bombCell = longest->Cell(longest->length / 2);
     } else if (horizontal && vertical) {
       group.bombKey = 'A';
-      for (int cell : groupCells[g]) {
-        if (std::find(horizontalCells.begin(), horizontalCells.end(), cell) != horizontalCells.end() &&
-            std::find(verticalCells.begin(), verticalCells.end(), cell) != verticalCells.end()) {
+      for (int cell = 0; cell < cells; ++cell) {
+        if (groupOfCell[cell] == index && onLine(cell, true) && onLine(cell, false)) {
           bombCell = cell;
           break;
         }
       }
-    } else if (longest->cells.size() == 4) {
+    } else if (longest->length == 4) {
       group.bombKey = 'B';
-      bombCell = longest->cells[1];
+      bombCell = longest->Cell(1);
     }
     if (bombCell >= 0) {
       group.bombSymbol = At(bombCell % _width, bombCell / _width);

@@ -58,8 +58,15 @@ class BoardState {
   // Place in its column, 0 at the bottom; -1 once the symbol has dropped out at a refill.
   int RowOf(int symbol) const;
   bool IsVisible(int symbol) const;
-  // The symbol at a cell of the visible grid (alive or destroyed since the last refill), or -1.
-  int At(int column, int row) const;
+  // The symbol at a cell of the visible grid (alive or destroyed since the last refill), or -1. Defined
+  // here so that the generator's and the replay's many look-ups are inlined.
+  int At(int column, int row) const {
+    if (column < 0 || column >= _width || row < 0 || row >= _height) {
+      return -1;
+    }
+    const auto& stack = _columns[column];
+    return row < static_cast<int>(stack.size()) ? stack[row] : -1;
+  }
 
   // Every match on the visible grid, ordered by its first symbol.
   std::vector<MatchGroup> FindMatches() const;
@@ -91,8 +98,8 @@ class BoardState {
     int depth;  // place in the column's history
   };
 
-  // The living digit at a visible cell, or 0.
-  char DigitAt(int column, int row) const;
+  // The key of a symbol that is alive and a digit, or 0.
+  char LivingDigit(int symbol) const;
 
   int _width;
   int _height;

@@ -90,51 +90,79 @@ ResultGenerator::ResultGenerator(BoardShape shape, std::vector<char> digits, Pay
       _digits(std::move(digits)),
       _rules(std::move(rules)),
       _random(seed),
-      _state(_shape.width, _shape.height) {}
+      _state(_shape.width, _shape.height),
+      _liningDigits(_digits.size()),
+      _calmDigits(_digits.size()) {}
 
-bool ResultGenerator::LinesUp(const std::vector<char>& grid, int column, int row, char digit) const {
+ResultGenerator::NeighbourRuns ResultGenerator::RunsAround(const std::vector<char>& grid, int column, int row) const {
   const int width = _shape.width;
   const int height = _shape.height;
-  auto same = [&](int c, int r) { return c >= 0 && c < width && r >= 0 && r < height && grid[r * width + c] == digit; };
-  int horizontal = 1;
-  for (int c = column - 1; same(c, row); --c) {
-    ++horizontal;
+  // Per direction: the step through the grid and how many cells lie that way before the edge.
+  const int steps[4] = {-1, 1, -width, width};
+  const int room[4] = {column, width - 1 - column, row, height - 1 - row};
+  const char* const cell = grid.data() + row * width + column;
+  NeighbourRuns runs{};
+  for (int direction = 0; direction < 4; ++direction) {
+    if (room[direction] == 0) continue;
+    const int step = steps[direction];
+    const char key = cell[step];
+    int length = 1;
+    while (length < room[direction] && cell[(length + 1) * step] == key) ++length;
+    runs.key[direction] = key;
+    runs.length[direction] = length;
   }
-  for (int c = column + 1; same(c, row); ++c) {
-    ++horizontal;
+  return runs;
+}
+
+int ResultGenerator::LiningKeys(const NeighbourRuns& runs, char (&keys)[4]) {
+  int count = 0;
+  // A key lines up when, put on the cell, it makes three with the runs on either side that hold it.
+  for (int first : {0, 2}) {
+    const int second = first + 1;
+    if (runs.key[first] == runs.key[second]) {
+      if (1 + runs.length[first] + runs.length[second] >= 3) keys[count++] = runs.key[first];
+    } else {
+      if (1 + runs.length[first] >= 3) keys[count++] = runs.key[first];
+      if (1 + runs.length[second] >= 3) keys[count++] = runs.key[second];
+    }
   }
-  int vertical = 1;
-  for (int r = row - 1; same(column, r); --r) {
-    ++vertical;
-  }
-  for (int r = row + 1; same(column, r); ++r) {
-    ++vertical;
-  }
-  return horizontal >= 3 || vertical >= 3;
+  return count;
 }
 
 char ResultGenerator::ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill) {
-  // The two candidate lists are kept between calls: a cell is chosen hundreds of times per result.
-  auto& lining = _liningDigits;
-  auto& calm = _calmDigits;
-  lining.clear();
-  calm.clear();
+  // The two candidate lists have room for every digit and are kept between calls: a cell is chosen
+  // hundreds of times per result. The cell's neighbourhood gives the few keys that line up there, marked
+  // in a table for the digits to look up; each digit is written to both lists while only the one it
+  // belongs to grows (no branch to mispredict).
+  char* const lining = _liningDigits.data();
+  char* const calm = _calmDigits.data();
+  std::size_t liningCount = 0;
+  std::size_t calmCount = 0;
+  char liningKeys[4];
+  const int liningKeyCount = LiningKeys(RunsAround(grid, column, row), liningKeys);
+  for (int i = 0; i < liningKeyCount; ++i) _linesUp[static_cast<unsigned char>(liningKeys[i])] = true;
   for (char digit : _digits) {
-    (LinesUp(grid, column, row, digit) ? lining : calm).push_back(digit);
+    const bool linesUp = _linesUp[static_cast<unsigned char>(digit)];
+    lining[liningCount] = digit;
+    calm[calmCount] = digit;
+    liningCount += linesUp ? 1 : 0;
+    calmCount += linesUp ? 0 : 1;
   }
-  if (fill == Fill::Seek && !lining.empty()) {
-    return lining[_random.Index(lining.size())];
+  for (int i = 0; i < liningKeyCount; ++i) _linesUp[static_cast<unsigned char>(liningKeys[i])] = false;
+  if (fill == Fill::Seek && liningCount > 0) {
+    return lining[_random.Index(liningCount)];
   }
-  if (!calm.empty()) {
-    return calm[_random.Index(calm.size())];
+  if (calmCount > 0) {
+    return calm[_random.Index(calmCount)];
   }
   return _digits[_random.Index(_digits.size())];
 }
 
-std::vector<char> ResultGenerator::StartGrid(const ResultRequest& request) {
+const std::vector<char>& ResultGenerator::StartGrid(const ResultRequest& request) {
   const int width = _shape.width;
   const int height = _shape.height;
-  std::vector<char> grid(static_cast<std::size_t>(width * height), 0);
+  std::vector<char>& grid = _startGrid;
+  grid.assign(static_cast<std::size_t>(width * height), 0);
   const int startPlaceholders =
       request.placeholders == 0 ? 0 : 1 + _random.Index(static_cast<std::size_t>(request.placeholders));
   for (int placed = 0; placed < startPlaceholders;) {
@@ -176,7 +204,8 @@ std::vector<char> ResultGenerator::StartGrid(const ResultRequest& request) {
 void ResultGenerator::AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders) {
   const int width = _shape.width;
   const int height = _shape.height;
-  std::vector<char> grid(static_cast<std::size_t>(width * height), 0);
+  std::vector<char>& grid = _incomingGrid;
+  grid.assign(static_cast<std::size_t>(width * height), 0);
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
       const int id = state.At(column, row);
@@ -241,7 +270,7 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
   const int height = _shape.height;
   BoardState& state = _state;
   state.Clear();
-  const auto grid = StartGrid(request);
+  const auto& grid = StartGrid(request);
   int laterPlaceholders = request.placeholders - static_cast<int>(std::count(grid.begin(), grid.end(), 'V'));
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
@@ -254,12 +283,13 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
   int collected = 0;
   bool anyBomb = false;
   std::vector<int> pendingBombs;  // formed in the previous outcome; they explode in this one
-  std::vector<Outcome> outcomes;  // in symbol identities until laid out
+  std::vector<Outcome>& outcomes = _outcomes;  // in symbol identities until laid out
+  outcomes.clear();
   for (int step = 0;; ++step) {
     if (step == MAX_OUTCOMES) {
       return std::nullopt;
     }
-    const auto groups = state.FindMatches();
+    auto groups = state.FindMatches();
     const auto placeholders = VisiblePlaceholders(state);
     if (groups.empty() && pendingBombs.empty() && placeholders.empty()) {
       break;
@@ -267,18 +297,18 @@ std::optional<StoredResult> ResultGenerator::TryGenerate(const ResultRequest& re
 
     Outcome outcome;
     std::vector<int> formed;
-    for (const auto& group : groups) {
+    for (auto& group : groups) {
       const auto factor = _rules.Factor(++comboCount, static_cast<int>(group.symbols.size()));
       if (!factor) {
         return std::nullopt;
       }
       ratio += *factor;
-      outcome.matches.push_back(group.symbols);
       for (int id : group.symbols) {
         if (id != group.bombSymbol) {
           state.Destroy(id);
         }
       }
+      outcome.matches.push_back(std::move(group.symbols));
       if (group.bombKey != 0) {
         if (request.bombs == BombRule::FORBIDDEN) {
           return std::nullopt;

@@ -7,6 +7,7 @@
 // are laid out above the start board, so the board string holds them from the start. Trials that miss the
 // ratio are thrown away. Every result is replayed before it is returned.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -50,10 +51,21 @@ class ResultGenerator {
  private:
   enum class Fill { Calm, Seek };
 
+  // The runs of equal symbols that start next to a cell and lead away from it: left, right, below,
+  // above (key 0 and length 0 off the board).
+  struct NeighbourRuns {
+    char key[4];
+    int length[4];
+  };
+
   // A digit for a cell: Seek prefers one that lines up three, Calm one that does not.
   char ChooseDigit(const std::vector<char>& grid, int column, int row, Fill fill);
-  bool LinesUp(const std::vector<char>& grid, int column, int row, char digit) const;
-  std::vector<char> StartGrid(const ResultRequest& request);
+  NeighbourRuns RunsAround(const std::vector<char>& grid, int column, int row) const;
+  // The keys that, put between the runs, make a horizontal or vertical line of three or more (at most
+  // four); answers how many were written to `keys`.
+  static int LiningKeys(const NeighbourRuns& runs, char (&keys)[4]);
+  // The start board of a trial (in _startGrid, valid until the next trial).
+  const std::vector<char>& StartGrid(const ResultRequest& request);
   // Fills the gaps of the refill from above; each symbol lines up with `seekChance`.
   void AddIncomingSymbols(BoardState& state, double seekChance, int& laterPlaceholders);
   StoredResult LayOut(const BoardState& state, const std::vector<Outcome>& outcomes) const;
@@ -67,7 +79,14 @@ class ResultGenerator {
   int _maxSpecial = std::numeric_limits<int>::max();
   // The board of the trial being played, reused from trial to trial.
   BoardState _state;
-  // Scratch lists of ChooseDigit.
+  // The outcomes of the trial being played, and the grids of StartGrid and AddIncomingSymbols, reused
+  // from trial to trial.
+  std::vector<Outcome> _outcomes;
+  std::vector<char> _startGrid;
+  std::vector<char> _incomingGrid;
+  // ChooseDigit's marks of the keys that line up at the cell being chosen (all false between calls).
+  std::array<bool, 256> _linesUp{};
+  // Scratch lists of ChooseDigit, one place per digit.
   std::vector<char> _liningDigits;
   std::vector<char> _calmDigits;
 };
