@@ -78,6 +78,9 @@ class LoginProgressPrinter : public Zorbel::Platform::Component {
 // is right against the embedded backend (its answers come a frame later) but would let the game's
 // time-outs pass in a fraction of a real second against a game server over the network.
 class RealTimePacer : public Zorbel::Platform::Component {
+ public:
+  double Pace = 1.0;  // game seconds per wall-clock second
+
  protected:
   void LateUpdate() override {
     const double gameTime = engine().clock().unscaledTime();
@@ -89,7 +92,7 @@ class RealTimePacer : public Zorbel::Platform::Component {
       return;
     }
     const auto due = _wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(gameTime - _gameStart));
+                                      std::chrono::duration<double>((gameTime - _gameStart) / Pace));
     if (due > now) std::this_thread::sleep_until(due);
   }
 
@@ -108,7 +111,7 @@ struct ScreenLayouts {
 void BuildLoginScene(Scene& scene, SharedAssets& assets, const ScreenLayouts& layouts) {
   if (assets.PaceToWallClock && scene.FindObjectOfType<RealTimePacer>(true) == nullptr) {
     auto& pacer = scene.CreateGameObject("RealTimePacer");
-    pacer.AddComponent<RealTimePacer>();
+    pacer.AddComponent<RealTimePacer>().Pace = assets.WallClockPace > 0.0 ? assets.WallClockPace : 1.0;
     scene.DontDestroyOnLoad(pacer);
   }
   const auto& data = assets.Data;

@@ -34,8 +34,11 @@ struct SharedAssets {
   FlagObject SlotMachineIdle{true};
   FlagObject ParkDraggingBuilding;
   FlagObject ParkShopOpened;
-  // Against a game server over the network, frames are paced to the wall clock (see RealTimePacer).
+  // Against a game server over the network, frames are paced to the wall clock (see RealTimePacer):
+  // `WallClockPace` game seconds to a wall-clock second (a test may run its paced game faster, as long
+  // as the server's answers still come well within the game's time-outs).
   bool PaceToWallClock = false;
+  double WallClockPace = 1.0;
   // The backend SDK the scenes' connector talks through (tests may wrap it before a scene loads).
   std::shared_ptr<Zorbel::Platform::BackendSdk> Sdk;
 };

@@ -30,9 +30,9 @@ TEST(AutoplayRun, TenGameMinutesOnTheEmbeddedBackendEndInAgreementAndSoDoesTheNe
     EXPECT_TRUE(game.record().Errors().empty()) << game.Output();
     EXPECT_NE(game.Output().find("minute 10: level"), std::string::npos) << game.Output();
     EXPECT_GT(game.record().Spins(), 20);
-    for (const char* move : {"shop buy", "merge", "sell", "type unlock", "auto spin", "switch", "coin advert",
-                             "spin within the batching window", "taps during a switch", "two fingers",
-                             "two fingers on the slot"}) {
+    for (const char* move :
+         {"shop buy", "merge", "sell", "type unlock", "auto spin", "switch", "coin advert",
+          "spin within the batching window", "taps during a switch", "two fingers", "two fingers on the slot"}) {
       EXPECT_GT(game.record().Moves(move), 0) << move << "\n" << game.Output();
     }
     EXPECT_NE(game.Output().find("quitting while a spin's cascade plays"), std::string::npos) << game.Output();
@@ -56,6 +56,9 @@ TEST(AutoplayRun, ThreeGameMinutesAgainstZorbelServerOverPostgresqlEndInAgreemen
   test_support::WholeGameSettings settings = OnFolder(folder.path(), 7);
   settings.serverUrl = "http://127.0.0.1:" + std::to_string(server.Port());
   AutoplayGame game(settings);
+  // Four game seconds to a wall-clock second: the loopback server answers within milliseconds, far
+  // inside the game's 20-second time-outs, and the run takes a minute instead of three.
+  game.assets->WallClockPace = 4.0;
   EXPECT_EQ(game.Play(180.0, 7), 0) << game.Output();
   EXPECT_TRUE(game.record().Errors().empty()) << game.Output();
   EXPECT_GT(game.record().Spins(), 5) << game.Output();
