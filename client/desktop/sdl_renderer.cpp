@@ -271,6 +271,20 @@ void SdlRenderer::DrawQuad(const QuadPicture& picture, const Rect& local, const 
       if (iw <= 0 || ih <= 0) return;
       texture = _sprites.Scaled(*picture.sprite, picture.paintWidth, picture.paintHeight, iw, ih, mirrorX, mirrorY);
       mirrorX = mirrorY = false;
+      // Drawn at exactly the copy's size: a fraction of a pixel more would make SDL scale it again.
+      dst.w = static_cast<float>(iw);
+      dst.h = static_cast<float>(ih);
+    } else if (upright && picture.sprite && std::fabs(u1 - u0) > 0.0f && std::fabs(v1 - v0) > 0.0f) {
+      // Part of a picture (a filling bar): the whole picture is resampled once at the size the part
+      // implies, and the part is then copied 1:1 from it. A scaled part would make SDL build
+      // temporary surfaces on every draw.
+      const float fullWidth = dst.w / std::fabs(u1 - u0), fullHeight = dst.h / std::fabs(v1 - v0);
+      if (fullWidth < 8192.0f && fullHeight < 8192.0f) {
+        texture = _sprites.Scaled(*picture.sprite, picture.paintWidth, picture.paintHeight,
+                                  static_cast<int>(std::lround(fullWidth)), static_cast<int>(std::lround(fullHeight)),
+                                  false, false);
+      }
+      if (!texture) texture = TextureOf(picture);
     } else {
       texture = TextureOf(picture);
     }
@@ -288,6 +302,11 @@ void SdlRenderer::DrawQuad(const QuadPicture& picture, const Rect& local, const 
     src.y = std::clamp(src.y, 0, std::max(0, th - 1));
     src.w = std::min(src.w, tw - src.x);
     src.h = std::min(src.h, th - src.y);
+    // A part copied from a copy resampled for it lands 1:1 (within the rounding of its edges).
+    if (!whole && picture.sprite && upright) {
+      if (std::fabs(dst.w - static_cast<float>(src.w)) < 1.0f) dst.w = static_cast<float>(src.w);
+      if (std::fabs(dst.h - static_cast<float>(src.h)) < 1.0f) dst.h = static_cast<float>(src.h);
+    }
     int flip = SDL_FLIP_NONE;
     if (mirrorX) flip |= SDL_FLIP_HORIZONTAL;
     if (mirrorY) flip |= SDL_FLIP_VERTICAL;

@@ -30,7 +30,10 @@ void Bird::Update() {
   const float dt = engine().clock().deltaTime();
   _age += dt;
   _flown = std::min(_flown + Speed * dt, _length);
-  const float flap = std::sin(_age * FlapsPerSecond * 6.2831853f);
+  // A few wing poses, not a continuous beat: the software renderer keeps one resampled copy per
+  // pixel size a picture is drawn at, so a size that changed every frame would make a copy every frame.
+  constexpr float POSES = 3.0f;
+  const float flap = std::round(std::sin(_age * FlapsPerSecond * 6.2831853f) * POSES) / POSES;
   transform().SetLocalPosition(
       {_start.x + _direction * _flown, _start.y + BobHeight * std::sin(_age * 1.7f), _start.z});
   // The wings beat: the body narrows and widens with each flap.
