@@ -15,11 +15,13 @@ class MiniGameScreenshots : public ::testing::TestWithParam<std::pair<int, int>>
 
 TEST_P(MiniGameScreenshots, ThePicksAndTheResultAreReachedAndDrawn) {
   const auto [width, height] = GetParam();
-  SlotTest::SlotRun run(true, width, height);
+  const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS");
+  // The phone's size is always drawn; a landscape window's frames (four times the pixels, most of a
+  // minute of drawing) only when its pictures are asked for.
+  SlotTest::SlotRun run(width == 540 || folder != nullptr, width, height);
   ASSERT_TRUE(run.StartToSlotScreen());
   run.GrantSpins(10);
   run.CheatBonusSpins(1);
-  const char* folder = std::getenv("ZORBEL_SLOT_SCREENSHOTS");
   // The phone's size keeps the plain names; other sizes add theirs.
   const std::string size = width == 540 ? "" : "_" + std::to_string(width) + "x" + std::to_string(height);
   auto take = [&](const std::string& name) {
