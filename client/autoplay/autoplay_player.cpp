@@ -97,9 +97,10 @@ void AutoplayPlayer::SlotTurn() {
     return;
   }
   // Every run presses SPIN and the bet with two fingers at least once, the first time it can spin.
-  if (roll < 49 && _record.Moves("two fingers on the slot") > 0) {
+  const bool twoFingersPlayed = _record.Moves("two fingers on the slot") > 0;
+  if (roll < 49 && twoFingersPlayed) {
     _slot.Spin();
-  } else if (roll < 56 || _record.Moves("two fingers on the slot") == 0) {
+  } else if (roll < 56 || !twoFingersPlayed) {
     _slot.TwoFingerSpin();
   } else if (roll < 64) {
     _slot.AutoSpin(std::uniform_int_distribution<int>(2, 6)(_random));

@@ -14,7 +14,6 @@ using namespace Zorbel::Platform;
 
 namespace {
 constexpr const char* SWITCH_BUTTON = "Canvas/Screen/CommonUI/SwitchButton";
-constexpr const char* AWARD_PANEL = "Canvas/Screen/SlotPanels/AwardPanel";
 
 DailyLoginPopup* Popup(Engine& engine) { return engine.scene().FindObjectOfType<DailyLoginPopup>(true); }
 }  // namespace

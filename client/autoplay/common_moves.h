@@ -15,6 +15,9 @@ namespace Autoplay {
 
 class CommonMoves {
  public:
+  // The slot screen's award panel, over the common layer while it shows.
+  static constexpr const char* AWARD_PANEL = "Canvas/Screen/SlotPanels/AwardPanel";
+
   CommonMoves(PlayerHand& hand, PlayRecord& record, std::mt19937& random)
       : _hand(hand), _record(record), _random(random) {}
 

@@ -110,7 +110,7 @@ bool SlotMoves::PlayOut(float seconds) {
 
 void SlotMoves::Tend() {
   TendMiniGame();
-  if (_hand.Shown("Canvas/Screen/SlotPanels/AwardPanel") || _hand.Shown("Canvas/LevelUpPanel")) _common.ClosePanels();
+  if (_hand.Shown(CommonMoves::AWARD_PANEL) || _hand.Shown("Canvas/LevelUpPanel")) _common.ClosePanels();
 }
 
 void SlotMoves::TendMiniGame() {
